@@ -1,0 +1,161 @@
+#pragma once
+
+// The catalogue window.
+
+#include <QByteArray>
+#include <QImage>
+#include <QPrinter>
+#include <QWidget>
+#include <string>
+
+#include "cards/title_index.h"
+
+class CaseEdit;
+class FilmListBox;
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+
+class TFrm_Olun : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TFrm_Olun(QWidget* parent = nullptr);
+  ~TFrm_Olun() override;
+
+  // Shared routines of the window.
+  void LoadFilmList();
+  std::string FindFilmByTitle(const std::string& title) const;  // file name or ""
+  void ShowFilmCard();
+  void CopyTextToClipboard(const QString& text);
+
+  // Status bar panels 0 (film directory) and 1 (card file name).
+  void SetStatusPanel(int panel, const QString& text);
+  QString StatusPanel(int panel) const;
+  // Caption "Liste des films (<FilmCount>)".
+  void ShowFilmCount();
+
+  // Controls, named as the program knows them (each is also its objectName).
+  QGroupBox* Frame_LstFilm = nullptr;
+  CaseEdit* Edt_Find = nullptr;
+  FilmListBox* Lst_Film = nullptr;
+  QPushButton* Btn_Refresh = nullptr;
+  QPushButton* Btn_Add = nullptr;
+  QPushButton* Btn_Delete = nullptr;
+  QGroupBox* Frame_Info = nullptr;
+  QLabel* SLbl_Titre = nullptr;
+  QLabel* SLbl_Realisateur = nullptr;
+  QLabel* SLbl_Annee = nullptr;
+  QLabel* SLbl_Type = nullptr;
+  QLabel* SLbl_Duree = nullptr;
+  QLabel* SLbl_Nationalite = nullptr;
+  QListWidget* Lst_Acteurs = nullptr;
+  QPlainTextEdit* Resume = nullptr;
+  QPushButton* Btn_Modifier = nullptr;
+  QGroupBox* Frame_Affiche = nullptr;
+  QLabel* Lbl_NoPic = nullptr;
+  QLabel* Img = nullptr;
+  QPushButton* Btn_View = nullptr;
+  QGroupBox* Frame_Commandes = nullptr;
+  QPushButton* Btn_Search = nullptr;
+  QPushButton* Btn_Web = nullptr;
+  QPushButton* Btn_ChangeDir = nullptr;
+  QGroupBox* GroupBox1 = nullptr;
+  QPushButton* Btn_Print = nullptr;
+  QPushButton* Btn_PrintConf = nullptr;
+  QPushButton* Btn_About = nullptr;
+  QPushButton* Btn_Quitter = nullptr;
+  QStatusBar* StatBar = nullptr;
+  QLineEdit* Clp = nullptr;
+
+  QMenu* PopupMnu_Apercus = nullptr;
+  QAction* PopMnu_Filename = nullptr;
+  QAction* PopMnu_Sep1 = nullptr;
+  QAction* PopMnu_CopyFilename = nullptr;
+  QAction* PopMnu_Print = nullptr;
+  QMenu* PopupMenu_Films = nullptr;
+  QAction* PopMnu_Film = nullptr;
+  QAction* PopMnu_Films = nullptr;
+  QMenu* PopupMenu_Acteurs = nullptr;
+  QAction* PopMnu_Copier_Acteur = nullptr;
+  QAction* PopMnu_Copier_Acteurs = nullptr;
+  QMenu* PopupMenu_SLbl_Titre = nullptr;
+  QAction* PopMnu_Copier_Titre = nullptr;
+  QMenu* PopupMenu_SLbl_Realisateur = nullptr;
+  QAction* PopMnu_Copier_Realisateur = nullptr;
+  QMenu* PopupMenu_SLbl_Annee = nullptr;
+  QAction* PopMnu_copier_Anne = nullptr;
+  QMenu* PopupMenu_SLbl_Nationalite = nullptr;
+  QAction* PopMnu_Copier_Nationalite = nullptr;
+  QMenu* PopupMenu_SLbl_Type = nullptr;
+  QAction* PopMnu_Copier_Type = nullptr;
+  QMenu* PopupMenu_SLbl_Duree = nullptr;
+  QAction* PopMnu_Copier_Duree = nullptr;
+
+  // The poster shown in Img: the file's bytes (decoded at full size by the
+  // view command) and the thumbnail; both null when no poster is shown.
+  QByteArray PosterBytes;
+  QImage PosterThumb;
+
+  // The printer chosen in the print and setup dialogs.
+  QPrinter Printer;
+
+ public slots:
+  // Handlers; each runs inside Guarded().
+  void FormCreate();
+  void Btn_RefreshClick();
+  void Btn_AddClick();
+  void Btn_DeleteClick();
+  void Btn_ModifierClick();
+  void Btn_ViewClick();
+  void Btn_SearchClick();
+  void Btn_WebClick();
+  void Btn_ChangeDirClick();
+  void Btn_PrintClick();
+  void Btn_PrintConfClick();
+  void Btn_AboutClick();
+  void Btn_QuitterClick();
+  void Lst_FilmClick();
+  void Lst_FilmDblClick();
+  void Lst_FilmKeyPress(QChar key);
+  void Edt_FindChange();
+  void Edt_FindKeyPress(QChar key);
+  void ImgDblClick();
+  void PopMnu_FilenameClick();
+  void PopMnu_PrintClick();
+  void PopMnu_Copier_TitreClick();
+  void PopMnu_Copier_RealisateurClick();
+  void PopMnu_copier_AnneClick();
+  void PopMnu_Copier_NationaliteClick();
+  void PopMnu_Copier_TypeClick();
+  void PopMnu_Copier_DureeClick();
+  void PopMnu_Copier_ActeurClick();
+  void PopMnu_Copier_ActeursClick();
+  void PopMnu_FilmClick();
+  void PopMnu_FilmsClick();
+  void PopMnu_CopyFilenameClick();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;  // FormCloseQuery
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void ConnectHandlers();
+  void FormCloseQuery();
+
+  // Card file of each title as of the last load (see Titles::TitleIndex).
+  Titles::TitleIndex titleIndex_;
+
+  friend class OlunTest;
+};
+
+extern TFrm_Olun* Frm_Olun;
+// The program file's folder, with a trailing separator.
+extern std::string ExeDir;

@@ -1,0 +1,32 @@
+#pragma once
+
+// Windows-1252, the code page of every card, and its two letter-case rules.
+
+#include <string>
+#include <string_view>
+
+namespace Ansi {
+
+// All 256 bytes map to a code point and back; the five unassigned bytes map
+// to the C1 controls of the same value.
+char32_t ToUnicode(unsigned char byte);
+// -1 when the code page has no byte for it.
+int FromUnicode(char32_t codePoint);
+
+std::string ToUtf8(std::string_view ansi);
+// False (and `out` left partial) when a character has no Windows-1252 byte
+// or the input is not valid UTF-8.
+bool FromUtf8(std::string_view utf8, std::string& out);
+
+// ASCII-only folding: a-z <-> A-Z, every other byte unchanged.
+std::string UpperAscii(std::string text);
+std::string LowerAscii(std::string text);
+
+// The code page's own capital/small pairs (é <-> É, œ <-> Œ, ÿ <-> Ÿ); a letter
+// whose other case is not in the code page (ß, µ) stays. Length never changes.
+unsigned char UpperChar(unsigned char c);
+unsigned char LowerChar(unsigned char c);
+std::string Upper(std::string text);
+std::string Lower(std::string text);
+
+}  // namespace Ansi

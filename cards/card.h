@@ -1,0 +1,35 @@
+#pragma once
+
+// The eight lines of a card, read and written whole.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Card {
+
+constexpr int LineCount = 8;
+using Lines = std::array<std::string, LineCount>;
+
+// Line rules: CR ends a line, CR LF is one line end, a lone LF is an ordinary
+// character, byte 26 ends the text; lines after the eighth are ignored.
+Lines ParseLines(std::string_view bytes);
+
+// The actor line split and join rules (the last name is cut to 256 bytes
+// and always added).
+std::vector<std::string> SplitActors(const std::string& line);
+std::string JoinActors(const std::vector<std::string>& names);
+
+// One open of the card; throws Op_Film::InOutError.
+Lines ReadCard(const std::string& card);
+
+// Writes the eight lines (each ended by CR LF) in one atomic replacement:
+// the text is built in Op_Film::FilmPath + "OlunAdd.$$$", flushed, then
+// renamed over the card. On any failure the card keeps its old content (or
+// stays absent) and the temporary file is removed; throws InOutError.
+// With mustExist, a missing card fails with code 2 and nothing is created;
+// a read-only card fails with code 5. A rewritten card keeps its permissions.
+void WriteCard(const Lines& lines, const std::string& card, bool mustExist);
+
+}  // namespace Card

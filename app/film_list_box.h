@@ -1,0 +1,45 @@
+#pragma once
+
+// The film list: titles kept in the case-insensitive alphabetical order of
+// the user's locale, equal titles as separate entries, on Qt's model/view.
+
+#include <QListView>
+#include <string>
+#include <vector>
+
+class FilmListModel;
+
+class FilmListBox : public QListView {
+  Q_OBJECT
+
+ public:
+  explicit FilmListBox(QWidget* parent = nullptr);
+
+  int Count() const;
+  const std::string& Item(int index) const;  // Windows-1252 title
+  std::vector<std::string> Items() const;    // in list order
+
+  // Replaces every entry at once (one sort), leaves no selection.
+  void SetItems(std::vector<std::string> titles);
+  void Clear();
+  // Inserts at the sorted place (after equal entries) and returns the index.
+  int Add(const std::string& title);
+  void Remove(int index);
+  // First entry equal to `title`, byte for byte; -1 when none.
+  int IndexOf(const std::string& title) const;
+
+  // Selected entry, -1 when none. Setting it by program raises no Click.
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+
+ signals:
+  // The user selected an entry with the mouse or the keyboard.
+  void Click();
+  void DblClick();
+  // A typed character (Enter is '\r').
+  void KeyPress(QChar key);
+
+ private:
+  FilmListModel* model_;
+  bool programmatic_ = false;
+};

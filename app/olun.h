@@ -144,11 +144,15 @@ class TFrm_Olun : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;  // FormCloseQuery
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;  // centres the window on the screen
 
  private:
   void BuildControls();
   void ConnectHandlers();
   void FormCloseQuery();
+
+  // The two text panels of StatBar.
+  QLabel* statPanels_[2] = {nullptr, nullptr};
 
   // Card file of each title as of the last load (see Titles::TitleIndex).
   Titles::TitleIndex titleIndex_;

@@ -1,0 +1,464 @@
+// The catalogue window: its controls, start-up, closing and settings.
+
+#include "app/olun.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFont>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <limits>
+
+#include "app/film_list_box.h"
+#include "cards/op_film.h"
+#include "platform/guard.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "platform/text.h"
+#include "platform/widgets.h"
+
+TFrm_Olun* Frm_Olun = nullptr;
+std::string ExeDir;
+
+namespace {
+
+constexpr char kVersionLabel[] = "Beta 3";
+constexpr char kFontFamily[] = "Liberation Sans";
+
+const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kGreen(0, 128, 0);
+const QColor kMaroon(128, 0, 0);
+
+QFont PixelFont(int pixelHeight, bool bold) {
+  QFont font(kFontFamily);
+  font.setPixelSize(pixelHeight);
+  font.setBold(bold);
+  return font;
+}
+
+void SetTextColour(QWidget* widget, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  widget->setPalette(palette);
+}
+
+// List entries are 13 pixels high, whatever the style would make them.
+class FixedHeightDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(13);
+    return size;
+  }
+};
+
+QGroupBox* NewFrame(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                    int width, int height) {
+  auto* frame = new QGroupBox(caption, parent);
+  frame->setObjectName(name);
+  SetBounds(frame, left, top, width, height);
+  return frame;
+}
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, int left,
+                       int top, int width, int height) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setAutoDefault(false);
+  SetBounds(button, left, top, width, height);
+  return button;
+}
+
+// A field of the information panel: centred text in a sunken box of fixed
+// size, whose hint will carry the whole text when it does not fit.
+QLabel* NewStaticText(QWidget* parent, const char* name, int left, int top, int width,
+                      const QColor& colour, bool bold, int pixelHeight) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  label->setAlignment(Qt::AlignCenter);
+  label->setTextFormat(Qt::PlainText);
+  label->setFont(PixelFont(pixelHeight, bold));
+  if (colour.isValid()) {
+    SetTextColour(label, colour);
+  }
+  SetBounds(label, left, top, width, 17);
+  return label;
+}
+
+QMenu* NewMenu(QWidget* owner, const char* name) {
+  auto* menu = new QMenu(owner);
+  menu->setObjectName(name);
+  return menu;
+}
+
+QAction* NewItem(QMenu* menu, const char* name, const QString& caption) {
+  QAction* item = menu->addAction(caption);
+  item->setObjectName(name);
+  return item;
+}
+
+// Right click on `widget` opens `menu` where the mouse is.
+void AttachMenu(QWidget* widget, QMenu* menu) {
+  widget->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(widget, &QWidget::customContextMenuRequested, menu,
+                   [widget, menu](const QPoint& pos) { menu->popup(widget->mapToGlobal(pos)); });
+}
+
+}  // namespace
+
+TFrm_Olun::TFrm_Olun(QWidget* parent) : QWidget(parent) {
+  // The shared instance is reachable while its creation handler runs.
+  Frm_Olun = this;
+  BuildControls();
+  ConnectHandlers();
+  Guarded([this] { FormCreate(); });
+}
+
+TFrm_Olun::~TFrm_Olun() {
+  if (Frm_Olun == this) {
+    Frm_Olun = nullptr;
+  }
+}
+
+void TFrm_Olun::BuildControls() {
+  setObjectName("Frm_Olun");
+  setWindowTitle("Ombrelune");
+  setWindowIcon(QIcon(":/ombrelune.png"));
+  setFont(PixelFont(11, false));
+  SetFixedClientSize(this, 625, 444);
+
+  // Film list.
+  Frame_LstFilm = NewFrame(this, "Frame_LstFilm", "Liste des films", 0, 0, 297, 425);
+  Edt_Find = new CaseEdit(Frame_LstFilm);
+  Edt_Find->setObjectName("Edt_Find");
+  Edt_Find->SetCharCase(CharCase::Upper);
+  SetBounds(Edt_Find, 8, 24, 281, 21);
+  Lst_Film = new FilmListBox(Frame_LstFilm);
+  Lst_Film->setObjectName("Lst_Film");
+  Lst_Film->setItemDelegate(new FixedHeightDelegate(Lst_Film));
+  SetBounds(Lst_Film, 8, 48, 281, 337);
+  Btn_Refresh = NewButton(Frame_LstFilm, "Btn_Refresh", "Ra&fraichir", 8, 392, 89, 25);
+  Btn_Add = NewButton(Frame_LstFilm, "Btn_Add", "&Ajouter...", 104, 392, 89, 25);
+  Btn_Delete = NewButton(Frame_LstFilm, "Btn_Delete", "&Supprimer...", 200, 392, 89, 25);
+
+  // Information panel.
+  Frame_Info = NewFrame(this, "Frame_Info", "Informations sur le film", 304, 0, 321, 233);
+  SLbl_Titre = NewStaticText(Frame_Info, "SLbl_Titre", 8, 24, 305, kRed, true, 13);
+  SLbl_Realisateur = NewStaticText(Frame_Info, "SLbl_Realisateur", 8, 48, 257, kBlue, true, 13);
+  SLbl_Annee = NewStaticText(Frame_Info, "SLbl_Annee", 272, 48, 41, kBlue, false, 13);
+  SLbl_Type = NewStaticText(Frame_Info, "SLbl_Type", 8, 72, 113, QColor(), true, 11);
+  SLbl_Duree = NewStaticText(Frame_Info, "SLbl_Duree", 128, 72, 50, kGreen, true, 11);
+  SLbl_Nationalite = NewStaticText(Frame_Info, "SLbl_Nationalite", 184, 72, 129, QColor(), true, 11);
+  Lst_Acteurs = new QListWidget(Frame_Info);
+  Lst_Acteurs->setObjectName("Lst_Acteurs");
+  Lst_Acteurs->setSortingEnabled(false);
+  Lst_Acteurs->setItemDelegate(new FixedHeightDelegate(Lst_Acteurs));
+  SetBounds(Lst_Acteurs, 8, 96, 129, 97);
+  Resume = new QPlainTextEdit(Frame_Info);
+  Resume->setObjectName("Resume");
+  Resume->setReadOnly(true);
+  Resume->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Resume->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Resume->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Resume->setTabChangesFocus(true);
+  {
+    QPalette palette = Resume->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    Resume->setPalette(palette);
+  }
+  SetBounds(Resume, 144, 96, 169, 129);
+  Btn_Modifier = NewButton(Frame_Info, "Btn_Modifier", "&Modifier", 8, 200, 129, 25);
+
+  // Poster box: the label lies under the picture and shows only when moved
+  // into the free part of the box.
+  Frame_Affiche = NewFrame(this, "Frame_Affiche", "Affiche du film", 304, 240, 113, 185);
+  Lbl_NoPic = new QLabel("Pas d'affiche", Frame_Affiche);
+  Lbl_NoPic->setObjectName("Lbl_NoPic");
+  Lbl_NoPic->setAlignment(Qt::AlignCenter);
+  Lbl_NoPic->setWordWrap(true);
+  Lbl_NoPic->setFont(PixelFont(13, true));
+  SetTextColour(Lbl_NoPic, kMaroon);
+  SetBounds(Lbl_NoPic, 24, 56, 73, 41);
+  Img = new QLabel(Frame_Affiche);
+  Img->setObjectName("Img");
+  Img->setAlignment(Qt::AlignCenter);
+  Img->setAttribute(Qt::WA_TranslucentBackground);
+  Img->setAutoFillBackground(false);
+  SetBounds(Img, 8, 16, 97, 129);
+  Img->raise();
+  Btn_View = NewButton(Frame_Affiche, "Btn_View", "&Voir", 8, 152, 97, 25);
+
+  // Commands.
+  Frame_Commandes = NewFrame(this, "Frame_Commandes", "Commandes", 424, 240, 201, 97);
+  Btn_ChangeDir = NewButton(Frame_Commandes, "Btn_ChangeDir", "C&hanger le repertoire de films",
+                            8, 64, 185, 25);
+  Btn_Search = NewButton(Frame_Commandes, "Btn_Search", "&Rechercher...", 8, 32, 89, 25);
+  Btn_Web = NewButton(Frame_Commandes, "Btn_Web", "&Internet", 104, 32, 89, 25);
+
+  GroupBox1 = NewFrame(this, "GroupBox1", "Impression", 424, 344, 201, 49);
+  Btn_Print = NewButton(GroupBox1, "Btn_Print", "Im&primer...", 8, 16, 89, 25);
+  Btn_Print->setToolTip("Imprimer la liste des films");
+  Btn_PrintConf = NewButton(GroupBox1, "Btn_PrintConf", "&Configuration...", 104, 16, 89, 25);
+
+  Btn_About = NewButton(this, "Btn_About", "A Pr&opos", 424, 400, 97, 25);
+  Btn_Quitter = NewButton(this, "Btn_Quitter", "&Quitter", 528, 400, 97, 25);
+
+  // Status bar: film directory, then card file name.
+  StatBar = new QStatusBar(this);
+  StatBar->setObjectName("StatBar");
+  StatBar->setSizeGripEnabled(false);
+  StatBar->setToolTip("Repertoire des films / Nom de fichier .FILM");
+  const int panelWidths[2] = {400, 50};
+  for (int i = 0; i < 2; ++i) {
+    auto* panel = new QLabel(StatBar);
+    panel->setObjectName(QString("StatBar_Panel%1").arg(i));
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setTextFormat(Qt::PlainText);
+    panel->setFixedWidth(panelWidths[i]);
+    StatBar->addWidget(panel);
+    statPanels_[i] = panel;
+  }
+  SetBounds(StatBar, 0, 424, 625, 20);
+
+  // Carries text to the clipboard; never seen or reached by the user.
+  Clp = new QLineEdit(this);
+  Clp->setObjectName("Clp");
+  Clp->setMaxLength(std::numeric_limits<int>::max());
+  SetBounds(Clp, 264, 472, 25, 21);
+  Clp->setEnabled(false);
+  Clp->hide();
+
+  // Tab order, frame by frame.
+  const QList<QWidget*> tabOrder = {
+      Edt_Find,   Lst_Film,       Btn_Refresh, Btn_Add,   Btn_Delete,    // Frame_LstFilm
+      Lst_Acteurs, Resume,        Btn_Modifier,                          // Frame_Info
+      Btn_View,                                                          // Frame_Affiche
+      Btn_ChangeDir, Btn_Search,  Btn_Web,                               // Frame_Commandes
+      Clp,                                                               // window
+      Btn_Print,  Btn_PrintConf,                                         // GroupBox1
+      Btn_About,  Btn_Quitter,                                           // window
+  };
+  for (qsizetype i = 1; i < tabOrder.size(); ++i) {
+    QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+  }
+
+  // Popup menus.
+  PopupMnu_Apercus = NewMenu(this, "PopupMnu_Apercus");
+  PopMnu_Filename = NewItem(PopupMnu_Apercus, "PopMnu_Filename", QString());
+  PopMnu_Sep1 = PopupMnu_Apercus->addSeparator();
+  PopMnu_Sep1->setObjectName("PopMnu_Sep1");
+  PopMnu_CopyFilename =
+      NewItem(PopupMnu_Apercus, "PopMnu_CopyFilename", "&Copier le nom du fichier");
+  PopMnu_Print = NewItem(PopupMnu_Apercus, "PopMnu_Print", "&Imprimer");
+  AttachMenu(Img, PopupMnu_Apercus);
+
+  PopupMenu_Films = NewMenu(this, "PopupMenu_Films");
+  PopMnu_Film = NewItem(PopupMenu_Films, "PopMnu_Film", "&Copier le film selectionné");
+  PopMnu_Films = NewItem(PopupMenu_Films, "PopMnu_Films", "Copier tous les &films");
+  AttachMenu(Lst_Film, PopupMenu_Films);
+
+  PopupMenu_Acteurs = NewMenu(this, "PopupMenu_Acteurs");
+  PopMnu_Copier_Acteur =
+      NewItem(PopupMenu_Acteurs, "PopMnu_Copier_Acteur", "&Copier l'acteur selectionné");
+  PopMnu_Copier_Acteurs =
+      NewItem(PopupMenu_Acteurs, "PopMnu_Copier_Acteurs", "Copier tous les &acteurs");
+  AttachMenu(Lst_Acteurs, PopupMenu_Acteurs);
+
+  const struct {
+    QLabel* field;
+    QMenu** menu;
+    const char* menuName;
+    QAction** item;
+    const char* itemName;
+  } fieldMenus[] = {
+      {SLbl_Titre, &PopupMenu_SLbl_Titre, "PopupMenu_SLbl_Titre", &PopMnu_Copier_Titre,
+       "PopMnu_Copier_Titre"},
+      {SLbl_Realisateur, &PopupMenu_SLbl_Realisateur, "PopupMenu_SLbl_Realisateur",
+       &PopMnu_Copier_Realisateur, "PopMnu_Copier_Realisateur"},
+      {SLbl_Annee, &PopupMenu_SLbl_Annee, "PopupMenu_SLbl_Annee", &PopMnu_copier_Anne,
+       "PopMnu_copier_Anne"},
+      {SLbl_Nationalite, &PopupMenu_SLbl_Nationalite, "PopupMenu_SLbl_Nationalite",
+       &PopMnu_Copier_Nationalite, "PopMnu_Copier_Nationalite"},
+      {SLbl_Type, &PopupMenu_SLbl_Type, "PopupMenu_SLbl_Type", &PopMnu_Copier_Type,
+       "PopMnu_Copier_Type"},
+      {SLbl_Duree, &PopupMenu_SLbl_Duree, "PopupMenu_SLbl_Duree", &PopMnu_Copier_Duree,
+       "PopMnu_Copier_Duree"},
+  };
+  for (const auto& entry : fieldMenus) {
+    *entry.menu = NewMenu(this, entry.menuName);
+    *entry.item = NewItem(*entry.menu, entry.itemName, "&Copier");
+    AttachMenu(entry.field, *entry.menu);
+  }
+
+  Img->installEventFilter(this);
+  Edt_Find->installEventFilter(this);
+}
+
+void TFrm_Olun::ConnectHandlers() {
+  using Handler = void (TFrm_Olun::*)();
+  const auto guarded = [this](Handler handler) {
+    return [this, handler] { Guarded([this, handler] { (this->*handler)(); }); };
+  };
+  const auto onClick = [&](QPushButton* button, Handler handler) {
+    connect(button, &QPushButton::clicked, this, guarded(handler));
+  };
+  const auto onItem = [&](QAction* item, Handler handler) {
+    connect(item, &QAction::triggered, this, guarded(handler));
+  };
+
+  onClick(Btn_Refresh, &TFrm_Olun::Btn_RefreshClick);
+  onClick(Btn_Add, &TFrm_Olun::Btn_AddClick);
+  onClick(Btn_Delete, &TFrm_Olun::Btn_DeleteClick);
+  onClick(Btn_Modifier, &TFrm_Olun::Btn_ModifierClick);
+  onClick(Btn_View, &TFrm_Olun::Btn_ViewClick);
+  onClick(Btn_Search, &TFrm_Olun::Btn_SearchClick);
+  onClick(Btn_Web, &TFrm_Olun::Btn_WebClick);
+  onClick(Btn_ChangeDir, &TFrm_Olun::Btn_ChangeDirClick);
+  onClick(Btn_Print, &TFrm_Olun::Btn_PrintClick);
+  onClick(Btn_PrintConf, &TFrm_Olun::Btn_PrintConfClick);
+  onClick(Btn_About, &TFrm_Olun::Btn_AboutClick);
+  onClick(Btn_Quitter, &TFrm_Olun::Btn_QuitterClick);
+
+  connect(Lst_Film, &FilmListBox::Click, this, guarded(&TFrm_Olun::Lst_FilmClick));
+  connect(Lst_Film, &FilmListBox::DblClick, this, guarded(&TFrm_Olun::Lst_FilmDblClick));
+  connect(Lst_Film, &FilmListBox::KeyPress, this,
+          [this](QChar key) { Guarded([this, key] { Lst_FilmKeyPress(key); }); });
+  connect(Edt_Find, &QLineEdit::textChanged, this, guarded(&TFrm_Olun::Edt_FindChange));
+
+  onItem(PopMnu_Filename, &TFrm_Olun::PopMnu_FilenameClick);
+  onItem(PopMnu_CopyFilename, &TFrm_Olun::PopMnu_CopyFilenameClick);
+  onItem(PopMnu_Print, &TFrm_Olun::PopMnu_PrintClick);
+  onItem(PopMnu_Film, &TFrm_Olun::PopMnu_FilmClick);
+  onItem(PopMnu_Films, &TFrm_Olun::PopMnu_FilmsClick);
+  onItem(PopMnu_Copier_Acteur, &TFrm_Olun::PopMnu_Copier_ActeurClick);
+  onItem(PopMnu_Copier_Acteurs, &TFrm_Olun::PopMnu_Copier_ActeursClick);
+  onItem(PopMnu_Copier_Titre, &TFrm_Olun::PopMnu_Copier_TitreClick);
+  onItem(PopMnu_Copier_Realisateur, &TFrm_Olun::PopMnu_Copier_RealisateurClick);
+  onItem(PopMnu_copier_Anne, &TFrm_Olun::PopMnu_copier_AnneClick);
+  onItem(PopMnu_Copier_Nationalite, &TFrm_Olun::PopMnu_Copier_NationaliteClick);
+  onItem(PopMnu_Copier_Type, &TFrm_Olun::PopMnu_Copier_TypeClick);
+  onItem(PopMnu_Copier_Duree, &TFrm_Olun::PopMnu_Copier_DureeClick);
+}
+
+void TFrm_Olun::SetStatusPanel(int panel, const QString& text) {
+  if (panel >= 0 && panel < 2) {
+    statPanels_[panel]->setText(text);
+  }
+}
+
+QString TFrm_Olun::StatusPanel(int panel) const {
+  return panel >= 0 && panel < 2 ? statPanels_[panel]->text() : QString();
+}
+
+void TFrm_Olun::ShowFilmCount() {
+  Frame_LstFilm->setTitle(QString("Liste des films (%1)").arg(Op_Film::FilmCount));
+}
+
+void TFrm_Olun::FormCreate() {
+  Img->setScaledContents(true);
+
+  ExeDir = Text::ToPath(QCoreApplication::applicationDirPath());
+  if (ExeDir.empty() || ExeDir.back() != '/') {
+    ExeDir += '/';
+  }
+  Op_Film::FilmPath = ExeDir;
+
+  // Values are used as read: a folder is not checked, nor its trailing "/".
+  SettingsKey key;
+  if (!key.ValueExists("Version")) {
+    key.WriteString("Version", kVersionLabel);
+  }
+  if (key.ValueExists("FilmPath")) {
+    Op_Film::FilmPath = key.ReadString("FilmPath");
+  } else {
+    key.WriteString("FilmPath", Op_Film::FilmPath);
+  }
+  Op_Film::AddFilmPath = Op_Film::FilmPath;
+  Op_Film::AddPosterPath = Op_Film::FilmPath;
+  if (key.ValueExists("AddFilmPath")) {
+    Op_Film::AddFilmPath = key.ReadString("AddFilmPath");
+  } else {
+    key.WriteString("AddFilmPath", Op_Film::AddFilmPath);
+  }
+  if (key.ValueExists("AddPosterPath")) {
+    Op_Film::AddPosterPath = key.ReadString("AddPosterPath");
+  } else {
+    key.WriteString("AddPosterPath", Op_Film::AddPosterPath);
+  }
+
+  for (QLabel* field :
+       {SLbl_Titre, SLbl_Realisateur, SLbl_Annee, SLbl_Type, SLbl_Duree, SLbl_Nationalite}) {
+    field->clear();
+  }
+  Lst_Acteurs->clear();
+  Resume->clear();
+  Lst_Film->Clear();
+
+  LoadFilmList();
+}
+
+void TFrm_Olun::FormCloseQuery() {
+  SettingsKey key;
+  key.WriteString("FilmPath", Op_Film::FilmPath);
+  key.WriteString("AddFilmPath", Op_Film::AddFilmPath);
+  key.WriteString("AddPosterPath", Op_Film::AddPosterPath);
+  key.WriteString("Version", kVersionLabel);
+}
+
+void TFrm_Olun::closeEvent(QCloseEvent* event) {
+  // A store that cannot be written is reported, but never keeps the user
+  // in the window.
+  Guarded([this] { FormCloseQuery(); });
+  event->accept();
+}
+
+void TFrm_Olun::showEvent(QShowEvent* event) {
+  // Spontaneous shows (restoring from the task bar) keep the window where
+  // the user left it.
+  if (!event->spontaneous()) {
+    CentreOnScreen(this);
+  }
+  QWidget::showEvent(event);
+}
+
+bool TFrm_Olun::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Img && event->type() == QEvent::MouseButtonDblClick) {
+    Guarded([this] { ImgDblClick(); });
+    return true;
+  }
+  if (watched == Edt_Find && event->type() == QEvent::KeyPress) {
+    const auto* keyEvent = static_cast<QKeyEvent*>(event);
+    if (keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter) {
+      Guarded([this] { Edt_FindKeyPress(QChar('\r')); });
+      return true;
+    }
+    // Other characters go on to the edit box once the handler has seen them.
+    if (!keyEvent->text().isEmpty()) {
+      const QChar key = keyEvent->text().at(0);
+      Guarded([this, key] { Edt_FindKeyPress(key); });
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TFrm_Olun::Btn_QuitterClick() { close(); }
+
+void TFrm_Olun::Btn_SearchClick() { Msg::Information("Fonction non implenté pour le moment."); }
+
+void TFrm_Olun::Btn_WebClick() { Msg::Information("Fonction non implenté pour le moment."); }

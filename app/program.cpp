@@ -1,0 +1,50 @@
+#include "app/program.h"
+
+#include <QtGlobal>
+
+#include "app/olun.h"
+#include "dialogs/about.h"
+#include "dialogs/opendir.h"
+#include "editors/add.h"
+#include "editors/edit.h"
+#include "viewer/show.h"
+
+// Q_INIT_RESOURCE must be used outside any namespace; the resources live in
+// a static library, so nothing pulls them in unless they are named.
+static void InitResources() { Q_INIT_RESOURCE(resources); }
+
+void LoadResources() {
+  static bool loaded = false;
+  if (!loaded) {
+    InitResources();
+    loaded = true;
+  }
+}
+
+void CreateForms() {
+  LoadResources();
+  // The catalogue window runs its creation handler before any dialog exists.
+  Frm_Olun = new TFrm_Olun();
+  Frm_OpenDir = new TFrm_OpenDir(Frm_Olun);
+  Frm_About = new TFrm_About(Frm_Olun);
+  Frm_Add = new TFrm_Add(Frm_Olun);
+  Frm_Img = new TFrm_Img(Frm_Olun);
+  Frm_Edit = new TFrm_Edit(Frm_Olun);
+}
+
+void DestroyForms() {
+  // The dialogs are children of the main window; delete them first so that
+  // no instance ever points at a destroyed window.
+  delete Frm_Edit;
+  Frm_Edit = nullptr;
+  delete Frm_Img;
+  Frm_Img = nullptr;
+  delete Frm_Add;
+  Frm_Add = nullptr;
+  delete Frm_About;
+  Frm_About = nullptr;
+  delete Frm_OpenDir;
+  Frm_OpenDir = nullptr;
+  delete Frm_Olun;
+  Frm_Olun = nullptr;
+}

@@ -1,0 +1,638 @@
+// Start-up, closing and settings of the catalogue window, and its layout.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/film_list_box.h"
+#include "app/olun.h"
+#include "app/program.h"
+#include "cards/op_film.h"
+#include "dialogs/about.h"
+#include "dialogs/opendir.h"
+#include "editors/add.h"
+#include "editors/edit.h"
+#include "platform/messages.h"
+#include "platform/text.h"
+#include "viewer/show.h"
+
+namespace {
+
+const QString kNotYet = QStringLiteral("Fonction non implenté pour le moment.");
+
+QString ExeFolder() { return QCoreApplication::applicationDirPath() + "/"; }
+
+// Points the settings store at `configHome`, both through the environment
+// (as a real run finds it) and through QSettings, which caches its folder.
+void UseConfigHome(const QString& configHome) {
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome));
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configHome);
+}
+
+QSettings Store() {
+  return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Brisavel", "Ombrelune");
+}
+
+// Eight lines in Windows-1252 with CR LF, as the cards are stored.
+void WriteCard(const QString& path, const QString& title) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  const std::string card = Text::ToAnsi(title) +
+                           "\r\nRéalisateur\r\n1999\r\nFrance\r\nDrame\r\n90\r\nA;B\r\nRésumé\r\n";
+  file.write(card.data(), qint64(card.size()));
+}
+
+}  // namespace
+
+class StartupTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void firstRunCreatesTheValues();
+  void existingValuesAreUsedAsRead_data();
+  void existingValuesAreUsedAsRead();
+  void emptyFilmPathSearchesTheCurrentFolder();
+  void nonStringValueStopsTheStartUp_data();
+  void nonStringValueStopsTheStartUp();
+  void unwritableStoreAtStartUp();
+
+  void closingWritesTheSettings_data();
+  void closingWritesTheSettings();
+  void closingWithAnUnwritableStoreStillCloses();
+  void placeholderCommandsOnlyInform_data();
+  void placeholderCommandsOnlyInform();
+
+  void sixWindowsAreCreated();
+  void windowFrame();
+  void controlLayout_data();
+  void controlLayout();
+  void tabOrder();
+  void popupMenus_data();
+  void popupMenus();
+  void statusBarAndHiddenControls();
+
+ private:
+  void Start();
+  std::vector<Msg::Shown> Boxes(Msg::Kind kind) const;
+
+  std::unique_ptr<QTemporaryDir> temp_;
+  QString configHome_;
+  std::vector<Msg::Shown> shown_;
+  QString startDir_;
+};
+
+void StartupTest::init() {
+  temp_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(temp_->isValid());
+  configHome_ = temp_->filePath("config");
+  UseConfigHome(configHome_);
+  Op_Film::FilmPath.clear();
+  Op_Film::AddFilmPath.clear();
+  Op_Film::AddPosterPath.clear();
+  Op_Film::FilmCount = 0;
+  shown_.clear();
+  Msg::SetMessageHook([this](const Msg::Shown& box) {
+    shown_.push_back(box);
+    return true;
+  });
+  startDir_ = QDir::currentPath();
+}
+
+void StartupTest::cleanup() {
+  DestroyForms();
+  Msg::SetMessageHook({});
+  QDir::setCurrent(startDir_);
+  temp_.reset();
+}
+
+void StartupTest::Start() {
+  CreateForms();
+  QVERIFY(Frm_Olun != nullptr);
+}
+
+std::vector<Msg::Shown> StartupTest::Boxes(Msg::Kind kind) const {
+  std::vector<Msg::Shown> result;
+  for (const auto& box : shown_) {
+    if (box.kind == kind) {
+      result.push_back(box);
+    }
+  }
+  return result;
+}
+
+void StartupTest::firstRunCreatesTheValues() {
+  Start();
+  QVERIFY2(shown_.empty(), shown_.empty() ? "" : qPrintable(shown_.front().text));
+  QCOMPARE(ExeDir, Text::ToPath(ExeFolder()));
+  QCOMPARE(Op_Film::FilmPath, ExeDir);
+  QCOMPARE(Op_Film::AddFilmPath, ExeDir);
+  QCOMPARE(Op_Film::AddPosterPath, ExeDir);
+
+  QVERIFY(QFile::exists(configHome_ + "/Brisavel/Ombrelune.conf"));
+  QSettings store = Store();
+  QCOMPARE(store.value("Version").toString(), QString("Beta 3"));
+  QCOMPARE(store.value("FilmPath").toString(), ExeFolder());
+  QCOMPARE(store.value("AddFilmPath").toString(), ExeFolder());
+  QCOMPARE(store.value("AddPosterPath").toString(), ExeFolder());
+}
+
+void StartupTest::existingValuesAreUsedAsRead_data() {
+  QTest::addColumn<bool>("withVersion");
+  QTest::addColumn<QString>("filmPath");  // "<temp>" stands for a folder with one card
+  QTest::addColumn<QString>("addFilmPath");
+  QTest::addColumn<QString>("addPosterPath");
+  QTest::addColumn<int>("count");
+
+  QTest::newRow("folder with a card") << true << "<temp>" << "/import/" << "/affiches/" << 1;
+  QTest::newRow("missing folder") << true << "/nulle/part/" << "/import/" << "/affiches/" << 0;
+  QTest::newRow("no trailing slash kept") << true << "/nulle/part" << "/import" << "" << 0;
+  QTest::newRow("only FilmPath stored, no Version")
+      << false << "/nulle/part/" << QString() << QString() << 0;
+}
+
+void StartupTest::existingValuesAreUsedAsRead() {
+  QFETCH(bool, withVersion);
+  QFETCH(QString, filmPath);
+  QFETCH(QString, addFilmPath);
+  QFETCH(QString, addPosterPath);
+  QFETCH(int, count);
+
+  if (filmPath == "<temp>") {
+    QVERIFY(QDir().mkpath(temp_->filePath("films")));
+    WriteCard(temp_->filePath("films/Alien.film"), "Alien");
+    filmPath = temp_->filePath("films") + "/";
+  }
+  {
+    QSettings store = Store();
+    if (withVersion) {
+      store.setValue("Version", "Beta 2");
+    }
+    store.setValue("FilmPath", filmPath);
+    if (!addFilmPath.isNull()) {
+      store.setValue("AddFilmPath", addFilmPath);
+      store.setValue("AddPosterPath", addPosterPath);
+    }
+  }
+
+  Start();
+  QVERIFY2(shown_.empty(), shown_.empty() ? "" : qPrintable(shown_.front().text));
+  QCOMPARE(Op_Film::FilmPath, Text::ToPath(filmPath));
+  // Missing folder values default to the film directory as read.
+  QCOMPARE(Op_Film::AddFilmPath, Text::ToPath(addFilmPath.isNull() ? filmPath : addFilmPath));
+  QCOMPARE(Op_Film::AddPosterPath,
+           Text::ToPath(addPosterPath.isNull() ? filmPath : addPosterPath));
+
+  // Values present are left alone; missing ones are written.
+  QSettings store = Store();
+  QCOMPARE(store.value("Version").toString(), QString(withVersion ? "Beta 2" : "Beta 3"));
+  QCOMPARE(store.value("FilmPath").toString(), filmPath);
+  QCOMPARE(store.value("AddFilmPath").toString(), addFilmPath.isNull() ? filmPath : addFilmPath);
+
+  QCOMPARE(Frm_Olun->Lst_Film->Count(), count);
+  QCOMPARE(Op_Film::FilmCount, count);
+  QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films (%1)").arg(count));
+  QCOMPARE(Frm_Olun->StatusPanel(0), filmPath);
+}
+
+void StartupTest::emptyFilmPathSearchesTheCurrentFolder() {
+  const QString here = temp_->filePath("here");
+  QVERIFY(QDir().mkpath(here));
+  WriteCard(here + "/Metropolis.film", "Metropolis");
+  WriteCard(here + "/Nosferatu.FILM", "Nosferatu");
+  QVERIFY(QDir::setCurrent(here));
+  Store().setValue("FilmPath", "");
+
+  Start();
+  QVERIFY2(shown_.empty(), shown_.empty() ? "" : qPrintable(shown_.front().text));
+  QCOMPARE(Op_Film::FilmPath, std::string());
+  QCOMPARE(Op_Film::AddFilmPath, std::string());
+  QCOMPARE(Frm_Olun->Lst_Film->Items(), (std::vector<std::string>{"Metropolis", "Nosferatu"}));
+  QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films (2)"));
+}
+
+void StartupTest::nonStringValueStopsTheStartUp_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QByteArray>("raw");  // as it stands in the store's file
+  QTest::addColumn<QString>("filmPath");
+  QTest::addColumn<QString>("addFilmPath");
+
+  // The film directory stays the program's folder; the other two keep
+  // whatever they held before (empty here).
+  QTest::newRow("FilmPath list") << "FilmPath" << QByteArray("FilmPath=/a/, /b/") << "<exe>"
+                                 << "";
+  QTest::newRow("FilmPath bytes") << "FilmPath" << QByteArray("FilmPath=@ByteArray(/a/)")
+                                  << "<exe>" << "";
+  QTest::newRow("AddFilmPath list")
+      << "AddFilmPath" << QByteArray("FilmPath=/films/\nAddFilmPath=/a/, /b/") << "/films/"
+      << "/films/";
+  QTest::newRow("AddPosterPath list")
+      << "AddPosterPath"
+      << QByteArray("FilmPath=/films/\nAddFilmPath=/import/\nAddPosterPath=/a/, /b/")
+      << "/films/" << "/import/";
+}
+
+void StartupTest::nonStringValueStopsTheStartUp() {
+  QFETCH(QString, name);
+  QFETCH(QByteArray, raw);
+  QFETCH(QString, filmPath);
+  QFETCH(QString, addFilmPath);
+
+  QVERIFY(QDir().mkpath(configHome_ + "/Brisavel"));
+  QFile file(configHome_ + "/Brisavel/Ombrelune.conf");
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("[General]\nVersion=Beta 3\n" + raw + "\n");
+  file.close();
+
+  Start();
+  const auto errors = Boxes(Msg::Kind::TopLevel);
+  QCOMPARE(shown_.size(), size_t(1));
+  QCOMPARE(errors.size(), size_t(1));
+  QCOMPARE(errors[0].text, QString("Type de données incorrect pour '%1'").arg(name));
+  QCOMPARE(Op_Film::FilmPath, Text::ToPath(filmPath == "<exe>" ? ExeFolder() : filmPath));
+  QCOMPARE(Op_Film::AddFilmPath, Text::ToPath(addFilmPath));
+  // The remaining steps are skipped: no list load.
+  QCOMPARE(Frm_Olun->Lst_Film->Count(), 0);
+  QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films"));
+  // The window is still there and can be shown.
+  Frm_Olun->show();
+  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
+}
+
+void StartupTest::unwritableStoreAtStartUp() {
+  // A regular file where the store's folder should be: nobody can create it,
+  // root included.
+  const QString blocker = temp_->filePath("blocker");
+  QFile file(blocker);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.close();
+  UseConfigHome(blocker + "/config");
+
+  Start();
+  const auto errors = Boxes(Msg::Kind::TopLevel);
+  QCOMPARE(errors.size(), size_t(1));
+  QCOMPARE(errors[0].text, QString("Erreur à définition des données pour 'Version'"));
+  QCOMPARE(Op_Film::FilmPath, Text::ToPath(ExeFolder()));
+  QCOMPARE(Op_Film::AddFilmPath, std::string());
+  QCOMPARE(Op_Film::AddPosterPath, std::string());
+  QCOMPARE(Frm_Olun->Lst_Film->Count(), 0);
+}
+
+void StartupTest::closingWritesTheSettings_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("&Quitter clicked") << "click";
+  QTest::newRow("Alt+Q") << "alt+q";
+  QTest::newRow("close box") << "close";
+}
+
+void StartupTest::closingWritesTheSettings() {
+  QFETCH(QString, how);
+  Store().setValue("Version", "Beta 1");
+  Start();
+  Frm_Olun->show();
+  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
+
+  // As the directory chooser and the add dialog leave them.
+  Op_Film::FilmPath = "/films/neufs/";
+  Op_Film::AddFilmPath = "/import/é/";
+  Op_Film::AddPosterPath = "/affiches/";
+
+  if (how == "click") {
+    QTest::mouseClick(Frm_Olun->Btn_Quitter, Qt::LeftButton);
+  } else if (how == "alt+q") {
+    Frm_Olun->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Frm_Olun));
+    QTest::keyClick(Frm_Olun, Qt::Key_Q, Qt::AltModifier);
+  } else {
+    QVERIFY(Frm_Olun->close());
+  }
+  QTRY_VERIFY(!Frm_Olun->isVisible());
+  QVERIFY(shown_.empty());
+
+  QSettings store = Store();
+  QCOMPARE(store.value("FilmPath").toString(), QString("/films/neufs/"));
+  QCOMPARE(store.value("AddFilmPath").toString(), QString("/import/é/"));
+  QCOMPARE(store.value("AddPosterPath").toString(), QString("/affiches/"));
+  QCOMPARE(store.value("Version").toString(), QString("Beta 3"));
+}
+
+void StartupTest::closingWithAnUnwritableStoreStillCloses() {
+  Start();
+  Frm_Olun->show();
+  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
+
+  const QString blocker = temp_->filePath("blocker");
+  QFile file(blocker);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.close();
+  UseConfigHome(blocker + "/config");
+
+  QTest::mouseClick(Frm_Olun->Btn_Quitter, Qt::LeftButton);
+  const auto errors = Boxes(Msg::Kind::TopLevel);
+  QCOMPARE(errors.size(), size_t(1));
+  QCOMPARE(errors[0].text, QString("Erreur à définition des données pour 'FilmPath'"));
+  QVERIFY(!Frm_Olun->isVisible());
+}
+
+void StartupTest::placeholderCommandsOnlyInform_data() {
+  QTest::addColumn<QString>("button");
+  QTest::newRow("&Rechercher...") << "Btn_Search";
+  QTest::newRow("&Internet") << "Btn_Web";
+}
+
+void StartupTest::placeholderCommandsOnlyInform() {
+  QFETCH(QString, button);
+  Start();
+  Frm_Olun->show();
+  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
+  const std::string filmPath = Op_Film::FilmPath;
+  auto* target = Frm_Olun->findChild<QAbstractButton*>(button);
+  QVERIFY(target != nullptr);
+
+  QTest::mouseClick(target, Qt::LeftButton);
+  QCOMPARE(shown_.size(), size_t(1));
+  QCOMPARE(int(shown_[0].kind), int(Msg::Kind::Information));
+  QCOMPARE(shown_[0].text, kNotYet);
+  QVERIFY(Frm_Olun->isVisible());
+  QCOMPARE(Op_Film::FilmPath, filmPath);
+}
+
+void StartupTest::sixWindowsAreCreated() {
+  Start();
+  const struct {
+    QWidget* window;
+    const char* name;
+    const char* caption;
+  } windows[] = {
+      {Frm_Olun, "Frm_Olun", "Ombrelune"},
+      {Frm_OpenDir, "Frm_OpenDir", "Selection d'un repertoire"},
+      {Frm_About, "Frm_About", "A propos"},
+      {Frm_Add, "Frm_Add", "Ajouter un film"},
+      {Frm_Img, "Frm_Img", "Affiche du film"},
+      {Frm_Edit, "Frm_Edit", "Edition d'un film"},
+  };
+  for (const auto& w : windows) {
+    QVERIFY2(w.window != nullptr, w.name);
+    QCOMPARE(w.window->objectName(), QString(w.name));
+    QCOMPARE(w.window->windowTitle(), QString(w.caption));
+    QVERIFY2(!w.window->isVisible(), w.name);
+  }
+  // The dialogs are separate windows, not widgets inside the main one.
+  for (QWidget* dialog : {static_cast<QWidget*>(Frm_OpenDir), static_cast<QWidget*>(Frm_About),
+                          static_cast<QWidget*>(Frm_Add), static_cast<QWidget*>(Frm_Img),
+                          static_cast<QWidget*>(Frm_Edit)}) {
+    QVERIFY(dialog->isWindow());
+  }
+}
+
+void StartupTest::windowFrame() {
+  Start();
+  Frm_Olun->show();
+  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
+  QCOMPARE(Frm_Olun->size(), QSize(625, 444));
+  QCOMPARE(Frm_Olun->minimumSize(), QSize(625, 444));
+  QCOMPARE(Frm_Olun->maximumSize(), QSize(625, 444));
+  QVERIFY(!(Frm_Olun->windowFlags() & Qt::WindowMaximizeButtonHint));
+  QCOMPARE(Frm_Olun->windowTitle(), QString("Ombrelune"));
+  QVERIFY(!Frm_Olun->windowIcon().isNull());
+  QCOMPARE(Frm_Olun->font().family(), QString("Liberation Sans"));
+  QCOMPARE(Frm_Olun->font().pixelSize(), 11);
+  // Every control fits in the client area, the carrier box excepted.
+  for (QWidget* child : Frm_Olun->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isWindow() || child == Frm_Olun->Clp) {
+      continue;
+    }
+    QVERIFY2(QRect(0, 0, 625, 444).contains(child->geometry()), qPrintable(child->objectName()));
+  }
+}
+
+void StartupTest::controlLayout_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("parent");
+  QTest::addColumn<QRect>("bounds");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<int>("pixelHeight");
+  QTest::addColumn<bool>("bold");
+  QTest::addColumn<QColor>("colour");  // invalid: the window-text colour
+
+  const QColor plain;
+  const QColor red(255, 0, 0), blue(0, 0, 255), green(0, 128, 0), maroon(128, 0, 0);
+  const auto row = [&](const char* name, const char* parent, QRect bounds, const char* caption,
+                       int pixelHeight = 11, bool bold = false, QColor colour = QColor()) {
+    QTest::newRow(name) << QString(name) << QString(parent) << bounds << QString(caption)
+                        << pixelHeight << bold << colour;
+  };
+  row("Frame_LstFilm", "Frm_Olun", {0, 0, 297, 425}, "Liste des films (0)");
+  row("Edt_Find", "Frame_LstFilm", {8, 24, 281, 21}, "");
+  row("Lst_Film", "Frame_LstFilm", {8, 48, 281, 337}, "");
+  row("Btn_Refresh", "Frame_LstFilm", {8, 392, 89, 25}, "Ra&fraichir");
+  row("Btn_Add", "Frame_LstFilm", {104, 392, 89, 25}, "&Ajouter...");
+  row("Btn_Delete", "Frame_LstFilm", {200, 392, 89, 25}, "&Supprimer...");
+  row("Frame_Info", "Frm_Olun", {304, 0, 321, 233}, "Informations sur le film");
+  row("SLbl_Titre", "Frame_Info", {8, 24, 305, 17}, "", 13, true, red);
+  row("SLbl_Realisateur", "Frame_Info", {8, 48, 257, 17}, "", 13, true, blue);
+  row("SLbl_Annee", "Frame_Info", {272, 48, 41, 17}, "", 13, false, blue);
+  row("SLbl_Type", "Frame_Info", {8, 72, 113, 17}, "", 11, true, plain);
+  row("SLbl_Duree", "Frame_Info", {128, 72, 50, 17}, "", 11, true, green);
+  row("SLbl_Nationalite", "Frame_Info", {184, 72, 129, 17}, "", 11, true, plain);
+  row("Lst_Acteurs", "Frame_Info", {8, 96, 129, 97}, "");
+  row("Resume", "Frame_Info", {144, 96, 169, 129}, "");
+  row("Btn_Modifier", "Frame_Info", {8, 200, 129, 25}, "&Modifier");
+  row("Frame_Affiche", "Frm_Olun", {304, 240, 113, 185}, "Affiche du film");
+  row("Lbl_NoPic", "Frame_Affiche", {113, 185, 73, 41}, "Pas d'affiche", 13, true, maroon);
+  row("Img", "Frame_Affiche", {8, 16, 97, 129}, "");
+  row("Btn_View", "Frame_Affiche", {8, 152, 97, 25}, "&Voir");
+  row("Frame_Commandes", "Frm_Olun", {424, 240, 201, 97}, "Commandes");
+  row("Btn_Search", "Frame_Commandes", {8, 32, 89, 25}, "&Rechercher...");
+  row("Btn_Web", "Frame_Commandes", {104, 32, 89, 25}, "&Internet");
+  row("Btn_ChangeDir", "Frame_Commandes", {8, 64, 185, 25}, "C&hanger le repertoire de films");
+  row("GroupBox1", "Frm_Olun", {424, 344, 201, 49}, "Impression");
+  row("Btn_Print", "GroupBox1", {8, 16, 89, 25}, "Im&primer...");
+  row("Btn_PrintConf", "GroupBox1", {104, 16, 89, 25}, "&Configuration...");
+  row("Btn_About", "Frm_Olun", {424, 400, 97, 25}, "A Pr&opos");
+  row("Btn_Quitter", "Frm_Olun", {528, 400, 97, 25}, "&Quitter");
+  row("StatBar", "Frm_Olun", {0, 424, 625, 20}, "");
+  row("Clp", "Frm_Olun", {264, 472, 25, 21}, "");
+}
+
+void StartupTest::controlLayout() {
+  QFETCH(QString, name);
+  QFETCH(QString, parent);
+  QFETCH(QRect, bounds);
+  QFETCH(QString, caption);
+  QFETCH(int, pixelHeight);
+  QFETCH(bool, bold);
+  QFETCH(QColor, colour);
+
+  // An empty folder: the list load moves "Pas d'affiche" out of view.
+  Store().setValue("FilmPath", temp_->path() + "/");
+  Start();
+  Frm_Olun->show();
+  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
+
+  auto* widget = Frm_Olun->findChild<QWidget*>(name);
+  QVERIFY(widget != nullptr);
+  QCOMPARE(widget->parentWidget()->objectName(), parent);
+  QCOMPARE(widget->geometry(), bounds);
+
+  QString text;
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    text = button->text();
+  } else if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
+    text = frame->title();
+  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+    text = label->text();
+  } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    text = edit->text();
+  }
+  QCOMPARE(text, caption);
+
+  QCOMPARE(widget->font().family(), QString("Liberation Sans"));
+  QCOMPARE(widget->font().pixelSize(), pixelHeight);
+  QCOMPARE(widget->font().bold(), bold);
+  const QColor expected =
+      colour.isValid() ? colour : Frm_Olun->palette().color(QPalette::WindowText);
+  QCOMPARE(widget->palette().color(QPalette::WindowText), expected);
+}
+
+void StartupTest::tabOrder() {
+  Start();
+  Frm_Olun->show();
+  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
+  const QStringList expected = {
+      "Edt_Find",      "Lst_Film",   "Btn_Refresh", "Btn_Add",     "Btn_Delete",
+      "Lst_Acteurs",   "Resume",     "Btn_Modifier", "Btn_View",   "Btn_ChangeDir",
+      "Btn_Search",    "Btn_Web",    "Btn_Print",   "Btn_PrintConf", "Btn_About",
+      "Btn_Quitter",
+  };
+  QStringList order;
+  QWidget* w = Frm_Olun->Edt_Find;
+  do {
+    if (w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus) &&
+        !w->objectName().isEmpty() && Frm_Olun->isAncestorOf(w)) {
+      order << w->objectName();
+    }
+    w = w->nextInFocusChain();
+  } while (w != Frm_Olun->Edt_Find && order.size() <= expected.size());
+  QCOMPARE(order, expected);
+}
+
+void StartupTest::popupMenus_data() {
+  QTest::addColumn<QString>("owner");
+  QTest::addColumn<QString>("menu");
+  QTest::addColumn<QStringList>("items");
+  QTest::addColumn<QStringList>("captions");
+
+  QTest::newRow("Img") << "Img" << "PopupMnu_Apercus"
+                       << QStringList{"PopMnu_Filename", "PopMnu_Sep1", "PopMnu_CopyFilename",
+                                      "PopMnu_Print"}
+                       << QStringList{"", "", "&Copier le nom du fichier", "&Imprimer"};
+  QTest::newRow("Lst_Film") << "Lst_Film" << "PopupMenu_Films"
+                            << QStringList{"PopMnu_Film", "PopMnu_Films"}
+                            << QStringList{"&Copier le film selectionné",
+                                           "Copier tous les &films"};
+  QTest::newRow("Lst_Acteurs") << "Lst_Acteurs" << "PopupMenu_Acteurs"
+                               << QStringList{"PopMnu_Copier_Acteur", "PopMnu_Copier_Acteurs"}
+                               << QStringList{"&Copier l'acteur selectionné",
+                                              "Copier tous les &acteurs"};
+  const char* fields[][2] = {
+      {"SLbl_Titre", "PopMnu_Copier_Titre"},
+      {"SLbl_Realisateur", "PopMnu_Copier_Realisateur"},
+      {"SLbl_Annee", "PopMnu_copier_Anne"},
+      {"SLbl_Nationalite", "PopMnu_Copier_Nationalite"},
+      {"SLbl_Type", "PopMnu_Copier_Type"},
+      {"SLbl_Duree", "PopMnu_Copier_Duree"},
+  };
+  for (const auto& field : fields) {
+    QTest::newRow(field[0]) << field[0] << QString("PopupMenu_") + field[0]
+                            << QStringList{field[1]} << QStringList{"&Copier"};
+  }
+}
+
+void StartupTest::popupMenus() {
+  QFETCH(QString, owner);
+  QFETCH(QString, menu);
+  QFETCH(QStringList, items);
+  QFETCH(QStringList, captions);
+
+  Start();
+  Frm_Olun->show();
+  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
+  auto* popup = Frm_Olun->findChild<QMenu*>(menu);
+  QVERIFY(popup != nullptr);
+  QStringList names, texts;
+  for (QAction* item : popup->actions()) {
+    names << item->objectName();
+    texts << item->text();
+  }
+  QCOMPARE(names, items);
+  QCOMPARE(texts, captions);
+
+  // A right click on the owner opens its menu.
+  auto* widget = Frm_Olun->findChild<QWidget*>(owner);
+  QVERIFY(widget != nullptr);
+  const QPoint at(5, 5);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+  QApplication::sendEvent(widget, &event);
+  QTRY_VERIFY(popup->isVisible());
+  popup->close();
+}
+
+void StartupTest::statusBarAndHiddenControls() {
+  Start();
+  Frm_Olun->show();
+  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
+
+  QStatusBar* bar = Frm_Olun->StatBar;
+  QVERIFY(!bar->isSizeGripEnabled());
+  QCOMPARE(bar->toolTip(), QString("Repertoire des films / Nom de fichier .FILM"));
+  QList<QLabel*> panels = bar->findChildren<QLabel*>();
+  QCOMPARE(panels.size(), qsizetype(2));
+  std::sort(panels.begin(), panels.end(),
+            [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+  QCOMPARE(panels[0]->width(), 400);
+  QCOMPARE(panels[1]->width(), 50);
+  QVERIFY(panels[0]->geometry().right() < panels[1]->x());
+  for (QLabel* panel : panels) {
+    QCOMPARE(panel->alignment(), Qt::Alignment(Qt::AlignCenter));
+  }
+  Frm_Olun->SetStatusPanel(1, "Alien.film");
+  QCOMPARE(panels[1]->text(), QString("Alien.film"));
+  QCOMPARE(Frm_Olun->StatusPanel(1), QString("Alien.film"));
+  QCOMPARE(Frm_Olun->StatusPanel(0), panels[0]->text());
+
+  QCOMPARE(Frm_Olun->Btn_Print->toolTip(), QString("Imprimer la liste des films"));
+  QVERIFY(Frm_Olun->Resume->toolTip().isEmpty());
+  QVERIFY(Frm_Olun->Resume->isReadOnly());
+
+  // The clipboard carrier is never seen nor reached.
+  QVERIFY(!Frm_Olun->Clp->isVisible());
+  QVERIFY(!Frm_Olun->Clp->isEnabled());
+  QVERIFY(Frm_Olun->Clp->maxLength() > 1000000);
+
+  // The poster lies above the "Pas d'affiche" label.
+  const QObjectList stack = Frm_Olun->Frame_Affiche->children();
+  QVERIFY(stack.indexOf(Frm_Olun->Img) > stack.indexOf(Frm_Olun->Lbl_NoPic));
+  QVERIFY(Frm_Olun->Img->hasScaledContents());
+  QVERIFY(!Frm_Olun->Img->autoFillBackground());
+}
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"

@@ -10,7 +10,11 @@
 
 namespace FilmDir {
 
+// ? stands for one character (a UTF-8 sequence), * for any run of them.
 bool MatchPattern(std::string_view pattern, std::string_view name);
+
+// The listing order: ASCII letters compared as capitals, ties by byte order.
+bool ListingLess(std::string_view a, std::string_view b);
 
 // The names (as the directory spells them) of the files matching `pattern`
 // (a folder followed by a name pattern; plain concatenation, so an empty

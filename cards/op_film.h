@@ -21,11 +21,28 @@ class InOutError : public std::runtime_error {  // what(): the French text, UTF-
   int code_;
 };
 
+// The program-wide code for a system error number (errno): 2 missing,
+// 3 invalid name, 4 too many open files, 5 refused, 101 disk full; any other
+// errno gives 1000 + errno, which cannot be mistaken for those.
+int ErrorCode(int err);
+// The French text for a code ("Erreur E/S %d" for codes outside the table).
+std::string ErrorText(int code);
+
+// Everything from the last "." of the path is dropped (a "." in a folder name
+// counts when the file name has none); any length.
 std::string RemoveExtension(const std::string& path);
+// True when a file (never a folder) matches; wildcards and ASCII letter case
+// as in FilmDir.
 bool FilmFileExists(const std::string& path);
+// 0 copied (also onto the same file), 1 source missing (nothing created),
+// 2 disk full (no destination left).
 int CopyFilmFile(const std::string& source, const std::string& destination);
+// Eight empty lines (16 bytes), emptying an existing card.
 void CreateBlankFilm(const std::string& card);
+// Replaces line n (1 to 8; other numbers only normalise the card to eight
+// lines) through Card::WriteCard: the card is never left partly written.
 void WriteFilmLine(const std::string& text, const std::string& card, std::uint8_t n);
+// Line n of the card ("" past its end and for n = 0); throws for a missing card.
 std::string ReadFilmLine(const std::string& card, std::uint8_t n);
 
 }  // namespace Op_Film

@@ -1,0 +1,205 @@
+#include "cards/card.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "cards/file_io.h"
+#include "cards/op_film.h"
+
+namespace Card {
+
+Lines ParseLines(std::string_view bytes) {
+  Lines lines;
+  int current = 0;
+  size_t start = 0;
+  size_t i = 0;
+  for (; i < bytes.size() && current < LineCount; ++i) {
+    const char c = bytes[i];
+    if (c == 26) {
+      break;
+    }
+    if (c == '\r') {
+      lines[current++].assign(bytes.data() + start, i - start);
+      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+        ++i;
+      }
+      start = i + 1;
+    }
+  }
+  if (current < LineCount) {
+    lines[current].assign(bytes.data() + start, i - start);
+  }
+  return lines;
+}
+
+std::vector<std::string> SplitActors(const std::string& line) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ';') {
+      names.push_back(line.substr(start, i - start));
+      start = i + 1;
+      // The character after a ";" joins the next name untested.
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  names.push_back(start < line.size() ? line.substr(start, 256) : std::string());
+  return names;
+}
+
+std::string JoinActors(const std::vector<std::string>& names) {
+  std::string line;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) {
+      line += ';';
+    }
+    line += names[i];
+  }
+  return line;
+}
+
+Lines ReadCard(const std::string& card) {
+  CardIo::Fd in(CardIo::OpenForReading(card));
+  std::string bytes;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t got = read(in.get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      CardIo::Fail(errno);
+    }
+    if (got == 0) {
+      break;
+    }
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+  return ParseLines(bytes);
+}
+
+namespace {
+
+constexpr const char* TempName = "OlunAdd.$$$";
+
+struct Target {
+  std::string path;  // the file the rename replaces
+  bool exists = false;
+  struct stat st {};
+};
+
+Target FindTarget(const std::string& card, bool mustExist) {
+  if (card.find('\0') != std::string::npos) {
+    CardIo::Fail(EINVAL);
+  }
+  Target target;
+  target.path = CardIo::ExistingSpelling(card);
+  if (target.path.empty()) {
+    if (mustExist) {
+      CardIo::Fail(ENOENT);
+    }
+    target.path = card;
+    return target;
+  }
+  if (stat(target.path.c_str(), &target.st) != 0) {
+    if (errno != ENOENT || mustExist) {
+      CardIo::Fail(errno);
+    }
+    target.path = card;
+    return target;
+  }
+  target.exists = true;
+  if (S_ISDIR(target.st.st_mode)) {
+    CardIo::Fail(EISDIR);
+  }
+  if (!S_ISREG(target.st.st_mode)) {
+    CardIo::Fail(EACCES);
+  }
+  if ((target.st.st_mode & 0222) == 0) {
+    CardIo::Fail(EACCES);  // the read-only attribute, honoured even for root
+  }
+  // Renaming over a link would replace the link: rewrite the card it points to.
+  struct stat link {};
+  if (lstat(target.path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* real = realpath(target.path.c_str(), nullptr)) {
+      target.path = real;
+      std::free(real);
+    }
+  }
+  return target;
+}
+
+// Writes `text` into `temp` and renames it over the target. Returns 0 or the
+// errno of the failure; the temporary file never outlives the call.
+int WriteAndReplace(const std::string& text, const std::string& temp, const Target& target) {
+  // A stale file from an earlier failure is dropped, never adopted.
+  unlink(temp.c_str());
+  CardIo::Fd out(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (out.get() < 0) {
+    return errno;
+  }
+  auto fail = [&](int err) {
+    out.Close();
+    unlink(temp.c_str());
+    return err;
+  };
+  if (target.exists) {
+    // Best effort: only root may give the file back to its owner.
+    if (fchown(out.get(), target.st.st_uid, target.st.st_gid) != 0) {
+      // Kept by whoever rewrites it; the permission bits still follow.
+    }
+    if (fchmod(out.get(), target.st.st_mode & 07777) != 0) {
+      return fail(errno);
+    }
+  }
+  if (const int err = CardIo::WriteAll(out.get(), text); err != 0) {
+    return fail(err);
+  }
+  if (fsync(out.get()) != 0) {
+    return fail(errno);
+  }
+  if (const int err = out.Close(); err != 0) {
+    return fail(err);
+  }
+  if (rename(temp.c_str(), target.path.c_str()) != 0) {
+    const int err = errno;
+    unlink(temp.c_str());
+    return err;
+  }
+  // Make the rename itself durable; a failure here loses nothing already written.
+  const std::string folder = CardIo::FolderOf(target.path);
+  const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void WriteCard(const Lines& lines, const std::string& card, bool mustExist) {
+  const Target target = FindTarget(card, mustExist);
+  std::string text;
+  for (const auto& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  int err = WriteAndReplace(text, Op_Film::FilmPath + TempName, target);
+  if (err == EXDEV) {
+    // The card lies on another file system: build the copy beside it instead.
+    err = WriteAndReplace(text, CardIo::FolderOf(target.path) + TempName, target);
+  }
+  if (err != 0) {
+    CardIo::Fail(err);
+  }
+}
+
+}  // namespace Card

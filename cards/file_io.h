@@ -1,0 +1,50 @@
+#pragma once
+
+// Small POSIX helpers shared by the card routines. Internal to cards/.
+
+#include <sys/stat.h>
+
+#include <string>
+#include <string_view>
+
+namespace CardIo {
+
+// Throws Op_Film::InOutError for a system error number.
+[[noreturn]] void Fail(int err);
+
+// Closes a descriptor on scope exit.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() { Close(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  // The close's own errno, or 0.
+  int Close();
+
+ private:
+  int fd_;
+};
+
+// The path to open for an existing file: the exact name when it names a file
+// (or anything that is not a folder), else the first file whose name matches
+// it without regard to ASCII letter case. Wildcards are taken literally.
+// Empty when nothing matches.
+std::string ExistingSpelling(const std::string& path);
+
+// Opens `path` (spelt as the directory spells it) for reading; throws.
+int OpenForReading(const std::string& path);
+
+// Reads line `n` (1-based) of an open card by the card line rules, reading
+// no further than needed. n = 0 gives "". Throws on a read error.
+std::string ReadLineFromFd(int fd, int n);
+
+// Writes all of `data`; returns 0 or the errno of the failure (EFBIG for a
+// write that stores nothing).
+int WriteAll(int fd, std::string_view data);
+
+// The folder part of a path, with its trailing "/" ("" for a bare name).
+std::string FolderOf(const std::string& path);
+
+}  // namespace CardIo

@@ -1,0 +1,208 @@
+#include "cards/op_film.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+
+#include "cards/card.h"
+#include "cards/file_io.h"
+#include "cards/film_dir.h"
+
+namespace Op_Film {
+
+std::string FilmPath, AddFilmPath, AddPosterPath;
+int FilmCount = 0;
+
+int ErrorCode(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      return 2;
+    case EINVAL:
+    case ENAMETOOLONG:
+    case EILSEQ:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+    case EISDIR:
+      return 5;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return 101;
+    default:
+      return 1000 + err;
+  }
+}
+
+std::string ErrorText(int code) {
+  switch (code) {
+    case 2:
+      return "Fichier introuvable";
+    case 3:
+      return "Nom de fichier incorrect";
+    case 4:
+      return "Trop de fichiers ouverts";
+    case 5:
+      return "Accès au fichier refusé";
+    case 100:
+      return "Lecture au delà de la fin de fichier";
+    case 101:
+      return "Disque plein";
+    case 106:
+      return "Saisie numérique incorrecte";
+    default:
+      return "Erreur E/S " + std::to_string(code);
+  }
+}
+
+InOutError::InOutError(int code) : std::runtime_error(ErrorText(code)), code_(code) {}
+
+int InOutError::code() const { return code_; }
+
+std::string RemoveExtension(const std::string& path) {
+  const auto dot = path.rfind('.');
+  return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+bool FilmFileExists(const std::string& path) { return !FilmDir::ResolveFile(path).empty(); }
+
+namespace {
+
+bool IsDiskFull(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
+
+// Refuses what the cards' home system refuses: folders, and files without any
+// write permission (the read-only attribute), even for root.
+void CheckWritable(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) {
+    return;  // the open reports it
+  }
+  if (S_ISDIR(st.st_mode)) {
+    CardIo::Fail(EISDIR);
+  }
+  if (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
+    CardIo::Fail(EACCES);
+  }
+}
+
+std::string SpellingForWrite(const std::string& path) {
+  if (path.find('\0') != std::string::npos) {
+    CardIo::Fail(EINVAL);
+  }
+  std::string existing = CardIo::ExistingSpelling(path);
+  return existing.empty() ? path : existing;
+}
+
+}  // namespace
+
+int CopyFilmFile(const std::string& source, const std::string& destination) {
+  const std::string from = FilmDir::ResolveFile(source);
+  if (from.empty()) {
+    return 1;
+  }
+  // Reading only: a read-only source or medium must still copy.
+  CardIo::Fd in(open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) {
+    CardIo::Fail(errno);
+  }
+  struct stat src {};
+  if (fstat(in.get(), &src) != 0) {
+    CardIo::Fail(errno);
+  }
+  if (S_ISDIR(src.st_mode)) {
+    CardIo::Fail(EISDIR);
+  }
+
+  const std::string to = SpellingForWrite(destination);
+  struct stat dst {};
+  if (stat(to.c_str(), &dst) == 0 && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) {
+    // Emptying the destination would destroy the source itself.
+    return 0;
+  }
+  CheckWritable(to);
+  CardIo::Fd out(open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (out.get() < 0) {
+    CardIo::Fail(errno);
+  }
+  struct stat made {};
+  const bool regular = fstat(out.get(), &made) == 0 && S_ISREG(made.st_mode);
+  // A partial copy is worth nothing; only ever erase a plain file we wrote.
+  auto discard = [&] {
+    out.Close();
+    if (regular) {
+      unlink(to.c_str());
+    }
+  };
+
+  char buffer[1024];
+  for (;;) {
+    const ssize_t got = read(in.get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      const int err = errno;
+      discard();
+      CardIo::Fail(err);
+    }
+    if (got == 0) {
+      break;
+    }
+    if (const int err = CardIo::WriteAll(out.get(), std::string_view(buffer, got)); err != 0) {
+      discard();
+      if (IsDiskFull(err)) {
+        return 2;
+      }
+      CardIo::Fail(err);
+    }
+  }
+  if (const int err = out.Close(); err != 0) {
+    if (regular) {
+      unlink(to.c_str());
+    }
+    if (IsDiskFull(err)) {
+      return 2;
+    }
+    CardIo::Fail(err);
+  }
+  return 0;
+}
+
+void CreateBlankFilm(const std::string& card) {
+  const std::string path = SpellingForWrite(card);
+  CheckWritable(path);
+  CardIo::Fd out(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (out.get() < 0) {
+    CardIo::Fail(errno);
+  }
+  if (const int err = CardIo::WriteAll(out.get(), "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"); err != 0) {
+    CardIo::Fail(err);
+  }
+  if (const int err = out.Close(); err != 0) {
+    CardIo::Fail(err);
+  }
+}
+
+void WriteFilmLine(const std::string& text, const std::string& card, std::uint8_t n) {
+  Card::Lines lines = Card::ReadCard(card);
+  if (n >= 1 && n <= Card::LineCount) {
+    lines[n - 1] = text;
+  }
+  Card::WriteCard(lines, card, true);
+}
+
+std::string ReadFilmLine(const std::string& card, std::uint8_t n) {
+  CardIo::Fd in(CardIo::OpenForReading(card));
+  return CardIo::ReadLineFromFd(in.get(), n);
+}
+
+}  // namespace Op_Film

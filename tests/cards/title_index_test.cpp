@@ -1,0 +1,163 @@
+#include "cards/title_index.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <cerrno>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "cards/op_film.h"
+#include "temp_dir.h"
+
+namespace {
+
+class TitleIndexTest : public testing::Test {
+ protected:
+  void Card(const std::string& name, const std::string& title) {
+    test::WriteFile(dir / name, title + "\r\nDirector\r\n1979\r\n");
+  }
+
+  std::vector<Titles::Entry> Load() {
+    std::vector<Titles::Entry> out;
+    index.Load(dir.path(), out);
+    return out;
+  }
+
+  // A card whose every read fails, even for root: reading this process's
+  // memory at offset 0 gives an I/O error.
+  void LinkUnreadable(const std::string& name) {
+    unlink((dir / name).c_str());
+    ASSERT_EQ(symlink("/proc/self/mem", (dir / name).c_str()), 0);
+  }
+
+  std::string Find(const std::string& title) { return index.FindFilmByTitle(dir.path(), title); }
+
+  test::TempDir dir;
+  Titles::TitleIndex index;
+};
+
+TEST_F(TitleIndexTest, LoadReadsLineOneOfEveryCardInListingOrder) {
+  Card("b.film", "Brazil");
+  Card("A.FILM", "Alien");
+  test::WriteFile(dir / "empty.film", "");
+  test::WriteFile(dir / "cr.film", "Cr only\rsecond\r");
+  test::WriteFile(dir / "z.film", "Zelig\x1A" "after");
+  test::WriteFile(dir / "long.film", std::string(9000, 'L') + "\r\nx");
+  test::WriteFile(dir / "poster.jpg", "not a card");
+  mkdir((dir / "dir.film").c_str(), 0755);
+
+  const auto entries = Load();
+  std::vector<std::pair<std::string, std::string>> got;
+  for (const auto& e : entries) {
+    got.emplace_back(e.file, e.title);
+  }
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{
+                     {"A.FILM", "Alien"},
+                     {"b.film", "Brazil"},
+                     {"cr.film", "Cr only"},
+                     {"empty.film", ""},
+                     {"long.film", std::string(9000, 'L')},
+                     {"z.film", "Zelig"}}));
+}
+
+TEST_F(TitleIndexTest, LoadAppendsAndKeepsWhatWasReadBeforeAFailure) {
+  Card("a.film", "Alien");
+  Card("c.film", "Casablanca");
+  mkdir((dir / "b.film").c_str(), 0755);  // not a card
+  std::vector<Titles::Entry> out{{"before", "x.film"}};
+  index.Load(dir.path(), out);
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[0].title, "before");
+
+  // A card that cannot be read stops the load after the ones before it.
+  LinkUnreadable("c.film");
+  out.clear();
+  try {
+    index.Load(dir.path(), out);
+    FAIL() << "no error";
+  } catch (const Op_Film::InOutError& e) {
+    EXPECT_EQ(e.code(), 1000 + EIO);
+  }
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].title, "Alien");
+}
+
+TEST_F(TitleIndexTest, EqualTitlesLeadToTheFirstCardInListingOrder) {
+  Card("b.film", "Same");
+  Card("A.film", "Same");
+  Card("a.film", "same");
+  Load();
+  EXPECT_EQ(Find("Same"), "A.film");
+  EXPECT_EQ(Find("same"), "a.film");
+  EXPECT_EQ(Find("SAME"), "");
+}
+
+TEST_F(TitleIndexTest, FallsBackToTheScanWhenTheIndexIsStale) {
+  Card("a.film", "Alien");
+  Card("b.film", "Brazil");
+  Card("c.film", "Casablanca");
+  Load();
+
+  // Retitled behind our back: the index card no longer carries the title.
+  Card("a.film", "Amadeus");
+  Card("d.film", "Alien");
+  EXPECT_EQ(Find("Alien"), "d.film");
+  // Never loaded: found by the scan.
+  EXPECT_EQ(Find("Amadeus"), "a.film");
+  // Gone: the next card with the title, or nothing.
+  unlink((dir / "b.film").c_str());
+  EXPECT_EQ(Find("Brazil"), "");
+  Card("e.film", "Brazil");
+  EXPECT_EQ(Find("Brazil"), "e.film");
+}
+
+TEST_F(TitleIndexTest, ScanErrorsPropagate) {
+  Card("a.film", "Alien");
+  Load();
+  index.Clear();
+  mkdir((dir / "0.film").c_str(), 0755);  // folders never count
+  EXPECT_EQ(Find("Alien"), "a.film");
+  LinkUnreadable("0a.film");
+  EXPECT_THROW(Find("Alien"), Op_Film::InOutError);
+}
+
+TEST_F(TitleIndexTest, AddKeepsTheCardFirstInListingOrder) {
+  Card("m.film", "Metropolis");
+  Card("N.film", "Metropolis");
+  Card("L.film", "Metropolis");
+  index.Add("Metropolis", "m.film");
+  index.Add("Metropolis", "N.film");
+  EXPECT_EQ(Find("Metropolis"), "m.film");
+  index.Add("Metropolis", "L.film");
+  EXPECT_EQ(Find("Metropolis"), "L.film");
+}
+
+TEST_F(TitleIndexTest, RemoveForgetsTheCard) {
+  Card("a.film", "Alien");
+  Card("b.film", "Alien");
+  Load();
+  ASSERT_EQ(Find("Alien"), "a.film");
+  // The index keeps its word while the card is there; once forgotten, the
+  // scan answers and finds the card still on disk.
+  index.Remove("Alien");
+  EXPECT_EQ(Find("Alien"), "a.film");
+  unlink((dir / "a.film").c_str());
+  EXPECT_EQ(Find("Alien"), "b.film");
+}
+
+TEST_F(TitleIndexTest, LookupDoesNotReadOtherCards) {
+  // With the index, the card is verified directly: an unreadable card
+  // earlier in the listing is not met. (A folder named like a card cannot
+  // be opened as one, which works as "unreadable" even for root.)
+  Card("b.film", "Brazil");
+  Load();
+  Card("a.film", "Alien");
+  ASSERT_EQ(Find("Brazil"), "b.film");
+  unlink((dir / "a.film").c_str());
+  mkdir((dir / "a.film").c_str(), 0755);
+  EXPECT_EQ(Find("Brazil"), "b.film");
+}
+
+}  // namespace

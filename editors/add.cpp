@@ -1,14 +1,373 @@
 #include "editors/add.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <cstdio>
+
+#include "cards/card.h"
+#include "cards/op_film.h"
+#include "editors/file_choice.h"
+#include "editors/film_files.h"
+#include "platform/guard.h"
+#include "platform/messages.h"
+#include "platform/text.h"
 #include "platform/widgets.h"
 
 TFrm_Add* Frm_Add = nullptr;
 std::string LastAddedFilm;
+bool LastAddReplaced = false;
+std::string LastReplacedTitle;
+
+namespace {
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int x, int y,
+                        int w, int h) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  // No button of this dialog is pressed by Enter.
+  button->setAutoDefault(false);
+  SetBounds(button, x, y, w, h);
+  return button;
+}
+
+QLineEdit* MakeLineEdit(QWidget* parent, const char* name, int x, int y, int w, int h) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(name);
+  SetBounds(edit, x, y, w, h);
+  return edit;
+}
+
+QGroupBox* MakeArea(QWidget* parent, const char* name, int x, int y, int w, int h) {
+  auto* box = new QGroupBox(parent);
+  box->setObjectName(name);
+  SetBounds(box, x, y, w, h);
+  return box;
+}
+
+bool IsReserved(QChar c) {
+  return QStringLiteral("\"*/:<>?\\|").contains(c);
+}
+
+QChar LowerAscii(QChar c) {
+  return (c >= QChar('A') && c <= QChar('Z')) ? QChar(c.unicode() + 32) : c;
+}
+
+std::string FolderOf(const QString& file) {
+  return Text::ToPath(QFileInfo(file).absolutePath()) + "/";
+}
+
+void SetChain(const std::initializer_list<QWidget*> widgets) {
+  QWidget* previous = nullptr;
+  for (QWidget* widget : widgets) {
+    if (previous) {
+      QWidget::setTabOrder(previous, widget);
+    }
+    previous = widget;
+  }
+}
+
+}  // namespace
+
+QString AutomaticFileName(const QString& title) {
+  QString name = title;
+  for (QChar& c : name) {
+    c = (c == QChar(' ') || IsReserved(c)) ? QChar('_') : LowerAscii(c);
+  }
+  return name;
+}
+
+QString CleanFileName(const QString& name) {
+  QString clean = name;
+  for (QChar& c : clean) {
+    c = IsReserved(c) ? QChar('_') : LowerAscii(c);
+  }
+  return clean;
+}
 
 TFrm_Add::TFrm_Add(QWidget* parent) : QDialog(parent) {
   setObjectName("Frm_Add");
   setWindowTitle("Ajouter un film");
+  QFont font("Liberation Sans");
+  font.setPixelSize(11);
+  setFont(font);
   SetFixedClientSize(this, 392, 408);
+
+  Frame_Edit = MakeArea(this, "Frame_Edit", 0, 0, 393, 289);
+  Frame_Import = MakeArea(this, "Frame_Import", 0, 288, 393, 97);
+  RBtn_Edit = new QRadioButton("&Editer", this);
+  RBtn_Edit->setObjectName("RBtn_Edit");
+  SetBounds(RBtn_Edit, 8, 0, 49, 17);
+  RBtn_Import = new QRadioButton("&Importer", this);
+  RBtn_Import->setObjectName("RBtn_Import");
+  SetBounds(RBtn_Import, 8, 289, 57, 17);
+  Btn_Annuler = MakeButton(this, "Btn_Annuler", "&Annuler", 0, 384, 393, 25);
+
+  // Entry area.
+  Lbl_FileName = new QLabel("Nom du fichier : ", Frame_Edit);
+  Lbl_FileName->setObjectName("Lbl_FileName");
+  Lbl_FileName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  SetBounds(Lbl_FileName, 8, 16, 81, 17);
+  Edt_FileName = MakeLineEdit(Frame_Edit, "Edt_FileName", 88, 16, 177, 21);
+  Chk_NameAuto = new QCheckBox("Nom automatique", Frame_Edit);
+  Chk_NameAuto->setObjectName("Chk_NameAuto");
+  SetBounds(Chk_NameAuto, 272, 16, 105, 17);
+  BuildCardFields(Frame_Edit, 0, this);
+  Btn_BrowseEditPoster =
+      MakeButton(Frame_Edit, "Btn_BrowseEditPoster", "Fichier &image", 8, 240, 89, 21);
+  Edt_EditPoster = MakeLineEdit(Frame_Edit, "Edt_EditPoster", 104, 240, 281, 21);
+  Btn_OkEdit = MakeButton(Frame_Edit, "Btn_OkEdit", "&Ajouter", 8, 264, 377, 17);
+
+  // Import area.
+  Btn_BrowseFilm = MakeButton(Frame_Import, "Btn_BrowseFilm", "Fichier &film", 8, 24, 89, 21);
+  Edt_ImportFilmPath = MakeLineEdit(Frame_Import, "Edt_ImportFilmPath", 104, 24, 281, 21);
+  Btn_BrowseImportPoster =
+      MakeButton(Frame_Import, "Btn_BrowseImportPoster", "Fichier &image", 8, 48, 89, 21);
+  Edt_ImportPoster = MakeLineEdit(Frame_Import, "Edt_ImportPoster", 104, 48, 281, 21);
+  Btn_OkImport = MakeButton(Frame_Import, "Btn_OkImport", "&Créer", 8, 72, 377, 17);
+
+  // The radio buttons sit on the top edges of their areas.
+  RBtn_Edit->raise();
+  RBtn_Import->raise();
+
+  DlgOpen_Image = FileChoice::MakeOpenDialog(this, "DlgOpen_Image", "Selection de l'affiche",
+                                             "Jpeg (*.jpg;*.jpeg)", "*.jpg *.jpeg");
+  DlgOpen_Film = FileChoice::MakeOpenDialog(this, "DlgOpen_Film", "Selection du fichier Film",
+                                            "Fichier .film", "*.film");
+
+  SetChain({Btn_BrowseFilm, Edt_ImportFilmPath, Btn_BrowseImportPoster, Edt_ImportPoster,
+            Btn_OkImport, Edt_FileName, Edt_Titre, Edt_Realisateur, Edt_Annee, Edt_Nationalite,
+            Edt_Duree, Edt_Type, Memo_Resume, Lst_Acteurs, Btn_BrowseEditPoster, Edt_EditPoster,
+            Btn_OkEdit, Chk_NameAuto, Combo_CaseTitre, RBtn_Import, Btn_Annuler, RBtn_Edit});
+
+  const auto on = [this](auto signalOwner, auto signal, void (TFrm_Add::*handler)()) {
+    connect(signalOwner, signal, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+  };
+  connect(RBtn_Edit, &QRadioButton::toggled, this, [this](bool checked) {
+    if (checked) {
+      Guarded([this] { RBtn_EditClick(); });
+    }
+  });
+  connect(RBtn_Import, &QRadioButton::toggled, this, [this](bool checked) {
+    if (checked) {
+      Guarded([this] { RBtn_ImportClick(); });
+    }
+  });
+  on(Chk_NameAuto, &QCheckBox::toggled, &TFrm_Add::Chk_NameAutoClick);
+  on(Edt_Titre, &QLineEdit::textChanged, &TFrm_Add::Edt_TitreChange);
+  on(Btn_OkEdit, &QPushButton::clicked, &TFrm_Add::Btn_OkEditClick);
+  on(Btn_BrowseEditPoster, &QPushButton::clicked, &TFrm_Add::Btn_BrowseEditPosterClick);
+  on(Btn_Annuler, &QPushButton::clicked, &TFrm_Add::Btn_AnnulerClick);
+  on(Edt_ImportFilmPath, &QLineEdit::textChanged, &TFrm_Add::Edt_ImportFilmPathChange);
+  on(Edt_ImportPoster, &QLineEdit::textChanged, &TFrm_Add::Edt_ImportPosterChange);
+  on(Btn_BrowseFilm, &QPushButton::clicked, &TFrm_Add::Btn_BrowseFilmClick);
+  on(Btn_BrowseImportPoster, &QPushButton::clicked, &TFrm_Add::Btn_BrowseImportPosterClick);
+  on(Btn_OkImport, &QPushButton::clicked, &TFrm_Add::Btn_OkImportClick);
+
+  // The form as designed: entry mode, automatic name.
+  RBtn_Edit->setChecked(true);
+  Chk_NameAuto->setChecked(true);
+  SetModeStates(false);
+  FormCreate();
 }
 
-void PrepareAddForm() {}
+void TFrm_Add::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    Btn_Annuler->click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TFrm_Add::SetModeStates(bool importMode) {
+  for (QWidget* widget : std::initializer_list<QWidget*>{
+           Frame_Import, Btn_BrowseFilm, Edt_ImportFilmPath, Btn_BrowseImportPoster,
+           Edt_ImportPoster, Btn_OkImport}) {
+    widget->setEnabled(importMode);
+  }
+  for (QWidget* widget : std::initializer_list<QWidget*>{
+           Frame_Edit, Chk_NameAuto, Combo_CaseTitre, Lbl_Titre, Edt_Titre, Lbl_Realisateur,
+           Edt_Realisateur, Lbl_Annee, Edt_Annee, Lbl_Nationalite, Edt_Nationalite, Lbl_Duree,
+           Edt_Duree, Lbl_Type, Edt_Type, Frame_Resume, Memo_Resume, Frame_Acteurs, SBtn_Add,
+           SBtn_Edit, SBtn_Delete, Lst_Acteurs, Btn_BrowseEditPoster, Edt_EditPoster,
+           Btn_OkEdit}) {
+    widget->setEnabled(!importMode);
+  }
+  const bool nameFree = !importMode && !Chk_NameAuto->isChecked();
+  Lbl_FileName->setEnabled(nameFree);
+  Edt_FileName->setEnabled(nameFree);
+}
+
+void TFrm_Add::RBtn_EditClick() { SetModeStates(false); }
+
+void TFrm_Add::RBtn_ImportClick() { SetModeStates(true); }
+
+void TFrm_Add::Chk_NameAutoClick() {
+  if (Chk_NameAuto->isChecked()) {
+    Lbl_FileName->setEnabled(false);
+    Edt_FileName->setEnabled(false);
+    Edt_FileName->setText(AutomaticFileName(Edt_Titre->text()));
+  } else {
+    Lbl_FileName->setEnabled(true);
+    Edt_FileName->setEnabled(true);
+  }
+}
+
+void TFrm_Add::Edt_TitreChange() {
+  // The letter-case choice acts on the title alone, not on the file name.
+  if (convertingCase_) {
+    return;
+  }
+  if (Chk_NameAuto->isChecked() && RBtn_Edit->isChecked()) {
+    Edt_FileName->setText(AutomaticFileName(Edt_Titre->text()));
+  }
+}
+
+void TFrm_Add::Btn_OkEditClick() {
+  if (Edt_FileName->text().isEmpty()) {
+    Msg::Error(Chk_NameAuto->isChecked() ? QStringLiteral("Vous devez donnez un titre !")
+                                         : QStringLiteral("Vous devez donnez un nom de fichier !"));
+    return;
+  }
+  const QString name = CleanFileName(Edt_FileName->text());
+  Edt_FileName->setText(name);
+
+  Card::Lines lines;
+  if (!GatherCardFields(lines)) {
+    return;
+  }
+
+  // A card of that name may already lie there, possibly spelt in other
+  // capitals by a catalogue made on Windows: it is that card that is
+  // replaced, after the user agrees, unless it is the very card imported.
+  std::string card = Op_Film::FilmPath + Text::ToPath(name) + ".film";
+  const std::string existing = FilmFiles::Spelled(card);
+  std::string replacedTitle;
+  if (!existing.empty()) {
+    const std::string imported = Text::ToPath(Edt_ImportFilmPath->text());
+    if (!FilmFiles::SameFile(existing, imported) &&
+        !Msg::Confirm(QStringLiteral("Le fichier « %1 » existe déjà. Voulez-vous le remplacer ?")
+                          .arg(Text::FromPath(FilmFiles::BaseName(existing))))) {
+      return;
+    }
+    replacedTitle = Card::ReadCard(existing)[0];
+    card = existing;
+  }
+
+  // A poster that cannot be read stops the confirmation before anything
+  // is written.
+  const std::string poster = Text::ToPath(Edt_EditPoster->text());
+  const bool withPoster = FilmFiles::IsFile(poster);
+  if (withPoster) {
+    FilmFiles::CheckReadable(poster);
+  }
+
+  Card::WriteCard(lines, card, false);
+
+  if (withPoster) {
+    // Same base name as the card, ".jpg" whatever the picture's extension.
+    const std::string base = card.substr(0, card.size() - 5);
+    std::string target = FilmFiles::Spelled(base + ".jpg");
+    if (target.empty()) {
+      target = base + ".jpg";
+    }
+    try {
+      Op_Film::CopyFilmFile(poster, target);
+    } catch (...) {
+      // A new card goes again, so that a failed add leaves nothing behind.
+      if (existing.empty()) {
+        std::remove(card.c_str());
+      }
+      throw;
+    }
+  }
+
+  LastAddedFilm = card;
+  LastAddReplaced = !existing.empty();
+  LastReplacedTitle = replacedTitle;
+  accept();
+}
+
+void TFrm_Add::Btn_BrowseEditPosterClick() {
+  const auto chosen = FileChoice::Run(*DlgOpen_Image);
+  if (!chosen) {
+    return;
+  }
+  Edt_EditPoster->setText(*chosen);
+  Op_Film::AddPosterPath = FolderOf(*chosen);
+}
+
+void TFrm_Add::Btn_AnnulerClick() { reject(); }
+
+void TFrm_Add::Edt_ImportFilmPathChange() {
+  const std::string path = Text::ToPath(Edt_ImportFilmPath->text());
+  if (!FilmFiles::IsFile(path)) {
+    return;
+  }
+  // Read whole first: a card that cannot be read changes nothing.
+  const Card::Lines lines = Card::ReadCard(path);
+  Edt_FileName->setText(Text::FromPath(Op_Film::RemoveExtension(FilmFiles::BaseName(path))));
+  LoadCardFields(lines);
+}
+
+void TFrm_Add::Edt_ImportPosterChange() {
+  if (FilmFiles::IsFile(Text::ToPath(Edt_ImportPoster->text()))) {
+    Edt_EditPoster->setText(Edt_ImportPoster->text());
+  }
+}
+
+void TFrm_Add::Btn_BrowseFilmClick() {
+  const auto chosen = FileChoice::Run(*DlgOpen_Film);
+  if (!chosen) {
+    return;
+  }
+  Edt_ImportFilmPath->setText(*chosen);
+  Op_Film::AddFilmPath = FolderOf(*chosen);
+}
+
+void TFrm_Add::Btn_BrowseImportPosterClick() {
+  const auto chosen = FileChoice::Run(*DlgOpen_Image);
+  if (!chosen) {
+    return;
+  }
+  Edt_ImportPoster->setText(*chosen);
+  Op_Film::AddPosterPath = FolderOf(*chosen);
+}
+
+void TFrm_Add::Btn_OkImportClick() {
+  if (!FilmFiles::IsFile(Text::ToPath(Edt_ImportPoster->text()))) {
+    Msg::Error("Le fichier de l'affiche n'existe pas.");
+  }
+  if (!FilmFiles::IsFile(Text::ToPath(Edt_ImportFilmPath->text()))) {
+    Msg::Error("Le fichier du film n'existe pas.");
+    return;
+  }
+  Btn_OkEditClick();
+}
+
+void TFrm_Add::PrepareForm() {
+  DlgOpen_Image->setDirectory(Text::FromPath(Op_Film::AddPosterPath));
+  DlgOpen_Film->setDirectory(Text::FromPath(Op_Film::AddFilmPath));
+  CentreOnScreen(this);
+  Edt_FileName->clear();
+  ResetCardFields();
+  RBtn_Edit->setChecked(true);
+  Edt_ImportFilmPath->clear();
+  Edt_EditPoster->clear();
+  Edt_ImportPoster->clear();
+  Combo_CaseTitre->setCurrentIndex(0);
+  Edt_Titre->SetCharCase(CharCase::Normal);
+  SetModeStates(false);
+}
+
+void PrepareAddForm() { Frm_Add->PrepareForm(); }

@@ -1,14 +1,83 @@
 #include "editors/edit.h"
 
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "cards/card.h"
+#include "platform/guard.h"
 #include "platform/widgets.h"
 
 TFrm_Edit* Frm_Edit = nullptr;
 std::string EditedFilmFile;
 
+namespace {
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int x, int y,
+                        int w, int h) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  // No button of this dialog is pressed by Enter.
+  button->setAutoDefault(false);
+  SetBounds(button, x, y, w, h);
+  return button;
+}
+
+}  // namespace
+
 TFrm_Edit::TFrm_Edit(QWidget* parent) : QDialog(parent) {
   setObjectName("Frm_Edit");
   setWindowTitle("Edition d'un film");
+  QFont font("Liberation Sans");
+  font.setPixelSize(11);
+  setFont(font);
   SetFixedClientSize(this, 392, 256);
+
+  // The same fields as the add dialog's entry area, 32 pixels higher.
+  BuildCardFields(this, -32, this);
+  Btn_OkEdit = MakeButton(this, "Btn_OkEdit", "&Modifier", 8, 208, 377, 17);
+  Btn_Annuler = MakeButton(this, "Btn_Annuler", "&Annuler", 0, 232, 393, 25);
+
+  const QList<QWidget*> chain = {Edt_Titre,       Combo_CaseTitre, Edt_Realisateur, Edt_Annee,
+                                 Edt_Nationalite, Edt_Duree,       Edt_Type,        Memo_Resume,
+                                 Lst_Acteurs,     Btn_OkEdit,      Btn_Annuler};
+  for (int i = 1; i < chain.size(); ++i) {
+    QWidget::setTabOrder(chain[i - 1], chain[i]);
+  }
+
+  connect(Btn_OkEdit, &QPushButton::clicked, this, [this] { Guarded([this] { Btn_OkEditClick(); }); });
+  connect(Btn_Annuler, &QPushButton::clicked, this,
+          [this] { Guarded([this] { Btn_AnnulerClick(); }); });
+  FormCreate();
 }
 
-void PrepareEditForm() {}
+void TFrm_Edit::keyPressEvent(QKeyEvent* event) {
+  // Esc presses no button here: the dialog stays open.
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TFrm_Edit::Btn_OkEditClick() {
+  Card::Lines lines;
+  if (!GatherCardFields(lines)) {
+    return;
+  }
+  // A card deleted behind the program's back is not created again.
+  Card::WriteCard(lines, EditedFilmFile, true);
+  accept();
+}
+
+void TFrm_Edit::Btn_AnnulerClick() { reject(); }
+
+void TFrm_Edit::PrepareForm() {
+  CentreOnScreen(this);
+  ResetCardFields();
+  LoadCardFields(Card::ReadCard(EditedFilmFile));
+}
+
+void PrepareEditForm() { Frm_Edit->PrepareForm(); }

@@ -1,0 +1,376 @@
+#include "editors/card_fields.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QFont>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
+#include <QToolButton>
+
+#include "platform/guard.h"
+#include "platform/messages.h"
+#include "platform/text.h"
+#include "platform/widgets.h"
+
+namespace {
+
+// Rows of a fixed height, as the lists and the combo of these dialogs have.
+class FixedRowDelegate : public QStyledItemDelegate {
+ public:
+  FixedRowDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+  }
+
+ private:
+  int height_;
+};
+
+// The memo takes no line break from the Enter key; the actor list turns
+// Enter and Backspace into its commands.
+class KeyFilter : public QObject {
+ public:
+  KeyFilter(CardFields* fields, QObject* parent) : QObject(parent), fields_(fields) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) {
+      return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (watched == fields_->Memo_Resume) {
+      return enter;
+    }
+    if (watched == fields_->Lst_Acteurs) {
+      QChar typed;
+      if (enter) {
+        typed = QChar(13);
+      } else if (key->key() == Qt::Key_Backspace) {
+        typed = QChar(8);
+      } else {
+        return false;
+      }
+      bool used = false;
+      Guarded([&] { used = fields_->Lst_ActeursKeyPress(typed); });
+      return used;
+    }
+    return false;
+  }
+
+ private:
+  CardFields* fields_;
+};
+
+QFont PixelFont(int pixels) {
+  QFont font("Liberation Sans");
+  font.setPixelSize(pixels);
+  return font;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y, int w,
+                  int h) {
+  auto* label = new QLabel(caption, parent);
+  label->setObjectName(name);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  SetBounds(label, x, y, w, h);
+  return label;
+}
+
+CaseEdit* MakeEdit(QWidget* parent, const char* name, int x, int y, int w, int h) {
+  auto* edit = new CaseEdit(parent);
+  edit->setObjectName(name);
+  SetBounds(edit, x, y, w, h);
+  return edit;
+}
+
+QToolButton* MakeSpeedButton(QWidget* parent, const char* name, const QString& caption, int x,
+                             int w) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setText(caption);
+  button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setFont(PixelFont(8));
+  SetBounds(button, x, 16, w, 17);
+  return button;
+}
+
+int SelectedRow(const QListWidget* list) {
+  const auto items = list->selectedItems();
+  return items.isEmpty() ? -1 : list->row(items.first());
+}
+
+const QString kActorCaption = QStringLiteral("Ajouter un acteur");
+const QString kActorPrompt = QStringLiteral("Donnez le nom de l'acteur à ajouter.");
+
+QString Describe(QChar c) {
+  if (c == QChar(13)) {
+    return QStringLiteral("retour chariot");
+  }
+  if (c.unicode() < 32) {
+    return QStringLiteral("code %1").arg(c.unicode());
+  }
+  return QString(c);
+}
+
+// An actor name the card cannot hold is refused as it is entered.
+bool AcceptActorName(const QString& name) {
+  const QChar bad = ForbiddenCardChar(name);
+  if (bad.isNull()) {
+    return true;
+  }
+  Msg::Error(QStringLiteral("Le nom « %1 » contient le caractère « %2 », qu'une fiche de film ne "
+                            "peut pas enregistrer.")
+                 .arg(name, Describe(bad)));
+  return false;
+}
+
+}  // namespace
+
+QChar ForbiddenCardChar(const QString& text) {
+  for (const QChar c : text) {
+    if (c == QChar(13) || c == QChar(26)) {
+      return c;
+    }
+  }
+  return Text::FirstNonAnsi(text);
+}
+
+void CardFields::BuildCardFields(QWidget* parent, int dy, QObject* context) {
+  Lbl_Titre = MakeLabel(parent, "Lbl_Titre", "Titre :", 8, 40 + dy, 81, 17);
+  Edt_Titre = MakeEdit(parent, "Edt_Titre", 88, 40 + dy, 217, 21);
+  Combo_CaseTitre = new QComboBox(parent);
+  Combo_CaseTitre->setObjectName("Combo_CaseTitre");
+  Combo_CaseTitre->setEditable(false);
+  Combo_CaseTitre->addItems({"Normal", "Majuscules", "Minuscules"});
+  Combo_CaseTitre->setItemDelegate(new FixedRowDelegate(13, Combo_CaseTitre));
+  SetBounds(Combo_CaseTitre, 312, 40 + dy, 73, 21);
+
+  Lbl_Realisateur = MakeLabel(parent, "Lbl_Realisateur", "Réalisateur :", 8, 64 + dy, 81, 17);
+  Edt_Realisateur = MakeEdit(parent, "Edt_Realisateur", 88, 64 + dy, 209, 21);
+  Lbl_Annee = MakeLabel(parent, "Lbl_Annee", "Année :", 312, 64 + dy, 41, 17);
+  Edt_Annee = MakeEdit(parent, "Edt_Annee", 352, 64 + dy, 33, 21);
+  Lbl_Nationalite = MakeLabel(parent, "Lbl_Nationalite", "Nationalite :", 8, 88 + dy, 81, 17);
+  Edt_Nationalite = MakeEdit(parent, "Edt_Nationalite", 88, 88 + dy, 201, 21);
+  Lbl_Duree = MakeLabel(parent, "Lbl_Duree", "Duree :", 296, 88 + dy, 41, 17);
+  Edt_Duree = MakeEdit(parent, "Edt_Duree", 336, 88 + dy, 49, 21);
+  Lbl_Type = MakeLabel(parent, "Lbl_Type", "Type :", 8, 112 + dy, 81, 17);
+  Edt_Type = MakeEdit(parent, "Edt_Type", 88, 112 + dy, 129, 21);
+
+  Frame_Resume = new QGroupBox("Résumé", parent);
+  Frame_Resume->setObjectName("Frame_Resume");
+  SetBounds(Frame_Resume, 8, 136 + dy, 209, 97);
+  Memo_Resume = new QPlainTextEdit(Frame_Resume);
+  Memo_Resume->setObjectName("Memo_Resume");
+  Memo_Resume->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Memo_Resume->setTabChangesFocus(true);
+  SetBounds(Memo_Resume, 8, 16, 193, 73);
+
+  Frame_Acteurs = new QGroupBox("Acteurs", parent);
+  Frame_Acteurs->setObjectName("Frame_Acteurs");
+  SetBounds(Frame_Acteurs, 224, 112 + dy, 161, 121);
+  SBtn_Add = MakeSpeedButton(Frame_Acteurs, "SBtn_Add", "Ajouter", 8, 41);
+  SBtn_Edit = MakeSpeedButton(Frame_Acteurs, "SBtn_Edit", "Modifier", 48, 49);
+  SBtn_Delete = MakeSpeedButton(Frame_Acteurs, "SBtn_Delete", "Supprimer", 96, 57);
+  Lst_Acteurs = new QListWidget(Frame_Acteurs);
+  Lst_Acteurs->setObjectName("Lst_Acteurs");
+  Lst_Acteurs->setSelectionMode(QAbstractItemView::SingleSelection);
+  Lst_Acteurs->setSortingEnabled(false);
+  Lst_Acteurs->setUniformItemSizes(true);
+  Lst_Acteurs->setItemDelegate(new FixedRowDelegate(13, Lst_Acteurs));
+  SetBounds(Lst_Acteurs, 8, 32, 145, 81);
+
+  PopupMenu_Acteurs = new QMenu(parent);
+  PopupMenu_Acteurs->setObjectName("PopupMenu_Acteurs");
+  const auto makeItem = [&](const char* name, const QString& caption, QKeyCombination keys) {
+    auto* action = PopupMenu_Acteurs->addAction(caption);
+    action->setObjectName(name);
+    action->setShortcut(QKeySequence(keys));
+    // The shortcuts act while the actor list has the focus, nowhere else.
+    action->setShortcutContext(Qt::WidgetShortcut);
+    Lst_Acteurs->addAction(action);
+    return action;
+  };
+  PopMnu_Add = makeItem("PopMnu_Add", "&Ajouter", Qt::CTRL | Qt::Key_A);
+  PopMnu_Edit = makeItem("PopMnu_Edit", "&Modifier", Qt::CTRL | Qt::Key_M);
+  PopMnu_Delete = makeItem("PopMnu_Delete", "&Supprimer", Qt::CTRL | Qt::Key_S);
+  Lst_Acteurs->setContextMenuPolicy(Qt::CustomContextMenu);
+
+  auto* filter = new KeyFilter(this, context);
+  Memo_Resume->installEventFilter(filter);
+  Lst_Acteurs->installEventFilter(filter);
+
+  const auto guarded = [this](void (CardFields::*handler)()) {
+    return [this, handler] { Guarded([this, handler] { (this->*handler)(); }); };
+  };
+  QObject::connect(Combo_CaseTitre, &QComboBox::activated, context,
+                   guarded(&CardFields::Combo_CaseTitreChange));
+  QObject::connect(SBtn_Add, &QToolButton::clicked, context, guarded(&CardFields::SBtn_AddClick));
+  QObject::connect(SBtn_Edit, &QToolButton::clicked, context,
+                   guarded(&CardFields::SBtn_EditClick));
+  QObject::connect(SBtn_Delete, &QToolButton::clicked, context,
+                   guarded(&CardFields::SBtn_DeleteClick));
+  QObject::connect(PopMnu_Add, &QAction::triggered, context,
+                   guarded(&CardFields::PopMnu_AddClick));
+  QObject::connect(PopMnu_Edit, &QAction::triggered, context,
+                   guarded(&CardFields::PopMnu_EditClick));
+  QObject::connect(PopMnu_Delete, &QAction::triggered, context,
+                   guarded(&CardFields::PopMnu_DeleteClick));
+  QObject::connect(Lst_Acteurs, &QListWidget::itemDoubleClicked, context,
+                   guarded(&CardFields::Lst_ActeursDblClick));
+  QObject::connect(Lst_Acteurs, &QWidget::customContextMenuRequested, context,
+                   [this](const QPoint& pos) {
+                     PopupMenu_Acteurs->popup(Lst_Acteurs->viewport()->mapToGlobal(pos));
+                   });
+}
+
+void CardFields::FormCreate() {
+  Combo_CaseTitre->setCurrentIndex(0);
+}
+
+void CardFields::Combo_CaseTitreChange() {
+  static const CharCase kModes[] = {CharCase::Normal, CharCase::Upper, CharCase::Lower};
+  const int index = Combo_CaseTitre->currentIndex();
+  if (index < 0 || index > 2) {
+    return;
+  }
+  convertingCase_ = true;
+  Edt_Titre->SetCharCase(kModes[index]);
+  convertingCase_ = false;
+}
+
+void CardFields::SBtn_AddClick() {
+  const QString name = Msg::InputBox(kActorCaption, kActorPrompt, QString());
+  if (name.isEmpty() || !AcceptActorName(name)) {
+    return;
+  }
+  Lst_Acteurs->addItem(name);
+}
+
+void CardFields::SBtn_EditClick() {
+  const int row = SelectedRow(Lst_Acteurs);
+  if (row < 0) {
+    return;
+  }
+  QListWidgetItem* item = Lst_Acteurs->item(row);
+  const QString name = Msg::InputBox(kActorCaption, kActorPrompt, item->text());
+  if (name.isEmpty()) {
+    SBtn_DeleteClick();
+    return;
+  }
+  if (!AcceptActorName(name)) {
+    return;
+  }
+  item->setText(name);
+  Lst_Acteurs->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+}
+
+void CardFields::SBtn_DeleteClick() {
+  const int row = SelectedRow(Lst_Acteurs);
+  if (row < 0) {
+    return;
+  }
+  delete Lst_Acteurs->takeItem(row);
+  Lst_Acteurs->clearSelection();
+  Lst_Acteurs->setCurrentRow(-1);
+}
+
+bool CardFields::Lst_ActeursKeyPress(QChar key) {
+  if (key == QChar(13)) {
+    SBtn_EditClick();
+    return true;
+  }
+  if (key == QChar(8)) {
+    SBtn_DeleteClick();
+    return true;
+  }
+  return false;
+}
+
+std::vector<QString> CardFields::Actors() const {
+  std::vector<QString> names;
+  for (int i = 0; i < Lst_Acteurs->count(); ++i) {
+    names.push_back(Lst_Acteurs->item(i)->text());
+  }
+  return names;
+}
+
+void CardFields::ResetCardFields() {
+  for (CaseEdit* edit :
+       {Edt_Titre, Edt_Realisateur, Edt_Annee, Edt_Nationalite, Edt_Duree, Edt_Type}) {
+    edit->SetText(QString());
+  }
+  Memo_Resume->clear();
+  Lst_Acteurs->clear();
+  Combo_CaseTitre->setCurrentIndex(0);
+  Edt_Titre->SetCharCase(CharCase::Normal);
+}
+
+void CardFields::LoadCardFields(const Card::Lines& lines) {
+  Edt_Titre->SetText(Text::FromAnsi(lines[0]));
+  Edt_Realisateur->SetText(Text::FromAnsi(lines[1]));
+  Edt_Annee->SetText(Text::FromAnsi(lines[2]));
+  Edt_Nationalite->SetText(Text::FromAnsi(lines[3]));
+  Edt_Type->SetText(Text::FromAnsi(lines[4]));
+  Edt_Duree->SetText(Text::FromAnsi(lines[5]));
+  Memo_Resume->setPlainText(Text::FromAnsi(lines[7]));
+  Lst_Acteurs->clear();
+  for (const std::string& name : Card::SplitActors(lines[6])) {
+    Lst_Acteurs->addItem(Text::FromAnsi(name));
+  }
+}
+
+bool CardFields::GatherCardFields(Card::Lines& lines) const {
+  // The memo's lines, wrapped or broken, make one line.
+  QString summary = Memo_Resume->document()->toRawText();
+  summary.remove(QChar::ParagraphSeparator);
+  summary.remove(QChar::LineSeparator);
+  summary.remove(QChar('\n'));
+
+  QString actors;
+  {
+    const std::vector<QString> names = Actors();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (i > 0) {
+        actors += ';';
+      }
+      actors += names[i];
+    }
+  }
+
+  const struct {
+    const char* field;
+    QString text;
+  } fields[Card::LineCount] = {
+      {"Titre", Edt_Titre->text()},       {"Réalisateur", Edt_Realisateur->text()},
+      {"Année", Edt_Annee->text()},       {"Nationalité", Edt_Nationalite->text()},
+      {"Type", Edt_Type->text()},         {"Durée", Edt_Duree->text()},
+      {"Acteurs", actors},                {"Résumé", summary},
+  };
+  for (const auto& field : fields) {
+    const QChar bad = ForbiddenCardChar(field.text);
+    if (!bad.isNull()) {
+      Msg::Error(QStringLiteral("Le champ « %1 » contient le caractère « %2 », qu'une fiche de "
+                                "film ne peut pas enregistrer. Rien n'a été écrit.")
+                     .arg(QString::fromUtf8(field.field), Describe(bad)));
+      return false;
+    }
+  }
+  for (int i = 0; i < Card::LineCount; ++i) {
+    lines[i] = Text::ToAnsi(fields[i].text);
+  }
+  // Names joined as the card format joins them.
+  std::vector<std::string> names;
+  for (const QString& name : Actors()) {
+    names.push_back(Text::ToAnsi(name));
+  }
+  lines[6] = Card::JoinActors(names);
+  return true;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+// The controls that both card dialogs share: the title with its letter-case
+// choice, the five other field boxes, the summary memo and the actor editor.
+// Each dialog builds its own copy under the same names and handlers.
+
+#include <QString>
+#include <vector>
+
+#include "cards/card.h"
+
+class CaseEdit;
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QObject;
+class QPlainTextEdit;
+class QToolButton;
+class QWidget;
+
+class CardFields {
+ public:
+  CardFields() = default;
+  CardFields(const CardFields&) = delete;
+  CardFields& operator=(const CardFields&) = delete;
+  virtual ~CardFields() = default;
+
+  QLabel* Lbl_Titre = nullptr;
+  CaseEdit* Edt_Titre = nullptr;
+  QComboBox* Combo_CaseTitre = nullptr;
+  QLabel* Lbl_Realisateur = nullptr;
+  CaseEdit* Edt_Realisateur = nullptr;
+  QLabel* Lbl_Annee = nullptr;
+  CaseEdit* Edt_Annee = nullptr;
+  QLabel* Lbl_Nationalite = nullptr;
+  CaseEdit* Edt_Nationalite = nullptr;
+  QLabel* Lbl_Duree = nullptr;
+  CaseEdit* Edt_Duree = nullptr;
+  QLabel* Lbl_Type = nullptr;
+  CaseEdit* Edt_Type = nullptr;
+  QGroupBox* Frame_Resume = nullptr;
+  QPlainTextEdit* Memo_Resume = nullptr;
+  QGroupBox* Frame_Acteurs = nullptr;
+  QToolButton* SBtn_Add = nullptr;
+  QToolButton* SBtn_Edit = nullptr;
+  QToolButton* SBtn_Delete = nullptr;
+  QListWidget* Lst_Acteurs = nullptr;
+  QMenu* PopupMenu_Acteurs = nullptr;
+  QAction* PopMnu_Add = nullptr;
+  QAction* PopMnu_Edit = nullptr;
+  QAction* PopMnu_Delete = nullptr;
+
+  // Handlers.
+  void FormCreate();
+  void Combo_CaseTitreChange();
+  void SBtn_AddClick();
+  void SBtn_EditClick();
+  void SBtn_DeleteClick();
+  void PopMnu_AddClick() { SBtn_AddClick(); }
+  void PopMnu_EditClick() { SBtn_EditClick(); }
+  void PopMnu_DeleteClick() { SBtn_DeleteClick(); }
+  void Lst_ActeursDblClick() { SBtn_EditClick(); }
+  // Enter modifies, Backspace removes; true when the key was used.
+  bool Lst_ActeursKeyPress(QChar key);
+
+  // The actor names in list order.
+  std::vector<QString> Actors() const;
+
+ protected:
+  // Builds the controls on `parent`, placed as in the add dialog's entry
+  // area shifted down by `dy` pixels. Handlers are connected through
+  // Guarded() with `context` as receiver.
+  void BuildCardFields(QWidget* parent, int dy, QObject* context);
+
+  // Empties the boxes, the memo and the actor list; "Normal" case.
+  void ResetCardFields();
+  // Lines 1 to 8 into the boxes, the memo and the actor list.
+  void LoadCardFields(const Card::Lines& lines);
+  // The eight lines of the card the boxes describe. False, after an error
+  // box naming the field, when a field holds a character a card cannot.
+  bool GatherCardFields(Card::Lines& lines) const;
+
+  // True while the case choice converts the title, which is no edit of it.
+  bool convertingCase_ = false;
+};
+
+// The first character of `text` that a card line cannot hold (no
+// Windows-1252 byte, or a line end, or the end-of-text mark); null if none.
+QChar ForbiddenCardChar(const QString& text);

@@ -1,0 +1,32 @@
+#pragma once
+
+// File checks shared by the card dialogs and the catalogue window's
+// commands. Paths are native; failures throw Op_Film::InOutError.
+
+#include <string>
+
+namespace FilmFiles {
+
+// The card error code for a system errno value.
+int CodeOf(int err);
+
+// A regular file (or a link to one) at exactly this path; never a folder.
+bool IsFile(const std::string& path);
+
+// The path of the file as the directory spells it: `path` itself when it
+// names a file, else the first file whose name matches it but for ASCII
+// letter case (a catalogue made on Windows may hold Alien.FILM); "" when none.
+std::string Spelled(const std::string& path);
+
+bool SameFile(const std::string& a, const std::string& b);
+
+// Throws when the file cannot be opened for reading.
+void CheckReadable(const std::string& path);
+
+// Erases a file; throws on failure.
+void Erase(const std::string& path);
+
+// The file name without its folder.
+std::string BaseName(const std::string& path);
+
+}  // namespace FilmFiles

@@ -1,7 +1,115 @@
 // Commands of the catalogue window that change the catalogue.
 
-#include "app/olun.h"
+#include <QDialog>
 
-void TFrm_Olun::Btn_AddClick() {}
-void TFrm_Olun::Btn_ModifierClick() {}
-void TFrm_Olun::Btn_DeleteClick() {}
+#include "app/film_list_box.h"
+#include "app/olun.h"
+#include "cards/ansi.h"
+#include "cards/op_film.h"
+#include "editors/add.h"
+#include "editors/edit.h"
+#include "editors/film_files.h"
+#include "platform/messages.h"
+#include "platform/text.h"
+#include "platform/widgets.h"
+
+void TFrm_Olun::Btn_AddClick() {
+  PrepareAddForm();
+  if (Frm_Add->exec() != QDialog::Accepted) {
+    return;
+  }
+  const std::string title = Op_Film::ReadFilmLine(LastAddedFilm, 1);
+
+  // A replaced card file takes its old entry with it, so that the list keeps
+  // one entry per card file.
+  int listed = 1;
+  if (LastAddReplaced) {
+    const int old = Lst_Film->IndexOf(LastReplacedTitle);
+    if (old >= 0) {
+      Lst_Film->Remove(old);
+      listed = 0;
+    }
+    titleIndex_.Remove(LastReplacedTitle);
+  }
+  Lst_Film->Add(title);
+  titleIndex_.Add(title, FilmFiles::BaseName(LastAddedFilm));
+
+  Lst_Film->SetItemIndex(Lst_Film->IndexOf(title));
+  ShowFilmCard();
+  Edt_Find->setFocus();
+  Edt_Find->selectAll();
+
+  Op_Film::FilmCount += listed;
+  ShowFilmCount();
+}
+
+void TFrm_Olun::Btn_ModifierClick() {
+  const int selected = Lst_Film->ItemIndex();
+  if (selected < 0) {
+    return;
+  }
+  const std::string oldTitle = Lst_Film->Item(selected);
+  const std::string file = FindFilmByTitle(oldTitle);
+  if (file.empty()) {
+    return;
+  }
+  EditedFilmFile = Op_Film::FilmPath + file;
+  PrepareEditForm();
+  if (Frm_Edit->exec() != QDialog::Accepted) {
+    return;
+  }
+
+  Lst_Film->Remove(selected);
+  const std::string title = Op_Film::ReadFilmLine(EditedFilmFile, 1);
+  Lst_Film->Add(title);
+  titleIndex_.Remove(oldTitle);
+  titleIndex_.Add(title, file);
+
+  // The first entry equal to the saved title but for the case of a to z.
+  const std::string folded = Ansi::UpperAscii(title);
+  for (int i = 0; i < Lst_Film->Count(); ++i) {
+    if (Ansi::UpperAscii(Lst_Film->Item(i)) == folded) {
+      Lst_Film->SetItemIndex(i);
+      break;
+    }
+  }
+  ShowFilmCard();
+}
+
+void TFrm_Olun::Btn_DeleteClick() {
+  const int selected = Lst_Film->ItemIndex();
+  if (Lst_Film->Count() == 0 || selected < 0) {
+    return;
+  }
+  const std::string title = Lst_Film->Item(selected);
+  if (!Msg::Confirm("Supprimer le film \"" + Text::FromAnsi(title) + "\" ?")) {
+    return;
+  }
+
+  const std::string file = FindFilmByTitle(title);
+  if (!file.empty()) {
+    // Card and poster as the directory spells them (Alien.FILM, Alien.JPG).
+    const std::string card = FilmFiles::Spelled(Op_Film::FilmPath + file);
+    if (!card.empty()) {
+      FilmFiles::Erase(card);
+    }
+    const std::string poster =
+        FilmFiles::Spelled(Op_Film::FilmPath + Op_Film::RemoveExtension(file) + ".jpg");
+    if (!poster.empty()) {
+      FilmFiles::Erase(poster);
+    }
+  }
+  titleIndex_.Remove(title);
+
+  Lst_Film->Remove(selected);
+  if (Lst_Film->Count() > 0) {
+    Lst_Film->SetItemIndex(0);
+    Edt_Find->SetText(Text::FromAnsi(Ansi::Upper(Lst_Film->Item(0))));
+    Edt_Find->setFocus();
+    Edt_Find->selectAll();
+  }
+  ShowFilmCard();
+
+  Op_Film::FilmCount -= 1;
+  ShowFilmCount();
+}

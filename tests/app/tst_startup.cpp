@@ -11,10 +11,12 @@
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +31,7 @@
 #include "editors/edit.h"
 #include "platform/messages.h"
 #include "platform/text.h"
+#include "platform/widgets.h"
 #include "viewer/show.h"
 
 namespace {

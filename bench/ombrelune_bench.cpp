@@ -1,0 +1,301 @@
+// Speed of the catalogue at 1,000 to 100,000 cards: the title load against
+// the bare cost of opening every card, a card display, one find keystroke,
+// and the poster thumbnail against libjpeg's own scaled decode.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <jpeglib.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QByteArray>
+#include <QSize>
+#include <QImage>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/generate_catalogue.h"
+#include "cards/ansi.h"
+#include "cards/card.h"
+#include "cards/film_dir.h"
+#include "cards/title_index.h"
+#include "platform/jpeg.h"
+#ifdef OMBRELUNE_BENCH_FILM_LIST
+#include "app/film_list_box.h"
+#endif
+
+namespace {
+
+// Each catalogue size is generated once per process and removed at exit.
+class Catalogues {
+ public:
+  ~Catalogues() {
+    std::error_code ignored;
+    for (const auto& [n, dir] : dirs_) {
+      std::filesystem::remove_all(dir, ignored);
+    }
+  }
+
+  const std::string& Dir(int cards) {
+    auto it = dirs_.find(cards);
+    if (it != dirs_.end()) {
+      return it->second;
+    }
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "ombrelune-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      throw std::runtime_error("cannot create a temporary folder");
+    }
+    const std::string dir = pattern + "/";
+    BenchData::CatalogueOptions options;
+    options.cards = cards;
+    BenchData::GenerateCatalogue(dir, options);
+    return dirs_.emplace(cards, dir).first->second;
+  }
+
+ private:
+  std::map<int, std::string> dirs_;
+};
+
+Catalogues& SharedCatalogues() {
+  static Catalogues catalogues;
+  return catalogues;
+}
+
+const std::string& CatalogueDir(benchmark::State& state) {
+  return SharedCatalogues().Dir(static_cast<int>(state.range(0)));
+}
+
+void CardSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1'000)->Arg(10'000)->Arg(100'000)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+// The floor: open every card in listing order and read up to its first CR,
+// with nothing else around it.
+void BM_LoadFloor(benchmark::State& state) {
+  const std::string& dir = CatalogueDir(state);
+  const std::vector<std::string> names = FilmDir::ListCards(dir);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    for (const std::string& name : names) {
+      const int fd = ::open((dir + name).c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) {
+        state.SkipWithError("cannot open a card");
+        return;
+      }
+      char buffer[256];
+      for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+          break;
+        }
+        const void* cr = std::memchr(buffer, '\r', static_cast<std::size_t>(got));
+        if (cr != nullptr) {
+          bytes += static_cast<const char*>(cr) - buffer;
+          break;
+        }
+        bytes += static_cast<std::size_t>(got);
+      }
+      ::close(fd);
+    }
+  }
+  benchmark::DoNotOptimize(bytes);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(names.size()));
+}
+BENCHMARK(BM_LoadFloor)->Apply(CardSizes);
+
+// The listing alone (search, attribute check and the stable name order).
+void BM_ListCards(benchmark::State& state) {
+  const std::string& dir = CatalogueDir(state);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FilmDir::ListCards(dir));
+  }
+}
+BENCHMARK(BM_ListCards)->Apply(CardSizes);
+
+// What the refresh does: list, read line 1 of every card, then (with the film
+// list built in) sort the titles into the list's model.
+void BM_LoadTitles(benchmark::State& state) {
+  const std::string& dir = CatalogueDir(state);
+#ifdef OMBRELUNE_BENCH_FILM_LIST
+  FilmListBox list;
+#endif
+  for (auto _ : state) {
+    Titles::TitleIndex index;
+    std::vector<Titles::Entry> entries;
+    index.Load(dir, entries);
+#ifdef OMBRELUNE_BENCH_FILM_LIST
+    std::vector<std::string> titles;
+    titles.reserve(entries.size());
+    for (Titles::Entry& entry : entries) {
+      titles.push_back(std::move(entry.title));
+    }
+    list.SetItems(std::move(titles));
+    benchmark::DoNotOptimize(list.Count());
+#else
+    benchmark::DoNotOptimize(entries.data());
+#endif
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LoadTitles)->Apply(CardSizes);
+
+// A card display without its poster: find the card of a title, then read it.
+void BM_FindAndReadCard(benchmark::State& state) {
+  const std::string& dir = CatalogueDir(state);
+  Titles::TitleIndex index;
+  std::vector<Titles::Entry> entries;
+  index.Load(dir, entries);
+  // Titles spread over the whole listing, so no one card stays hot.
+  std::vector<std::string> wanted;
+  for (std::size_t i = 0; i < entries.size(); i += entries.size() / 97 + 1) {
+    wanted.push_back(entries[i].title);
+  }
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const std::string& title = wanted[next++ % wanted.size()];
+    const std::string file = index.FindFilmByTitle(dir, title);
+    if (file.empty()) {
+      state.SkipWithError("a listed title was not found");
+      return;
+    }
+    Card::Lines lines = Card::ReadCard(dir + file);
+    benchmark::DoNotOptimize(lines);
+  }
+}
+BENCHMARK(BM_FindAndReadCard)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The find rule: the first entry whose beginning, with a-z folded to
+// capitals, equals the folded text. Nothing but the list is touched.
+template <typename Count, typename Item>
+int FindPrefix(const std::string& typed, Count count, Item item) {
+  const std::string folded = Ansi::UpperAscii(typed);
+  const int n = count();
+  for (int i = 0; i < n; ++i) {
+    const std::string& entry = item(i);
+    if (entry.size() < folded.size()) {
+      continue;
+    }
+    bool equal = true;
+    for (std::size_t k = 0; k < folded.size() && equal; ++k) {
+      char c = entry[k];
+      if (c >= 'a' && c <= 'z') {
+        c = static_cast<char>(c - 'a' + 'A');
+      }
+      equal = c == folded[k];
+    }
+    if (equal) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+// One keystroke over 100,000 titles in list order. The worst case types a
+// beginning that no title has, so the whole list is scanned.
+void BM_FindKeystroke(benchmark::State& state) {
+  const std::string& dir = CatalogueDir(state);
+  Titles::TitleIndex index;
+  std::vector<Titles::Entry> entries;
+  index.Load(dir, entries);
+  std::vector<std::string> titles;
+  for (Titles::Entry& entry : entries) {
+    titles.push_back(std::move(entry.title));
+  }
+  // As the find box holds them: the code page's capitals.
+  const std::string typed = Ansi::Upper(state.range(1) ? BenchData::ToCp1252("Qzé") : "LE R");
+#ifdef OMBRELUNE_BENCH_FILM_LIST
+  FilmListBox list;
+  list.SetItems(std::move(titles));
+  const auto count = [&] { return list.Count(); };
+  const auto item = [&](int i) -> const std::string& { return list.Item(i); };
+#else
+  std::sort(titles.begin(), titles.end(), [](const std::string& a, const std::string& b) {
+    return Ansi::UpperAscii(a) < Ansi::UpperAscii(b);
+  });
+  const auto count = [&] { return static_cast<int>(titles.size()); };
+  const auto item = [&](int i) -> const std::string& { return titles[i]; };
+#endif
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FindPrefix(typed, count, item));
+  }
+}
+BENCHMARK(BM_FindKeystroke)
+    ->ArgsProduct({{100'000}, {0, 1}})
+    ->ArgNames({"cards", "no_match"})
+    ->Unit(benchmark::kMicrosecond);
+
+const QByteArray& LargePoster() {
+  static const QByteArray bytes = [] {
+    const std::string jpeg = BenchData::PosterJpeg(1400, 2100, 7);
+    return QByteArray(jpeg.data(), static_cast<qsizetype>(jpeg.size()));
+  }();
+  return bytes;
+}
+
+void BM_Thumbnail(benchmark::State& state) {
+  const QByteArray& bytes = LargePoster();
+  for (auto _ : state) {
+    QImage thumb = JpegThumbnail(bytes, QSize(97, 129));
+    benchmark::DoNotOptimize(thumb.constBits());
+  }
+}
+BENCHMARK(BM_Thumbnail)->Unit(benchmark::kMillisecond);
+
+// The reference: libjpeg decoding the same file at 1/8, the scale the
+// thumbnail needs for 97 x 129, with nothing else.
+void BM_LibjpegScaledDecode(benchmark::State& state) {
+  const QByteArray& bytes = LargePoster();
+  std::vector<unsigned char> pixels;
+  for (auto _ : state) {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr jerr{};
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = 8;
+    jpeg_start_decompress(&cinfo);
+    const std::size_t stride = std::size_t{cinfo.output_width} * cinfo.output_components;
+    pixels.resize(stride * cinfo.output_height);
+    while (cinfo.output_scanline < cinfo.output_height) {
+      JSAMPROW row = pixels.data() + stride * cinfo.output_scanline;
+      jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+BENCHMARK(BM_LibjpegScaledDecode)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The film list is a widget; no display is needed to fill it.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -27,6 +27,9 @@ class FilmListBox : public QListView {
   void Remove(int index);
   // First entry equal to `title`, byte for byte; -1 when none.
   int IndexOf(const std::string& title) const;
+  // First entry whose beginning equals `prefix` with the letters a-z taken
+  // as capitals on both sides; -1 when none. Never touches the disk.
+  int FindPrefix(const std::string& prefix) const;
 
   // Selected entry, -1 when none. Setting it by program raises no Click.
   int ItemIndex() const;
@@ -38,6 +41,14 @@ class FilmListBox : public QListView {
   void DblClick();
   // A typed character (Enter is '\r').
   void KeyPress(QChar key);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override;
 
  private:
   FilmListModel* model_;

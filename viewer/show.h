@@ -4,8 +4,12 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QRect>
 
 class QAction;
+class QLabel;
+class QMenu;
+class QScrollArea;
 
 class TFrm_Img : public QDialog {
   Q_OBJECT
@@ -19,9 +23,41 @@ class TFrm_Img : public QDialog {
   // application title back to "Ombrelune".
   void ShowPoster(const QImage& picture, const QString& title);
 
+  // True while the window is full screen (the check mark of PopMnu_FullScreen).
+  bool IsFullScreen() const;
+
+  void setVisible(bool visible) override;
+
+  QScrollArea* Scroll = nullptr;  // scroll bars over Img_Show
+  QLabel* Img_Show = nullptr;
+  QMenu* Popup_Show = nullptr;
   QAction* PopMnu_FullScreen = nullptr;
   QAction* PopMnu_Print = nullptr;
+  QAction* PopMnu_Sep1 = nullptr;
   QAction* PopMnu_Quitter = nullptr;
+
+ public slots:
+  // Handlers; each runs inside Guarded().
+  void PopMnu_FullScreenClick();
+  void PopMnu_PrintClick();
+  void PopMnu_QuitterClick();
+  void Img_ShowDblClick();
+  void FormKeyPress(QChar key);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // The image fills the client area (full screen, between showings) or
+  // keeps the picture's own size inside the scroll area.
+  void AlignClient(bool client);
+  void SetFrameless(bool frameless);
+  void EnterFullScreen();
+  void LeaveFullScreen();
+
+  bool changingFrame_ = false;
 };
 
 extern TFrm_Img* Frm_Img;

@@ -1,0 +1,215 @@
+// Browsing the catalogue: the film list, the card display, find-as-you-type
+// and the view command.
+
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QGroupBox>
+#include <QAction>
+#include <utility>
+
+#include "app/film_list_box.h"
+#include "app/olun.h"
+#include "cards/ansi.h"
+#include "cards/card.h"
+#include "cards/op_film.h"
+#include "platform/busy_cursor.h"
+#include "platform/jpeg.h"
+#include "platform/text.h"
+#include "platform/widgets.h"
+#include "viewer/show.h"
+
+namespace {
+
+const QSize kThumbSize(97, 129);
+
+// The whole poster file, read once: the thumbnail is made from it and the
+// view command decodes it again without going back to the disk.
+QByteArray ReadPoster(const std::string& path) {
+  QFile file(Text::FromPath(path));
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw Op_Film::InOutError(file.error() == QFileDevice::OpenError && !file.exists() ? 2 : 5);
+  }
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    throw Op_Film::InOutError(5);
+  }
+  return bytes;
+}
+
+// A menu caption shows "&" as a mnemonic; a path shows it as it is.
+QString MenuCaption(const QString& text) {
+  QString caption = text;
+  caption.replace(u'&', QStringLiteral("&&"));
+  return caption;
+}
+
+}  // namespace
+
+void TFrm_Olun::LoadFilmList() {
+  BusyCursor busy;
+  Op_Film::FilmCount = 0;
+  Lst_Film->Clear();
+
+  std::vector<Titles::Entry> entries;
+  auto fill = [this, &entries] {
+    std::vector<std::string> titles;
+    titles.reserve(entries.size());
+    for (Titles::Entry& entry : entries) {
+      titles.push_back(std::move(entry.title));
+    }
+    Lst_Film->SetItems(std::move(titles));
+  };
+  try {
+    titleIndex_.Load(Op_Film::FilmPath, entries);
+  } catch (const Op_Film::InOutError&) {
+    // The titles read so far stay listed, and the count includes the card
+    // that failed; selection, status bar, display and caption stay as they are.
+    Op_Film::FilmCount = static_cast<int>(entries.size()) + 1;
+    fill();
+    throw;
+  }
+  Op_Film::FilmCount = static_cast<int>(entries.size());
+  fill();
+
+  if (Lst_Film->Count() > 0) {
+    Lst_Film->SetItemIndex(0);
+  }
+  SetStatusPanel(0, Text::FromPath(Op_Film::FilmPath));
+  ShowFilmCard();
+  ShowFilmCount();
+}
+
+std::string TFrm_Olun::FindFilmByTitle(const std::string& title) const {
+  return titleIndex_.FindFilmByTitle(Op_Film::FilmPath, title);
+}
+
+void TFrm_Olun::ShowFilmCard() {
+  BusyCursor busy;
+  Lbl_NoPic->move(Frame_Affiche->width(), Frame_Affiche->height());
+
+  const int index = Lst_Film->ItemIndex();
+  if (Lst_Film->Count() == 0 || index < 0) {
+    return;
+  }
+
+  const std::string file = FindFilmByTitle(Lst_Film->Item(index));
+  // No card has the title any more: the path is the folder itself, which
+  // has no poster and fails to read below.
+  const std::string card = Op_Film::FilmPath + file;
+  const std::string poster = Op_Film::RemoveExtension(card) + ".jpg";
+
+  if (Op_Film::FilmFileExists(poster)) {
+    QByteArray bytes = ReadPoster(poster);
+    // A picture that does not decode leaves the previous one in place.
+    QImage thumb = JpegThumbnail(bytes, kThumbSize);
+    PosterBytes = std::move(bytes);
+    PosterThumb = std::move(thumb);
+    Img->setPixmap(QPixmap::fromImage(PosterThumb));
+    PopMnu_Filename->setText(MenuCaption(Text::FromPath(poster)));
+  } else {
+    PosterBytes.clear();
+    PosterThumb = QImage();
+    Img->clear();
+    Img->update();
+    Lbl_NoPic->move((Frame_Affiche->width() - Lbl_NoPic->width()) / 2,
+                    (Frame_Affiche->height() - Lbl_NoPic->height() - Btn_View->height()) / 2);
+  }
+
+  Lst_Acteurs->clear();
+  const Card::Lines lines = Card::ReadCard(card);
+  for (const std::string& name : Card::SplitActors(lines[6])) {
+    Lst_Acteurs->addItem(Text::FromAnsi(name));
+  }
+
+  // Runs the find box's change handler at once, which may move the list's
+  // selection to an earlier entry with the same title.
+  Edt_Find->SetText(Text::FromAnsi(lines[0]));
+
+  const std::pair<QLabel*, int> fields[] = {
+      {SLbl_Titre, 0}, {SLbl_Realisateur, 1}, {SLbl_Annee, 2},
+      {SLbl_Type, 4},  {SLbl_Duree, 5},       {SLbl_Nationalite, 3},
+  };
+  for (const auto& [label, line] : fields) {
+    const QString text = Text::FromAnsi(lines[line]);
+    label->setText(text);
+    label->setToolTip(text);
+  }
+
+  Resume->setPlainText(Text::FromAnsi(lines[7]));
+  SetStatusPanel(1, Text::FromPath(file));
+}
+
+void TFrm_Olun::Btn_RefreshClick() {
+  LoadFilmList();
+  if (Lst_Film->Count() > 0) {
+    Edt_Find->SetText(Text::FromAnsi(Ansi::UpperAscii(Lst_Film->Item(0))));
+    Edt_Find->setFocus();
+    Edt_Find->selectAll();
+  }
+}
+
+void TFrm_Olun::Lst_FilmClick() {
+  ShowFilmCard();
+  const int index = Lst_Film->ItemIndex();
+  if (index >= 0) {
+    Lst_Film->setToolTip(Text::FromAnsi(Lst_Film->Item(index)));
+  }
+}
+
+void TFrm_Olun::Lst_FilmDblClick() {
+  ShowFilmCard();
+  const int index = Lst_Film->ItemIndex();
+  if (index < 0) {
+    return;
+  }
+  Lst_Film->setToolTip(Text::FromAnsi(Lst_Film->Item(index)));
+  Btn_View->click();
+}
+
+void TFrm_Olun::Lst_FilmKeyPress(QChar key) {
+  if (key == u'\r') {
+    Btn_View->click();
+  }
+}
+
+void TFrm_Olun::Edt_FindChange() {
+  // Only a-z are folded: "AMÉ" does not match "Amélie".
+  const int index = Lst_Film->FindPrefix(Text::ToAnsi(Edt_Find->text()));
+  if (index >= 0) {
+    Lst_Film->SetItemIndex(index);
+  }
+}
+
+void TFrm_Olun::Edt_FindKeyPress(QChar key) {
+  if (key != u'\r') {
+    return;
+  }
+  if (Ansi::UpperAscii(Text::ToAnsi(Edt_Find->text())) ==
+      Ansi::UpperAscii(Text::ToAnsi(SLbl_Titre->text()))) {
+    Btn_View->click();
+    return;
+  }
+  ShowFilmCard();
+  const int index = Lst_Film->ItemIndex();
+  if (index >= 0) {
+    Lst_Film->setToolTip(Text::FromAnsi(Lst_Film->Item(index)));
+  }
+  Edt_Find->setFocus();
+  Edt_Find->selectAll();
+}
+
+void TFrm_Olun::Btn_ViewClick() {
+  if (PosterThumb.isNull() || PosterBytes.isEmpty() || Frm_Img == nullptr) {
+    return;
+  }
+  // The bytes kept by the display: the poster file is not read again.
+  const QImage picture = DecodeJpeg(PosterBytes);
+  Frm_Img->ShowPoster(picture, SLbl_Titre->text());
+}
+
+void TFrm_Olun::ImgDblClick() { Btn_View->click(); }
+
+void TFrm_Olun::PopMnu_FilenameClick() { Btn_View->click(); }

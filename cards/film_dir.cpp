@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -23,18 +24,6 @@ size_t NextChar(std::string_view s, size_t i) {
     ++i;
   }
   return i;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Cap(a[i]) != Cap(b[i])) {
-      return false;
-    }
-  }
-  return true;
 }
 
 bool IsFile(const std::string& folder, const dirent* entry) {
@@ -76,6 +65,78 @@ std::vector<std::string> Scan(const std::string& folder, Accept accept) {
 void Split(const std::string& path, std::string& folder, std::string& name) {
   folder = CardIo::FolderOf(path);
   name = path.substr(folder.size());
+}
+
+// Compares capitals only: equal for names that differ in ASCII case alone.
+int CapCompare(std::string_view a, std::string_view b) {
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    const unsigned char x = Cap(a[i]);
+    const unsigned char y = Cap(b[i]);
+    if (x != y) {
+      return x < y ? -1 : 1;
+    }
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool SameStamp(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+         a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// The poster test runs for every card shown and usually misses; reading a
+// folder of 100,000 cards each time would make showing a card slow. So the
+// file names of the last folder searched are kept while its time stamps show
+// it unchanged.
+class NameCache {
+ public:
+  // The first file (listing order) whose name equals `name` but for ASCII
+  // letter case, or "".
+  std::string Find(const std::string& folder, const std::string& name) {
+    struct stat now {};
+    if (stat(folder.empty() ? "." : folder.c_str(), &now) != 0) {
+      valid_ = false;
+      return {};
+    }
+    if (!valid_ || folder != folder_ || !SameStamp(now, stamp_)) {
+      timespec clock {};
+      clock_gettime(CLOCK_REALTIME, &clock);
+      names_ = Scan(folder, [](std::string_view) { return true; });
+      folder_ = folder;
+      stamp_ = now;
+      // A change in the same tick of the file system's clock as the last one
+      // would leave the stamp as it is: trust only a folder changed a while ago.
+      valid_ = clock.tv_sec - now.st_mtim.tv_sec >= 2;
+    }
+    const auto it = std::lower_bound(
+        names_.begin(), names_.end(), name,
+        [](const std::string& entry, const std::string& n) { return CapCompare(entry, n) < 0; });
+    if (it == names_.end() || CapCompare(*it, name) != 0) {
+      return {};
+    }
+    // A link may point elsewhere by now without the folder changing.
+    struct stat st {};
+    const std::string path = folder + *it;
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      return *it;
+    }
+    valid_ = false;
+    const auto fresh = Scan(folder, [&](std::string_view e) { return CapCompare(e, name) == 0; });
+    return fresh.empty() ? std::string() : fresh.front();
+  }
+
+ private:
+  std::string folder_;
+  struct stat stamp_ {};
+  bool valid_ = false;
+  std::vector<std::string> names_;  // listing order
+};
+
+std::string FindNoCase(const std::string& folder, const std::string& name) {
+  static NameCache cache;
+  return cache.Find(folder, name);
 }
 
 }  // namespace
@@ -156,6 +217,8 @@ std::string ResolveFile(const std::string& path) {
     if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
       return path;
     }
+    const std::string found = FindNoCase(folder, name);
+    return found.empty() ? std::string() : folder + found;
   }
   const auto found = FindFiles(path);
   return found.empty() ? std::string() : folder + found.front();
@@ -180,11 +243,9 @@ std::string ExistingSpelling(const std::string& path) {
   std::string name;
   FilmDir::Split(path, dir, name);
   if (!name.empty()) {
-    const auto found = FilmDir::Scan(dir, [&](std::string_view entry) {
-      return FilmDir::EqualNoCase(entry, name);
-    });
+    const std::string found = FilmDir::FindNoCase(dir, name);
     if (!found.empty()) {
-      return dir + found.front();
+      return dir + found;
     }
   }
   return folder ? path : std::string();

@@ -20,6 +20,8 @@ struct ParseCase {
   Lines lines;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
 class ParseLinesTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseLinesTest, FollowsTheLineRules) {
@@ -57,6 +59,8 @@ struct ActorCase {
   std::string line;
   std::vector<std::string> names;
 };
+
+void PrintTo(const ActorCase& c, std::ostream* os) { *os << c.name; }
 
 class SplitActorsTest : public testing::TestWithParam<ActorCase> {};
 

@@ -1,9 +1,11 @@
 #include "cards/film_dir.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,10 @@ struct MatchCase {
   const char* name;
   bool match;
 };
+
+void PrintTo(const MatchCase& c, std::ostream* os) {
+  *os << "'" << c.pattern << "' ~ '" << c.name << "'";
+}
 
 class MatchPatternTest : public testing::TestWithParam<MatchCase> {};
 
@@ -121,6 +127,56 @@ TEST_F(FilmDirFiles, EmptyFolderMeansTheCurrentOne) {
   ASSERT_EQ(chdir(cwd), 0);
   EXPECT_EQ(found, std::vector<std::string>{"Here.film"});
   EXPECT_EQ(resolved, "Here.film");
+}
+
+}  // namespace
+
+namespace {
+
+// Sets the folder's modification time well into the past, so that its file
+// names may be remembered between lookups.
+void Age(const std::string& folder, time_t when) {
+  const timespec times[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+}
+
+TEST_F(FilmDirFiles, LookupsSeeEveryChangeOfAnUnchangedLookingFolder) {
+  test::WriteFile(dir / "Alien.JPG", "jpeg");
+  const time_t past = time(nullptr) - 3600;
+  Age(dir.path(), past);
+  EXPECT_EQ(FilmDir::ResolveFile(dir / "alien.jpg"), dir / "Alien.JPG");
+  EXPECT_EQ(FilmDir::ResolveFile(dir / "brazil.jpg"), "");
+
+  test::WriteFile(dir / "Brazil.JPG", "jpeg");
+  EXPECT_EQ(FilmDir::ResolveFile(dir / "brazil.jpg"), dir / "Brazil.JPG");
+
+  // Even with the modification time put back, the change time shows it.
+  Age(dir.path(), past);
+  EXPECT_EQ(FilmDir::ResolveFile(dir / "brazil.jpg"), dir / "Brazil.JPG");
+  test::WriteFile(dir / "Casablanca.JPG", "jpeg");
+  Age(dir.path(), past);
+  EXPECT_EQ(FilmDir::ResolveFile(dir / "casablanca.jpg"), dir / "Casablanca.JPG");
+  unlink((dir / "Alien.JPG").c_str());
+  Age(dir.path(), past);
+  EXPECT_EQ(FilmDir::ResolveFile(dir / "alien.jpg"), "");
+
+  // Another folder, then back.
+  test::TempDir other;
+  test::WriteFile(other / "Alien.JPG", "jpeg");
+  EXPECT_EQ(FilmDir::ResolveFile(other / "ALIEN.jpg"), other / "Alien.JPG");
+  EXPECT_EQ(FilmDir::ResolveFile(dir / "CASABLANCA.jpg"), dir / "Casablanca.JPG");
+}
+
+TEST_F(FilmDirFiles, LookupsSeeALinkThatNowPointsToAFolder) {
+  test::TempDir elsewhere;
+  test::WriteFile(elsewhere / "target", "jpeg");
+  ASSERT_EQ(symlink((elsewhere / "target").c_str(), (dir / "Poster.JPG").c_str()), 0);
+  Age(dir.path(), time(nullptr) - 3600);
+  EXPECT_EQ(FilmDir::ResolveFile(dir / "poster.jpg"), dir / "Poster.JPG");
+  // The link's target changes in another folder: this one looks the same.
+  unlink((elsewhere / "target").c_str());
+  mkdir((elsewhere / "target").c_str(), 0755);
+  EXPECT_EQ(FilmDir::ResolveFile(dir / "poster.jpg"), "");
 }
 
 }  // namespace

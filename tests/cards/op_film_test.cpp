@@ -71,6 +71,8 @@ struct ExtCase {
   std::string result;
 };
 
+void PrintTo(const ExtCase& c, std::ostream* os) { *os << c.name; }
+
 class RemoveExtensionTest : public testing::TestWithParam<ExtCase> {};
 
 TEST_P(RemoveExtensionTest, DropsTheLastExtension) {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSize>
 #include <stdexcept>
+#include <vector>
 
 class JpegError : public std::runtime_error {  // "Erreur JPEG #<code>"
  public:
@@ -17,11 +18,20 @@ class JpegError : public std::runtime_error {  // "Erreur JPEG #<code>"
   int code_;
 };
 
+// A picture whose header announces more pixels than a decode may hold.
+class JpegTooLarge : public std::runtime_error {
+ public:
+  JpegTooLarge(long long width, long long height);
+};
+
 // Decodes `data`. With a non-empty `cover`, decodes at libjpeg's smallest
 // DCT scale whose output still covers `cover` in both directions. Warnings
 // (a truncated file) still give what was decoded. Pictures announcing more
 // than 100 million pixels are refused.
 QImage DecodeJpeg(const QByteArray& data, QSize cover = QSize());
+// The same, handing back libjpeg's warning codes in the order raised (120:
+// the data ended early and the rest of the picture is grey).
+QImage DecodeJpeg(const QByteArray& data, QSize cover, std::vector<int>* warnings);
 
 // The thumbnail: decoded at the smallest covering scale, then scaled
 // smoothly to exactly `size`.

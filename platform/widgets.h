@@ -7,8 +7,11 @@
 
 // Position and size as left, top, width, height in the parent.
 void SetBounds(QWidget* widget, int left, int top, int width, int height);
-// Client area of fixed size, no maximise box.
+// Client area of fixed size, no maximise box. A main window (Qt::Window)
+// keeps its minimise box, a dialog has none.
 void SetFixedClientSize(QWidget* window, int width, int height);
+// The same with the minimise box as asked. Set before the first showing.
+void SetFixedClientSize(QWidget* window, int width, int height, bool minimiseBox);
 // Places a top-level window at the centre of the primary screen.
 void CentreOnScreen(QWidget* window);
 
@@ -24,7 +27,8 @@ class CaseEdit : public QLineEdit {
   void SetCharCase(CharCase mode);
   CharCase GetCharCase() const { return mode_; }
   // Programmatic writes go through here so that the mode applies; writing
-  // the text the box already holds raises no textChanged.
+  // the text the box already holds (case for case) raises no textChanged.
+  // Any other text does, even when the mode turns it into the text shown.
   void SetText(const QString& text);
 
  private:

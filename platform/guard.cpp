@@ -1,0 +1,51 @@
+#include "platform/guard.h"
+
+#include <exception>
+#include <new>
+
+#include "cards/op_film.h"
+#include "platform/messages.h"
+
+namespace {
+
+// Shows whatever was thrown; nothing may escape from here.
+void Report(std::exception_ptr error) noexcept {
+  try {
+    QString message;
+    try {
+      std::rethrow_exception(error);
+    } catch (const Op_Film::InOutError& e) {
+      message = QString::fromUtf8(e.what());
+    } catch (const std::bad_alloc&) {
+      message = QStringLiteral("Mémoire insuffisante");
+    } catch (const std::exception& e) {
+      message = QString::fromUtf8(e.what());
+    } catch (...) {
+      message = QStringLiteral("Erreur inconnue");
+    }
+    Msg::TopLevelError(message);
+  } catch (...) {
+    // The box itself failed (out of memory): nothing more can be shown.
+  }
+}
+
+}  // namespace
+
+void Guarded(const std::function<void()>& handler) noexcept {
+  try {
+    handler();
+  } catch (...) {
+    Report(std::current_exception());
+  }
+}
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    Report(std::current_exception());
+    return false;
+  }
+}

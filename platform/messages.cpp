@@ -1,0 +1,153 @@
+#include "platform/messages.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/widgets.h"
+
+namespace Msg {
+
+namespace {
+
+QString& Title() {
+  static QString title = QStringLiteral("Ombrelune");
+  return title;
+}
+
+MessageHook& TheMessageHook() {
+  static MessageHook hook;
+  return hook;
+}
+
+InputHook& TheInputHook() {
+  static InputHook hook;
+  return hook;
+}
+
+// The window the box belongs to: the open dialog if there is one.
+QWidget* Owner() {
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    return modal;
+  }
+  return QApplication::activeWindow();
+}
+
+bool Show(Kind kind, const QString& caption, const QString& text) {
+  // A copy: the hook may replace itself while it answers.
+  if (const MessageHook hook = TheMessageHook()) {
+    return hook(Shown{kind, caption, text});
+  }
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (kind) {
+    case Kind::Error:
+    case Kind::TopLevel:
+      icon = QMessageBox::Critical;
+      break;
+    case Kind::Information:
+      icon = QMessageBox::Information;
+      break;
+    case Kind::Confirmation:
+      icon = QMessageBox::Question;
+      break;
+    case Kind::Plain:
+      break;
+  }
+  QMessageBox box(icon, caption, text, QMessageBox::NoButton, Owner());
+  box.setObjectName(QStringLiteral("MessageBox"));
+  // Messages quote titles and paths: never read them as markup.
+  box.setTextFormat(Qt::PlainText);
+  if (kind == Kind::Confirmation) {
+    QPushButton* yes = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
+    yes->setObjectName(QStringLiteral("Btn_Oui"));
+    no->setObjectName(QStringLiteral("Btn_Non"));
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);  // Escape and the close box answer "&Non"
+    box.exec();
+    return box.clickedButton() == yes;
+  }
+  QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  ok->setObjectName(QStringLiteral("Btn_OK"));
+  box.setDefaultButton(ok);
+  box.setEscapeButton(ok);
+  box.exec();
+  return true;
+}
+
+}  // namespace
+
+QString ApplicationTitle() { return Title(); }
+void SetApplicationTitle(const QString& title) { Title() = title; }
+
+void Error(const QString& text) { Show(Kind::Error, QStringLiteral("Erreur"), text); }
+
+void Information(const QString& text) {
+  Show(Kind::Information, QStringLiteral("Information"), text);
+}
+
+bool Confirm(const QString& text) {
+  return Show(Kind::Confirmation, QStringLiteral("Confirmation"), text);
+}
+
+void Plain(const QString& text) { Show(Kind::Plain, ApplicationTitle(), text); }
+
+void TopLevelError(const QString& message) {
+  QString text = message;
+  if (!text.isEmpty() && text.back().unicode() > u'.') {
+    text += u'.';
+  }
+  Show(Kind::TopLevel, ApplicationTitle(), text);
+}
+
+QString InputBox(const QString& caption, const QString& prompt, const QString& initial) {
+  if (const InputHook hook = TheInputHook()) {
+    return hook(caption, prompt, initial).value_or(initial);
+  }
+  QDialog dialog(Owner());
+  dialog.setObjectName(QStringLiteral("InputBox"));
+  dialog.setWindowTitle(caption);
+  dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+  auto* label = new QLabel(prompt, &dialog);
+  label->setObjectName(QStringLiteral("Lbl_Prompt"));
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  // CaseEdit in normal mode refuses what a card could not hold.
+  auto* edit = new CaseEdit(&dialog);
+  edit->setObjectName(QStringLiteral("Edt_Input"));
+  edit->SetText(initial);
+  edit->selectAll();
+  edit->setMinimumWidth(300);
+  label->setBuddy(edit);
+
+  auto* buttons = new QDialogButtonBox(&dialog);
+  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  QPushButton* cancel = buttons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
+  ok->setObjectName(QStringLiteral("Btn_OK"));
+  cancel->setObjectName(QStringLiteral("Btn_Annuler"));
+  ok->setDefault(true);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(label);
+  layout->addWidget(edit);
+  layout->addWidget(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  if (dialog.exec() != QDialog::Accepted) {
+    return initial;
+  }
+  return edit->text();
+}
+
+void SetMessageHook(MessageHook hook) { TheMessageHook() = std::move(hook); }
+void SetInputHook(InputHook hook) { TheInputHook() = std::move(hook); }
+
+}  // namespace Msg

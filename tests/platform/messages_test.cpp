@@ -1,0 +1,371 @@
+#include "platform/messages.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "cards/op_film.h"
+#include "platform/busy_cursor.h"
+#include "platform/guard.h"
+#include "ui_helpers.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Records every box shown through the hook; answers with `answer`.
+struct Recorder {
+  std::vector<Msg::Shown> shown;
+  bool answer = true;
+  Recorder() {
+    Msg::SetMessageHook([this](const Msg::Shown& s) {
+      shown.push_back(s);
+      return answer;
+    });
+  }
+  ~Recorder() { Msg::SetMessageHook({}); }
+};
+
+QStringList ButtonTexts(const QMessageBox* box) {
+  QStringList texts;
+  for (const QAbstractButton* b : box->buttons()) {
+    texts << b->text();
+  }
+  texts.sort();
+  return texts;
+}
+
+// Receives an event and throws from inside Qt's delivery.
+class Thrower : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::User) {
+      throw std::runtime_error("Panne au milieu d'un événement");
+    }
+    return QObject::event(e);
+  }
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Msg::Kind)
+
+class MessagesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { Msg::SetApplicationTitle(u"Ombrelune"_s); }
+
+  void topLevelAddsFullStop_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << u"Fichier introuvable"_s << u"Fichier introuvable."_s;
+    QTest::newRow("digit") << u"Erreur E/S 23"_s << u"Erreur E/S 23."_s;
+    QTest::newRow("full stop itself") << u"Terminé."_s << u"Terminé."_s;
+    QTest::newRow("slash, code 47") << u"Chemin a/"_s << u"Chemin a/."_s;
+    QTest::newRow("hyphen, code 45") << u"Fin -"_s << u"Fin -"_s;
+    QTest::newRow("closing bracket") << u"Trop grande (9 x 9)"_s << u"Trop grande (9 x 9)"_s;
+    QTest::newRow("quote") << u"Type incorrect pour 'Version'"_s
+                           << u"Type incorrect pour 'Version'"_s;
+    QTest::newRow("exclamation") << u"Attention !"_s << u"Attention !"_s;
+    QTest::newRow("question mark") << u"Quoi ?"_s << u"Quoi ?."_s;
+    QTest::newRow("accented letter") << u"Accès refusé"_s << u"Accès refusé."_s;
+    QTest::newRow("empty") << QString() << QString();
+  }
+  void topLevelAddsFullStop() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    Recorder r;
+    Msg::TopLevelError(message);
+    QCOMPARE(int(r.shown.size()), 1);
+    QCOMPARE(r.shown[0].kind, Msg::Kind::TopLevel);
+    QCOMPARE(r.shown[0].caption, u"Ombrelune"_s);
+    QCOMPARE(r.shown[0].text, shown);
+  }
+
+  void hookSeesEveryKind_data() {
+    QTest::addColumn<int>("which");
+    QTest::addColumn<Msg::Kind>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("error") << 0 << Msg::Kind::Error << u"Erreur"_s;
+    QTest::newRow("information") << 1 << Msg::Kind::Information << u"Information"_s;
+    QTest::newRow("confirmation") << 2 << Msg::Kind::Confirmation << u"Confirmation"_s;
+    QTest::newRow("plain") << 3 << Msg::Kind::Plain << u"Titre de test"_s;
+  }
+  void hookSeesEveryKind() {
+    QFETCH(int, which);
+    QFETCH(Msg::Kind, kind);
+    QFETCH(QString, caption);
+    Msg::SetApplicationTitle(u"Titre de test"_s);
+    Recorder r;
+    const QString text = u"Voulez-vous <b>vraiment</b> ?"_s;
+    switch (which) {
+      case 0:
+        Msg::Error(text);
+        break;
+      case 1:
+        Msg::Information(text);
+        break;
+      case 2:
+        Msg::Confirm(text);
+        break;
+      default:
+        Msg::Plain(text);
+        break;
+    }
+    QCOMPARE(int(r.shown.size()), 1);
+    QCOMPARE(r.shown[0].kind, kind);
+    QCOMPARE(r.shown[0].caption, caption);
+    QCOMPARE(r.shown[0].text, text);  // unchanged: no full stop added here
+  }
+
+  void confirmReturnsTheHooksAnswer() {
+    Recorder r;
+    r.answer = false;
+    QVERIFY(!Msg::Confirm(u"Supprimer ?"_s));
+    r.answer = true;
+    QVERIFY(Msg::Confirm(u"Supprimer ?"_s));
+  }
+
+  void realBoxes_data() {
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("error") << 0 << u"Erreur"_s << int(QMessageBox::Critical);
+    QTest::newRow("information") << 1 << u"Information"_s << int(QMessageBox::Information);
+    QTest::newRow("plain") << 3 << u"Ombrelune"_s << int(QMessageBox::NoIcon);
+    QTest::newRow("top level") << 4 << u"Ombrelune"_s << int(QMessageBox::Critical);
+  }
+  void realBoxes() {
+    QFETCH(int, which);
+    QFETCH(QString, caption);
+    QFETCH(int, icon);
+    bool seen = false;
+    WhenModal([&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      QVERIFY(box != nullptr);
+      seen = true;
+      QCOMPARE(box->windowTitle(), caption);
+      QCOMPARE(int(box->icon()), icon);
+      QCOMPARE(box->text(), which == 4 ? u"Un <texte>."_s : u"Un <texte>"_s);
+      QCOMPARE(box->textFormat(), Qt::PlainText);
+      QCOMPARE(ButtonTexts(box), QStringList{u"OK"_s});
+      QTest::keyClick(box, Qt::Key_Escape);
+    });
+    switch (which) {
+      case 0:
+        Msg::Error(u"Un <texte>"_s);
+        break;
+      case 1:
+        Msg::Information(u"Un <texte>"_s);
+        break;
+      case 3:
+        Msg::Plain(u"Un <texte>"_s);
+        break;
+      default:
+        Msg::TopLevelError(u"Un <texte>"_s);
+        break;
+    }
+    QVERIFY(seen);
+  }
+
+  void realConfirmation_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("result");
+    QTest::newRow("&Oui") << u"oui"_s << true;
+    QTest::newRow("&Non") << u"non"_s << false;
+    QTest::newRow("Escape") << u"escape"_s << false;
+    QTest::newRow("close box") << u"close"_s << false;
+    QTest::newRow("Enter takes the default") << u"enter"_s << true;
+  }
+  void realConfirmation() {
+    QFETCH(QString, how);
+    QFETCH(bool, result);
+    WhenModal([how](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      QVERIFY(box != nullptr);
+      QCOMPARE(box->windowTitle(), u"Confirmation"_s);
+      QCOMPARE(box->icon(), QMessageBox::Question);
+      QCOMPARE(ButtonTexts(box), (QStringList{u"&Non"_s, u"&Oui"_s}));
+      if (how == u"oui"_s) {
+        box->findChild<QPushButton*>(u"Btn_Oui"_s)->click();
+      } else if (how == u"non"_s) {
+        box->findChild<QPushButton*>(u"Btn_Non"_s)->click();
+      } else if (how == u"escape"_s) {
+        QTest::keyClick(box, Qt::Key_Escape);
+      } else if (how == u"enter"_s) {
+        QTest::keyClick(box, Qt::Key_Return);
+      } else {
+        box->close();
+      }
+    });
+    QCOMPARE(Msg::Confirm(u"Supprimer le film ?"_s), result);
+  }
+
+  void inputBoxHook() {
+    QString seen;
+    Msg::SetInputHook([&](const QString& caption, const QString& prompt,
+                          const QString& initial) -> std::optional<QString> {
+      seen = caption + u'|' + prompt + u'|' + initial;
+      if (initial.isEmpty()) {
+        return u"Jean Gabin"_s;
+      }
+      return std::nullopt;
+    });
+    QCOMPARE(Msg::InputBox(u"Ajouter un acteur"_s, u"Nom ?"_s, QString()), u"Jean Gabin"_s);
+    QCOMPARE(seen, u"Ajouter un acteur|Nom ?|"_s);
+    // Annuler hands back the initial text.
+    QCOMPARE(Msg::InputBox(u"Ajouter un acteur"_s, u"Nom ?"_s, u"Arletty"_s), u"Arletty"_s);
+    Msg::SetInputHook({});
+  }
+
+  void realInputBox_data() {
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("typed and OK") << QString() << u"Jean Gabin"_s << u"ok"_s << u"Jean Gabin"_s;
+    QTest::newRow("replaces the selected initial")
+        << u"Arletty"_s << u"Michel Simon"_s << u"enter"_s << u"Michel Simon"_s;
+    QTest::newRow("Annuler") << u"Arletty"_s << u"xyz"_s << u"cancel"_s << u"Arletty"_s;
+    QTest::newRow("Escape") << u"Arletty"_s << u"xyz"_s << u"escape"_s << u"Arletty"_s;
+    QTest::newRow("emptied and OK") << u"Arletty"_s << QString() << u"clear"_s << QString();
+    QTest::newRow("characters a card cannot hold are refused")
+        << QString() << u"Ivan→Мозжухин ŝ"_s << u"ok"_s << u"Ivan "_s;
+    QTest::newRow("accents and ligatures pass")
+        << QString() << u"Œdipe àéïôù €"_s << u"ok"_s << u"Œdipe àéïôù €"_s;
+  }
+  void realInputBox() {
+    QFETCH(QString, initial);
+    QFETCH(QString, typed);
+    QFETCH(QString, how);
+    QFETCH(QString, result);
+    bool seen = false;
+    WhenModal([&](QWidget* w) {
+      seen = true;
+      QCOMPARE(w->windowTitle(), u"Ajouter un acteur"_s);
+      auto* edit = w->findChild<QLineEdit*>(u"Edt_Input"_s);
+      QVERIFY(edit != nullptr);
+      QCOMPARE(edit->text(), initial);
+      QStringList buttons;
+      for (const QPushButton* b : w->findChildren<QPushButton*>()) {
+        buttons << b->text();
+      }
+      buttons.sort();
+      QCOMPARE(buttons, (QStringList{u"Annuler"_s, u"OK"_s}));
+      if (how == u"clear"_s) {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+      }
+      TypeText(edit, typed);
+      if (how == u"ok"_s || how == u"clear"_s) {
+        w->findChild<QPushButton*>(u"Btn_OK"_s)->click();
+      } else if (how == u"cancel"_s) {
+        w->findChild<QPushButton*>(u"Btn_Annuler"_s)->click();
+      } else if (how == u"enter"_s) {
+        QTest::keyClick(edit, Qt::Key_Return);
+      } else {
+        QTest::keyClick(edit, Qt::Key_Escape);
+      }
+    });
+    QCOMPARE(
+        Msg::InputBox(u"Ajouter un acteur"_s, u"Donnez le nom de l'acteur à ajouter."_s, initial),
+        result);
+    QVERIFY(seen);
+  }
+
+  void guardShowsWhatWasThrown_data() {
+    QTest::addColumn<int>("what");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("input/output error") << 0 << u"Accès au fichier refusé."_s;
+    QTest::newRow("std::exception, UTF-8") << 1 << u"Type de données incorrect pour 'é'"_s;
+    QTest::newRow("runtime error, full stop added") << 2 << u"Erreur JPEG #53."_s;
+    QTest::newRow("out of memory") << 3 << u"Mémoire insuffisante."_s;
+    QTest::newRow("anything else") << 4 << u"Erreur inconnue."_s;
+  }
+  void guardShowsWhatWasThrown() {
+    QFETCH(int, what);
+    QFETCH(QString, shown);
+    Recorder r;
+    bool cursorBackWhenShown = false;
+    Msg::SetMessageHook([&](const Msg::Shown& s) {
+      r.shown.push_back(s);
+      cursorBackWhenShown = QGuiApplication::overrideCursor() == nullptr;
+      return true;
+    });
+    bool after = false;
+    Guarded([&] {
+      BusyCursor outer;
+      BusyCursor inner;
+      switch (what) {
+        case 0:
+          throw Op_Film::InOutError(5);
+        case 1:
+          throw std::runtime_error("Type de données incorrect pour 'é'");
+        case 2:
+          throw std::runtime_error("Erreur JPEG #53");
+        case 3:
+          throw std::bad_alloc();
+        default:
+          throw 42;
+      }
+      after = true;
+    });
+    QVERIFY(!after);
+    QCOMPARE(int(r.shown.size()), 1);
+    QCOMPARE(r.shown[0].kind, Msg::Kind::TopLevel);
+    QCOMPARE(r.shown[0].caption, u"Ombrelune"_s);
+    QCOMPARE(r.shown[0].text, shown);
+    QVERIFY(cursorBackWhenShown);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+  }
+
+  void guardRunsAQuietHandlerAndShowsNothing() {
+    Recorder r;
+    int runs = 0;
+    Guarded([&] { ++runs; });
+    QCOMPARE(runs, 1);
+    QVERIFY(r.shown.empty());
+  }
+
+  void busyCursorNests() {
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    {
+      BusyCursor outer;
+      QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+      {
+        BusyCursor inner;
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+      }
+      QVERIFY(QGuiApplication::overrideCursor() != nullptr);
+    }
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+  }
+
+  void applicationCatchesWhatEscapesAHandler() {
+    Recorder r;
+    Thrower thrower;
+    QEvent event(QEvent::User);
+    QCOMPARE(QCoreApplication::sendEvent(&thrower, &event), false);
+    QCOMPARE(int(r.shown.size()), 1);
+    QCOMPARE(r.shown[0].kind, Msg::Kind::TopLevel);
+    QCOMPARE(r.shown[0].text, u"Panne au milieu d'un événement."_s);
+    // The application goes on delivering events.
+    QEvent later(QEvent::None);
+    QCoreApplication::sendEvent(&thrower, &later);
+    QCOMPARE(int(r.shown.size()), 1);
+  }
+};
+
+int main(int argc, char** argv) {
+  GuardedApplication app(argc, argv);
+  MessagesTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "messages_test.moc"

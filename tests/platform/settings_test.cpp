@@ -1,0 +1,151 @@
+#include "platform/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The message of what `action` throws, or an empty text.
+QString ThrownBy(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::runtime_error& e) {
+    return QString::fromUtf8(e.what());
+  }
+  return QString();
+}
+
+}  // namespace
+
+class SettingsTest : public QObject {
+  Q_OBJECT
+
+ public:
+  // Set before any store is opened: the store's folder follows it.
+  explicit SettingsTest(QString xdg) : xdg_(std::move(xdg)) {}
+
+ private slots:
+  void storeLiesUnderTheUsersConfigFolder() {
+    SettingsKey key;
+    QVERIFY(!key.ValueExists("Version"));
+    key.WriteString("Version", "Beta 3");
+    QVERIFY(QFile::exists(xdg_ + u"/Brisavel/Ombrelune.conf"_s));
+    QVERIFY(key.ValueExists("Version"));
+    QCOMPARE(key.ReadString("Version"), std::string("Beta 3"));
+  }
+
+  // Every other case gets a store of its own.
+  void init() {
+    if (QByteArray(QTest::currentTestFunction()) == "storeLiesUnderTheUsersConfigFolder") {
+      return;
+    }
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_->path());
+  }
+
+  void roundTrip_data() {
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("folder") << QByteArray("/home/moi/Films/");
+    QTest::newRow("accents, UTF-8 path") << QByteArray("/home/moi/Films d'\xc3\xa9t\xc3\xa9/");
+    QTest::newRow("comma stays a string") << QByteArray("/films/a, b, c/");
+    QTest::newRow("quotes and equals") << QByteArray("/f/\"x\" = 'y'; #z/");
+    QTest::newRow("number-looking") << QByteArray("12");
+    QTest::newRow("at sign first") << QByteArray("@ByteArray(x)");
+    QTest::newRow("empty") << QByteArray();
+  }
+  void roundTrip() {
+    QFETCH(QByteArray, value);
+    SettingsKey().WriteString("FilmPath", value.toStdString());
+    // A second key reads it back from the store.
+    SettingsKey key;
+    QVERIFY(key.ValueExists("FilmPath"));
+    QCOMPARE(key.ReadString("FilmPath"), value.toStdString());
+  }
+
+  void missingValue() {
+    SettingsKey key;
+    QVERIFY(!key.ValueExists("AddFilmPath"));
+    QCOMPARE(key.ReadString("AddFilmPath"), std::string());
+  }
+
+  // What a hand-edited or foreign store may hold.
+  void storedTypes_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("value");  // read back, when a plain string
+    QTest::addColumn<bool>("string");
+    QTest::newRow("plain") << QByteArray("/films/") << QByteArray("/films/") << true;
+    QTest::newRow("quoted comma") << QByteArray("\"a, b\"") << QByteArray("a, b") << true;
+    QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9") << QByteArray("caf\xc3\xa9") << true;
+    QTest::newRow("empty") << QByteArray() << QByteArray() << true;
+    QTest::newRow("list") << QByteArray("a, b") << QByteArray() << false;
+    QTest::newRow("byte array") << QByteArray("@ByteArray(abc)") << QByteArray() << false;
+    QTest::newRow("rectangle") << QByteArray("@Rect(1 2 3 4)") << QByteArray() << false;
+    QTest::newRow("invalid") << QByteArray("@Invalid()") << QByteArray() << false;
+  }
+  void storedTypes() {
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, string);
+    QDir().mkpath(dir_->path() + u"/Brisavel"_s);
+    QFile file(dir_->path() + u"/Brisavel/Ombrelune.conf"_s);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nVersion=Beta 3\nFilmPath=" + line + "\n");
+    file.close();
+
+    SettingsKey key;
+    QVERIFY(key.ValueExists("FilmPath"));
+    std::string read;
+    const QString error = ThrownBy([&] { read = key.ReadString("FilmPath"); });
+    if (string) {
+      QCOMPARE(error, QString());
+      QCOMPARE(read, value.toStdString());
+    } else {
+      QCOMPARE(error, u"Type de données incorrect pour 'FilmPath'"_s);
+    }
+    // The other values of the store stay readable.
+    QCOMPARE(key.ReadString("Version"), std::string("Beta 3"));
+  }
+
+  // As root a read-only folder would not stop the write; a file in the way does.
+  void unwritableStore() {
+    const QString blocker = dir_->path() + u"/fichier"_s;
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("pas un dossier");
+    file.close();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, blocker + u"/config"_s);
+
+    SettingsKey key;
+    QVERIFY(!key.ValueExists("Version"));
+    QCOMPARE(ThrownBy([&] { key.WriteString("Version", "Beta 3"); }),
+             u"Erreur à définition des données pour 'Version'"_s);
+    QCOMPARE(ThrownBy([&] { SettingsKey().WriteString("FilmPath", "/films/"); }),
+             u"Erreur à définition des données pour 'FilmPath'"_s);
+  }
+
+ private:
+  QString xdg_;
+  std::unique_ptr<QTemporaryDir> dir_;
+};
+
+int main(int argc, char** argv) {
+  QTemporaryDir xdg;
+  if (!xdg.isValid()) {
+    return 1;
+  }
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(xdg.path()));
+  QCoreApplication app(argc, argv);
+  SettingsTest test(xdg.path());
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "settings_test.moc"

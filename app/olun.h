@@ -34,6 +34,8 @@ class TFrm_Olun : public QWidget {
   std::string FindFilmByTitle(const std::string& title) const;  // file name or ""
   void ShowFilmCard();
   void CopyTextToClipboard(const QString& text);
+  // Prints the film list on `printer` under its header, as a job named "[Ombrelune]".
+  void PrintFilmList(QPrinter& printer);
 
   // Status bar panels 0 (film directory) and 1 (card file name).
   void SetStatusPanel(int panel, const QString& text);

@@ -1,11 +1,82 @@
 #include "dialogs/opendir.h"
 
+#include <QDirIterator>
+#include <QFont>
+#include <QPushButton>
+
+#include "platform/dirlistbox.h"
+#include "platform/guard.h"
+#include "platform/messages.h"
+#include "platform/volumes.h"
 #include "platform/widgets.h"
 
 TFrm_OpenDir* Frm_OpenDir = nullptr;
+QString LastDrive = QStringLiteral("/");
+
+bool DriveReady(const QString& root) {
+  if (root.isEmpty()) {
+    return false;
+  }
+  // Any entry at all, hidden and system ones included.
+  QDirIterator entries(root, QDir::AllEntries | QDir::Hidden | QDir::System |
+                                 QDir::NoDotAndDotDot);
+  return entries.hasNext();
+}
 
 TFrm_OpenDir::TFrm_OpenDir(QWidget* parent) : QDialog(parent) {
   setObjectName("Frm_OpenDir");
   setWindowTitle("Selection d'un repertoire");
+  QFont font("Liberation Sans");
+  font.setPixelSize(11);
+  setFont(font);
   SetFixedClientSize(this, 280, 321);
+
+  DriveCombo = new DriveComboBox(this);
+  DriveCombo->setObjectName("DriveCombo");
+  SetBounds(DriveCombo, 8, 8, 265, 21);
+
+  DirectoryList = new DirectoryListBox(this);
+  DirectoryList->setObjectName("DirectoryList");
+  SetBounds(DirectoryList, 8, 32, 265, 249);
+
+  Btn_Select = new QPushButton("&Selectionner", this);
+  Btn_Select->setObjectName("Btn_Select");
+  SetBounds(Btn_Select, 8, 288, 129, 25);
+
+  Btn_Annule = new QPushButton("&Annuler", this);
+  Btn_Annule->setObjectName("Btn_Annule");
+  SetBounds(Btn_Annule, 144, 288, 129, 25);
+
+  setTabOrder(DirectoryList, DriveCombo);
+  setTabOrder(DriveCombo, Btn_Select);
+  setTabOrder(Btn_Select, Btn_Annule);
+  DirectoryList->setFocus();
+
+  connect(DriveCombo, &DriveComboBox::Change, this, [this] { Guarded([this] { DriveComboChange(); }); });
+  connect(Btn_Select, &QPushButton::clicked, this, [this] { Guarded([this] { Btn_SelectClick(); }); });
+  connect(Btn_Annule, &QPushButton::clicked, this, [this] { Guarded([this] { Btn_AnnuleClick(); }); });
+
+  FormCreate();
 }
+
+void TFrm_OpenDir::FormCreate() { LastDrive = QStringLiteral("/"); }
+
+void TFrm_OpenDir::DriveComboChange() {
+  // LastDrive follows the list whatever happens below.
+  struct FollowList {
+    TFrm_OpenDir* form;
+    ~FollowList() { LastDrive = form->DirectoryList->Drive(); }
+  } follow{this};
+
+  if (DriveReady(DriveCombo->Drive())) {
+    DirectoryList->SetDrive(DriveCombo->Drive());
+  } else {
+    // Runs this handler again, nested, for LastDrive.
+    DriveCombo->SetDrive(LastDrive);
+    Msg::Plain(QStringLiteral("L'unité démandée est indisponible."));
+  }
+}
+
+void TFrm_OpenDir::Btn_SelectClick() { done(QDialog::Accepted); }
+
+void TFrm_OpenDir::Btn_AnnuleClick() { done(QDialog::Rejected); }

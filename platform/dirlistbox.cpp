@@ -1,0 +1,164 @@
+#include "platform/dirlistbox.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+#include "platform/volumes.h"
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+constexpr int kLevelRole = Qt::UserRole + 1;
+constexpr int kItemHeight = 16;
+constexpr int kIndent = 8;
+
+// Indents each entry by its depth below the root, as a tree would.
+class IndentDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem shifted = option;
+    shifted.rect.setLeft(option.rect.left() + kIndent * index.data(kLevelRole).toInt());
+    QStyledItemDelegate::paint(painter, shifted, index);
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.rwidth() += kIndent * index.data(kLevelRole).toInt();
+    size.setHeight(kItemHeight);
+    return size;
+  }
+};
+
+QString ParentFolder(const QString& folder) {
+  return folder == "/" ? folder : QFileInfo(folder).path();
+}
+
+// Whether `folder` is `root` or lies below it.
+bool IsWithin(const QString& folder, const QString& root) {
+  return root == "/" ? folder.startsWith('/') : folder == root || folder.startsWith(root + '/');
+}
+
+}  // namespace
+
+DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setItemDelegate(new IndentDelegate(this));
+  setUniformItemSizes(true);
+  setIconSize(QSize(14, 14));
+  SetDirectory(QDir::currentPath());
+}
+
+void DirectoryListBox::SetDirectory(const QString& path) {
+  QString folder = Volumes::CleanFolder(path.isEmpty() ? QDir::currentPath() : path);
+  while (!QFileInfo(folder).isDir() && folder != "/") {
+    folder = ParentFolder(folder);
+  }
+  QString drive = Volumes::VolumeOf(folder);
+  if (drive.isEmpty()) {
+    drive = "/";
+  }
+  MoveTo(drive, folder);
+}
+
+void DirectoryListBox::SetDrive(const QString& root) {
+  const QString drive = Volumes::CleanFolder(root);
+  if (drive.isEmpty() || drive == drive_) {
+    return;
+  }
+  QString folder = lastOnDrive_.value(drive, drive);
+  if (!QFileInfo(folder).isDir()) {
+    folder = drive;
+  }
+  MoveTo(drive, folder);
+}
+
+void DirectoryListBox::MoveTo(const QString& drive, const QString& folder) {
+  const bool changed = drive != drive_ || folder != directory_;
+  drive_ = drive;
+  directory_ = folder;
+  lastOnDrive_.insert(drive_, directory_);
+  Fill();
+  if (changed) {
+    emit DirectoryChanged();
+  }
+}
+
+void DirectoryListBox::Fill() {
+  clear();
+  const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+  const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+
+  // The root and each folder down to the current one.
+  QStringList chain;
+  for (QString folder = directory_; IsWithin(folder, drive_);) {
+    chain.prepend(folder);
+    if (folder == drive_) {
+      break;
+    }
+    folder = ParentFolder(folder);
+  }
+  if (chain.isEmpty() || chain.first() != drive_) {
+    chain.prepend(drive_);
+  }
+  int level = 0;
+  for (const QString& folder : chain) {
+    const QString name = level == 0 ? folder : QFileInfo(folder).fileName();
+    auto* item = new QListWidgetItem(open, name, this);
+    item->setData(kPathRole, folder);
+    item->setData(kLevelRole, level++);
+  }
+  QListWidgetItem* current = item(count() - 1);
+
+  QStringList names = QDir(directory_).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  QCollator collator;
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  collator.setNumericMode(true);
+  std::sort(names.begin(), names.end(),
+            [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+  for (const QString& name : names) {
+    auto* item = new QListWidgetItem(closed, name, this);
+    item->setData(kPathRole, directory_ == "/" ? "/" + name : directory_ + "/" + name);
+    item->setData(kLevelRole, level);
+  }
+  setCurrentItem(current);
+  scrollToItem(current);
+}
+
+void DirectoryListBox::Open(QListWidgetItem* item) {
+  if (item == nullptr) {
+    return;
+  }
+  const QString folder = item->data(kPathRole).toString();
+  if (QFileInfo(folder).isDir()) {
+    MoveTo(drive_, folder);
+  } else {
+    SetDirectory(folder);  // gone meanwhile: the nearest folder above it
+  }
+}
+
+void DirectoryListBox::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    Open(currentItem());
+    event->accept();
+    return;
+  }
+  QListWidget::keyPressEvent(event);
+}
+
+void DirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    Open(itemAt(event->position().toPoint()));
+    event->accept();
+    return;
+  }
+  QListWidget::mouseDoubleClickEvent(event);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// Mounted volumes, each known by its root folder ("/" first), and the drive
+// box that lists them.
+
+#include <QComboBox>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace Volumes {
+
+// The volumes a file manager would show: "/" and the real file systems
+// mounted under /media, /run/media, /mnt or the user's home folder. Sorted,
+// "/" first.
+QStringList MountedVolumes();
+
+// Test hook: with a source set, MountedVolumes() returns what it gives.
+using VolumeSource = std::function<QStringList()>;
+void SetVolumeSource(VolumeSource source);  // empty function: the system again
+
+// The root of `roots` that is the longest prefix of `path`, folder-wise
+// ("/media/a" holds "/media/a/b", not "/media/ab"); "" when none is.
+QString VolumeOf(const QString& path, const QStringList& roots);
+QString VolumeOf(const QString& path);  // among MountedVolumes()
+
+// `path` cleaned and made absolute, without a trailing separator except
+// for "/" itself.
+QString CleanFolder(const QString& path);
+
+}  // namespace Volumes
+
+// The drive box: one entry per mounted volume. Drive() is the root shown;
+// choosing another entry, or SetDrive() with another root, raises Change.
+class DriveComboBox : public QComboBox {
+  Q_OBJECT
+
+ public:
+  explicit DriveComboBox(QWidget* parent = nullptr);
+
+  QString Drive() const { return drive_; }
+  // A root that is not listed (or "") shows no entry but still becomes Drive().
+  void SetDrive(const QString& root);
+  // Lists the volumes afresh; keeps Drive() and raises no Change.
+  void Refresh();
+
+ signals:
+  void Change();
+
+ private:
+  void ShowDrive();
+  QString drive_;
+};

@@ -101,7 +101,7 @@ class NameCache {
       return {};
     }
     if (!valid_ || folder != folder_ || !SameStamp(now, stamp_)) {
-      timespec clock {};
+      timespec clock{};
       clock_gettime(CLOCK_REALTIME, &clock);
       names_ = Scan(folder, [](std::string_view) { return true; });
       folder_ = folder;

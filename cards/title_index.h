@@ -17,9 +17,10 @@ struct Entry {
 
 class TitleIndex {
  public:
-  // Lists filmPath, reads line 1 of each card in listing order and appends
-  // to `out`. On a read failure the entries read so far stay in `out` and
-  // InOutError propagates.
+  // Lists filmPath, reads line 1 of each card in listing order, appends to
+  // `out` and makes the index that of this folder. On a read failure the
+  // entries read so far stay in `out` (and in the index) and InOutError
+  // propagates.
   void Load(const std::string& filmPath, std::vector<Entry>& out);
 
   void Clear();

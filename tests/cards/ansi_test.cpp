@@ -23,9 +23,9 @@ TEST(AnsiTable, KnownCodePoints) {
     char32_t cp;
   };
   const Case cases[] = {
-      {0x41, U'A'},     {0x80, 0x20AC},   {0x81, 0x0081},   {0x8C, 0x0152}, {0x8D, 0x008D},
-      {0x8F, 0x008F},   {0x90, 0x0090},   {0x92, 0x2019},   {0x9C, 0x0153}, {0x9D, 0x009D},
-      {0x9F, 0x0178},   {0xA0, 0x00A0},   {0xE9, 0x00E9},   {0xFF, 0x00FF},
+      {0x41, U'A'},   {0x80, 0x20AC}, {0x81, 0x0081}, {0x8C, 0x0152}, {0x8D, 0x008D},
+      {0x8F, 0x008F}, {0x90, 0x0090}, {0x92, 0x2019}, {0x9C, 0x0153}, {0x9D, 0x009D},
+      {0x9F, 0x0178}, {0xA0, 0x00A0}, {0xE9, 0x00E9}, {0xFF, 0x00FF},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(static_cast<unsigned>(Ansi::ToUnicode(c.byte)), static_cast<unsigned>(c.cp))
@@ -35,14 +35,16 @@ TEST(AnsiTable, KnownCodePoints) {
 
 TEST(AnsiTable, CharactersOutsideTheCodePage) {
   // C1 controls that the code page uses for other characters, and beyond.
-  for (char32_t cp : {char32_t(0x80), char32_t(0x9F), char32_t(0x100), char32_t(0x3B1),
-                      char32_t(0x1F600)}) {
+  for (char32_t cp :
+       {char32_t(0x80), char32_t(0x9F), char32_t(0x100), char32_t(0x3B1), char32_t(0x1F600)}) {
     EXPECT_EQ(Ansi::FromUnicode(cp), -1) << std::hex << static_cast<unsigned>(cp);
   }
 }
 
 TEST(AnsiUtf8, ConvertsFrenchText) {
-  const std::string ansi = "\xC9t\xE9 \x9C" "uvre \x80 \x85";  // Été œuvre € …
+  const std::string ansi =
+      "\xC9t\xE9 \x9C"
+      "uvre \x80 \x85";  // Été œuvre € …
   EXPECT_EQ(Ansi::ToUtf8(ansi), "Été œuvre € …");
   std::string back;
   ASSERT_TRUE(Ansi::FromUtf8("Été œuvre € …", back));
@@ -106,9 +108,13 @@ TEST(AnsiCase, BytesWithoutAnotherCaseStay) {
 }
 
 TEST(AnsiCase, WholeStringsKeepTheirLength) {
-  const std::string text = "\x9C" "uvre d'\xE9t\xE9 \xDF \xFF";
+  const std::string text =
+      "\x9C"
+      "uvre d'\xE9t\xE9 \xDF \xFF";
   const std::string upper = Ansi::Upper(text);
-  EXPECT_EQ(upper, "\x8C" "UVRE D'\xC9T\xC9 \xDF \x9F");
+  EXPECT_EQ(upper,
+            "\x8C"
+            "UVRE D'\xC9T\xC9 \xDF \x9F");
   EXPECT_EQ(Ansi::Lower(upper), text);
 }
 

@@ -30,21 +30,28 @@ TEST_P(ParseLinesTest, FollowsTheLineRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cards, ParseLinesTest,
-    testing::Values(
-        ParseCase{"Empty", "", {}},
-        ParseCase{"CrLf", "T\r\nD\r\n1979\r\nUSA\r\nSF\r\n117\r\nA;B\r\nR\r\n",
-                  {"T", "D", "1979", "USA", "SF", "117", "A;B", "R"}},
-        ParseCase{"CrAlone", "T\rD\rY\r", {"T", "D", "Y"}},
-        ParseCase{"CrsAlone", "\r\r\r\r\r\r\r\r\r", {}},
-        ParseCase{"LfIsOrdinary", "a\nb\nc\n", {"a\nb\nc\n"}},
-        ParseCase{"LfCrIsLfThenEnd", "a\n\rb", {"a\n", "b"}},
-        ParseCase{"CrLfLfKeepsSecondLf", "a\r\n\nb\r\n", {"a", "\nb"}},
-        ParseCase{"NoFinalEnd", "a\r\nb", {"a", "b"}},
-        ParseCase{"Byte26InLine3", "1\r\n2\r\nab\x1A" "cd\r\n4\r\n5\r\n", {"1", "2", "ab"}},
-        ParseCase{"Byte26First", "\x1A" "T\r\n", {}},
-        ParseCase{"TenLines", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n",
-                  {"1", "2", "3", "4", "5", "6", "7", "8"}},
-        ParseCase{"Windows1252Bytes", "Am\xE9lie\r\n\x9C\r\n", {"Am\xE9lie", "\x9C"}}),
+    testing::Values(ParseCase{"Empty", "", {}},
+                    ParseCase{"CrLf",
+                              "T\r\nD\r\n1979\r\nUSA\r\nSF\r\n117\r\nA;B\r\nR\r\n",
+                              {"T", "D", "1979", "USA", "SF", "117", "A;B", "R"}},
+                    ParseCase{"CrAlone", "T\rD\rY\r", {"T", "D", "Y"}},
+                    ParseCase{"CrsAlone", "\r\r\r\r\r\r\r\r\r", {}},
+                    ParseCase{"LfIsOrdinary", "a\nb\nc\n", {"a\nb\nc\n"}},
+                    ParseCase{"LfCrIsLfThenEnd", "a\n\rb", {"a\n", "b"}},
+                    ParseCase{"CrLfLfKeepsSecondLf", "a\r\n\nb\r\n", {"a", "\nb"}},
+                    ParseCase{"NoFinalEnd", "a\r\nb", {"a", "b"}},
+                    ParseCase{"Byte26InLine3",
+                              "1\r\n2\r\nab\x1A"
+                              "cd\r\n4\r\n5\r\n",
+                              {"1", "2", "ab"}},
+                    ParseCase{"Byte26First",
+                              "\x1A"
+                              "T\r\n",
+                              {}},
+                    ParseCase{"TenLines",
+                              "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n",
+                              {"1", "2", "3", "4", "5", "6", "7", "8"}},
+                    ParseCase{"Windows1252Bytes", "Am\xE9lie\r\n\x9C\r\n", {"Am\xE9lie", "\x9C"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParseLines, LinesHaveNoLengthLimit) {
@@ -64,24 +71,23 @@ void PrintTo(const ActorCase& c, std::ostream* os) { *os << c.name; }
 
 class SplitActorsTest : public testing::TestWithParam<ActorCase> {};
 
-TEST_P(SplitActorsTest, Splits) {
-  EXPECT_EQ(Card::SplitActors(GetParam().line), GetParam().names);
-}
+TEST_P(SplitActorsTest, Splits) { EXPECT_EQ(Card::SplitActors(GetParam().line), GetParam().names); }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, SplitActorsTest,
-    testing::Values(
-        ActorCase{"Empty", "", {""}}, ActorCase{"Two", "A;B", {"A", "B"}},
-        ActorCase{"TrailingSeparator", "A;B;", {"A", "B", ""}},
-        ActorCase{"DoubleSeparator", "A;;B", {"A", ";B"}},
-        ActorCase{"LeadingSeparator", ";A", {"", "A"}},
-        ActorCase{"OnlySeparator", ";", {"", ""}},
-        ActorCase{"TripleSeparator", "A;;;B", {"A", ";", "B"}},
-        ActorCase{"LongLastCut", std::string(300, 'x'), {std::string(256, 'x')}},
-        ActorCase{"LongFirstKept", std::string(300, 'y') + ";" + std::string(257, 'z'),
-                  {std::string(300, 'y'), std::string(256, 'z')}},
-        ActorCase{"Names", "Sigourney Weaver;Tom Skerritt;Yaphet Kotto",
-                  {"Sigourney Weaver", "Tom Skerritt", "Yaphet Kotto"}}),
+    testing::Values(ActorCase{"Empty", "", {""}}, ActorCase{"Two", "A;B", {"A", "B"}},
+                    ActorCase{"TrailingSeparator", "A;B;", {"A", "B", ""}},
+                    ActorCase{"DoubleSeparator", "A;;B", {"A", ";B"}},
+                    ActorCase{"LeadingSeparator", ";A", {"", "A"}},
+                    ActorCase{"OnlySeparator", ";", {"", ""}},
+                    ActorCase{"TripleSeparator", "A;;;B", {"A", ";", "B"}},
+                    ActorCase{"LongLastCut", std::string(300, 'x'), {std::string(256, 'x')}},
+                    ActorCase{"LongFirstKept",
+                              std::string(300, 'y') + ";" + std::string(257, 'z'),
+                              {std::string(300, 'y'), std::string(256, 'z')}},
+                    ActorCase{"Names",
+                              "Sigourney Weaver;Tom Skerritt;Yaphet Kotto",
+                              {"Sigourney Weaver", "Tom Skerritt", "Yaphet Kotto"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JoinActors, RoundTripsPlainLists) {

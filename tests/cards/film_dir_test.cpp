@@ -35,18 +35,21 @@ INSTANTIATE_TEST_SUITE_P(
     Patterns, MatchPatternTest,
     testing::Values(MatchCase{"*.FILM", "a.film", true}, MatchCase{"*.FILM", "Alien.FILM", true},
                     MatchCase{"*.FILM", "b.Film", true}, MatchCase{"*.FILM", ".film", true},
-                    MatchCase{"*.FILM", "c.film.bak", false},
-                    MatchCase{"*.FILM", "d.films", false}, MatchCase{"*.FILM", "film", false},
-                    MatchCase{"*.FILM", "x.y.film", true}, MatchCase{"a?c", "abc", true},
-                    MatchCase{"a?c", "ac", false}, MatchCase{"a?c", "a\xC3\xA9" "c", true},
+                    MatchCase{"*.FILM", "c.film.bak", false}, MatchCase{"*.FILM", "d.films", false},
+                    MatchCase{"*.FILM", "film", false}, MatchCase{"*.FILM", "x.y.film", true},
+                    MatchCase{"a?c", "abc", true}, MatchCase{"a?c", "ac", false},
+                    MatchCase{"a?c",
+                              "a\xC3\xA9"
+                              "c",
+                              true},
                     MatchCase{"*", "", true}, MatchCase{"", "", true}, MatchCase{"", "a", false},
                     MatchCase{"a*b*c", "aXbYbZc", true}, MatchCase{"a*b*c", "aXbYbZ", false},
                     MatchCase{"**x", "yyx", true}, MatchCase{"\xC9T\xC9", "\xE9t\xE9", false},
                     MatchCase{"Alien.JPG", "alien.jpg", true}));
 
 TEST(ListingOrder, CapitalsFirstThenBytes) {
-  std::vector<std::string> names = {"b.film", "A.film", "a.film", "_x.film", "B.FILM",
-                                    "\xC3\xA9.film", "ab.film", "a.FILM"};
+  std::vector<std::string> names = {"b.film", "A.film",        "a.film",  "_x.film",
+                                    "B.FILM", "\xC3\xA9.film", "ab.film", "a.FILM"};
   std::sort(names.begin(), names.end(),
             [](const std::string& a, const std::string& b) { return FilmDir::ListingLess(a, b); });
   // "_" (95) sorts after the capitals (65 to 90) and before non-ASCII bytes.

@@ -50,9 +50,9 @@ TEST(InOutError, SystemErrorsMapOntoTheProgramCodes) {
     int code;
   };
   const Case cases[] = {
-      {ENOENT, 2},    {ENOTDIR, 2}, {EINVAL, 3},  {ENAMETOOLONG, 3}, {EILSEQ, 3},
-      {EMFILE, 4},    {ENFILE, 4},  {EACCES, 5},  {EPERM, 5},        {EROFS, 5},
-      {ETXTBSY, 5},   {EISDIR, 5},  {ENOSPC, 101}, {EDQUOT, 101},    {EFBIG, 101},
+      {ENOENT, 2},  {ENOTDIR, 2}, {EINVAL, 3},   {ENAMETOOLONG, 3}, {EILSEQ, 3},
+      {EMFILE, 4},  {ENFILE, 4},  {EACCES, 5},   {EPERM, 5},        {EROFS, 5},
+      {ETXTBSY, 5}, {EISDIR, 5},  {ENOSPC, 101}, {EDQUOT, 101},     {EFBIG, 101},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Op_Film::ErrorCode(c.err), c.code) << c.err;
@@ -140,7 +140,9 @@ TEST_F(OpFilm, ReadFilmLineFollowsTheLineRules) {
   test::WriteFile(dir / "five.film", "1\r\n2\r\n3\r\n4\r\n5\r\n");
   test::WriteFile(dir / "empty.film", "");
   test::WriteFile(dir / "ten.film", "1\r2\r3\r4\r5\r6\r7\r8\r9\r10\r");
-  test::WriteFile(dir / "ctrlz.film", "1\r\n2\r\nab\x1A" "cd\r\n4\r\n");
+  test::WriteFile(dir / "ctrlz.film",
+                  "1\r\n2\r\nab\x1A"
+                  "cd\r\n4\r\n");
   EXPECT_EQ(Op_Film::ReadFilmLine(dir / "five.film", 5), "5");
   EXPECT_EQ(Op_Film::ReadFilmLine(dir / "five.film", 8), "");
   EXPECT_EQ(Op_Film::ReadFilmLine(dir / "five.film", 0), "");
@@ -233,21 +235,18 @@ TEST_F(OpFilm, ShortCopyLeavesNoDestination) {
   test::WriteFile(dir / "src.jpg", std::string(2500, 'b'));
   test::WriteFile(dir / "small.jpg", std::string(1000, 's'));
   // 1500 bytes fit: the second block is cut short, then nothing more fits.
-  const int rc = test::WithFileSizeLimit(1500, [&] {
-    return Op_Film::CopyFilmFile(dir / "src.jpg", dir / "dst.jpg");
-  });
+  const int rc = test::WithFileSizeLimit(
+      1500, [&] { return Op_Film::CopyFilmFile(dir / "src.jpg", dir / "dst.jpg"); });
   EXPECT_EQ(rc, 2);
   EXPECT_FALSE(test::Exists(dir / "dst.jpg"));
   // A limit on a block boundary: the failure comes on a write of nothing.
-  EXPECT_EQ(test::WithFileSizeLimit(1024, [&] {
-              return Op_Film::CopyFilmFile(dir / "src.jpg", dir / "dst.jpg");
-            }),
+  EXPECT_EQ(test::WithFileSizeLimit(
+                1024, [&] { return Op_Film::CopyFilmFile(dir / "src.jpg", dir / "dst.jpg"); }),
             2);
   EXPECT_FALSE(test::Exists(dir / "dst.jpg"));
   // What fits is still copied whole.
-  EXPECT_EQ(test::WithFileSizeLimit(1500, [&] {
-              return Op_Film::CopyFilmFile(dir / "small.jpg", dir / "dst.jpg");
-            }),
+  EXPECT_EQ(test::WithFileSizeLimit(
+                1500, [&] { return Op_Film::CopyFilmFile(dir / "small.jpg", dir / "dst.jpg"); }),
             0);
   EXPECT_EQ(test::ReadFile(dir / "dst.jpg"), std::string(1000, 's'));
 }
@@ -264,7 +263,9 @@ TEST_F(OpFilm, WriteFilmLineNormalisesToEightLines) {
   Op_Film::WriteFilmLine("eight", dir / "a.film", 8);
   EXPECT_EQ(test::ReadFile(dir / "a.film"), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\neight\r\n");
   // A number outside 1 to 8 replaces nothing.
-  test::WriteFile(dir / "b.film", "t\nwith lf\r\n\x1A" "junk");
+  test::WriteFile(dir / "b.film",
+                  "t\nwith lf\r\n\x1A"
+                  "junk");
   Op_Film::WriteFilmLine("x", dir / "b.film", 9);
   Op_Film::WriteFilmLine("x", dir / "b.film", 0);
   EXPECT_EQ(test::ReadFile(dir / "b.film"), "t\nwith lf\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
@@ -272,8 +273,15 @@ TEST_F(OpFilm, WriteFilmLineNormalisesToEightLines) {
 
 TEST_F(OpFilm, WritingAWholeCardLineByLine) {
   Op_Film::CreateBlankFilm(dir / "new.film");
-  const char* fields[] = {"Am\xE9lie", "Jeunet", "2001", "France", "Com\xE9" "die", "122",
-                          "Audrey Tautou;Mathieu Kassovitz", "Une jeune serveuse..."};
+  const char* fields[] = {"Am\xE9lie",
+                          "Jeunet",
+                          "2001",
+                          "France",
+                          "Com\xE9"
+                          "die",
+                          "122",
+                          "Audrey Tautou;Mathieu Kassovitz",
+                          "Une jeune serveuse..."};
   for (std::uint8_t n = 1; n <= 8; ++n) {
     Op_Film::WriteFilmLine(fields[n - 1], dir / "new.film", n);
   }

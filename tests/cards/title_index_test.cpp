@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <cerrno>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -43,7 +43,9 @@ TEST_F(TitleIndexTest, LoadReadsLineOneOfEveryCardInListingOrder) {
   Card("A.FILM", "Alien");
   test::WriteFile(dir / "empty.film", "");
   test::WriteFile(dir / "cr.film", "Cr only\rsecond\r");
-  test::WriteFile(dir / "z.film", "Zelig\x1A" "after");
+  test::WriteFile(dir / "z.film",
+                  "Zelig\x1A"
+                  "after");
   test::WriteFile(dir / "long.film", std::string(9000, 'L') + "\r\nx");
   test::WriteFile(dir / "poster.jpg", "not a card");
   mkdir((dir / "dir.film").c_str(), 0755);
@@ -53,13 +55,13 @@ TEST_F(TitleIndexTest, LoadReadsLineOneOfEveryCardInListingOrder) {
   for (const auto& e : entries) {
     got.emplace_back(e.file, e.title);
   }
-  EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{
-                     {"A.FILM", "Alien"},
-                     {"b.film", "Brazil"},
-                     {"cr.film", "Cr only"},
-                     {"empty.film", ""},
-                     {"long.film", std::string(9000, 'L')},
-                     {"z.film", "Zelig"}}));
+  EXPECT_EQ(got,
+            (std::vector<std::pair<std::string, std::string>>{{"A.FILM", "Alien"},
+                                                              {"b.film", "Brazil"},
+                                                              {"cr.film", "Cr only"},
+                                                              {"empty.film", ""},
+                                                              {"long.film", std::string(9000, 'L')},
+                                                              {"z.film", "Zelig"}}));
 }
 
 TEST_F(TitleIndexTest, LoadAppendsAndKeepsWhatWasReadBeforeAFailure) {

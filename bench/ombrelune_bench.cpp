@@ -12,7 +12,6 @@
 #include <QByteArray>
 #include <QSize>
 #include <QImage>
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -21,15 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "app/film_list_box.h"
 #include "bench/generate_catalogue.h"
 #include "cards/ansi.h"
 #include "cards/card.h"
 #include "cards/film_dir.h"
 #include "cards/title_index.h"
 #include "platform/jpeg.h"
-#ifdef OMBRELUNE_BENCH_FILM_LIST
-#include "app/film_list_box.h"
-#endif
 
 namespace {
 
@@ -120,28 +117,26 @@ void BM_ListCards(benchmark::State& state) {
 }
 BENCHMARK(BM_ListCards)->Apply(CardSizes);
 
-// What the refresh does: list, read line 1 of every card, then (with the film
-// list built in) sort the titles into the list's model.
+std::vector<std::string> TakeTitles(std::vector<Titles::Entry>& entries) {
+  std::vector<std::string> titles;
+  titles.reserve(entries.size());
+  for (Titles::Entry& entry : entries) {
+    titles.push_back(std::move(entry.title));
+  }
+  return titles;
+}
+
+// What the refresh does: list, read line 1 of every card, sort the titles
+// into the film list's model.
 void BM_LoadTitles(benchmark::State& state) {
   const std::string& dir = CatalogueDir(state);
-#ifdef OMBRELUNE_BENCH_FILM_LIST
   FilmListBox list;
-#endif
   for (auto _ : state) {
     Titles::TitleIndex index;
     std::vector<Titles::Entry> entries;
     index.Load(dir, entries);
-#ifdef OMBRELUNE_BENCH_FILM_LIST
-    std::vector<std::string> titles;
-    titles.reserve(entries.size());
-    for (Titles::Entry& entry : entries) {
-      titles.push_back(std::move(entry.title));
-    }
-    list.SetItems(std::move(titles));
+    list.SetItems(TakeTitles(entries));
     benchmark::DoNotOptimize(list.Count());
-#else
-    benchmark::DoNotOptimize(entries.data());
-#endif
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -177,59 +172,20 @@ BENCHMARK(BM_FindAndReadCard)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
-// The find rule: the first entry whose beginning, with a-z folded to
-// capitals, equals the folded text. Nothing but the list is touched.
-template <typename Count, typename Item>
-int FindPrefix(const std::string& typed, Count count, Item item) {
-  const std::string folded = Ansi::UpperAscii(typed);
-  const int n = count();
-  for (int i = 0; i < n; ++i) {
-    const std::string& entry = item(i);
-    if (entry.size() < folded.size()) {
-      continue;
-    }
-    bool equal = true;
-    for (std::size_t k = 0; k < folded.size() && equal; ++k) {
-      char c = entry[k];
-      if (c >= 'a' && c <= 'z') {
-        c = static_cast<char>(c - 'a' + 'A');
-      }
-      equal = c == folded[k];
-    }
-    if (equal) {
-      return i;
-    }
-  }
-  return -1;
-}
-
-// One keystroke over 100,000 titles in list order. The worst case types a
-// beginning that no title has, so the whole list is scanned.
+// One keystroke over 100,000 titles in list order: the film list's own
+// prefix search, as the find box runs it. The worst case types a beginning
+// that no title has, so the whole list is scanned.
 void BM_FindKeystroke(benchmark::State& state) {
   const std::string& dir = CatalogueDir(state);
   Titles::TitleIndex index;
   std::vector<Titles::Entry> entries;
   index.Load(dir, entries);
-  std::vector<std::string> titles;
-  for (Titles::Entry& entry : entries) {
-    titles.push_back(std::move(entry.title));
-  }
+  FilmListBox list;
+  list.SetItems(TakeTitles(entries));
   // As the find box holds them: the code page's capitals.
   const std::string typed = Ansi::Upper(state.range(1) ? BenchData::ToCp1252("Qzé") : "LE R");
-#ifdef OMBRELUNE_BENCH_FILM_LIST
-  FilmListBox list;
-  list.SetItems(std::move(titles));
-  const auto count = [&] { return list.Count(); };
-  const auto item = [&](int i) -> const std::string& { return list.Item(i); };
-#else
-  std::sort(titles.begin(), titles.end(), [](const std::string& a, const std::string& b) {
-    return Ansi::UpperAscii(a) < Ansi::UpperAscii(b);
-  });
-  const auto count = [&] { return static_cast<int>(titles.size()); };
-  const auto item = [&](int i) -> const std::string& { return titles[i]; };
-#endif
   for (auto _ : state) {
-    benchmark::DoNotOptimize(FindPrefix(typed, count, item));
+    benchmark::DoNotOptimize(list.FindPrefix(typed));
   }
 }
 BENCHMARK(BM_FindKeystroke)

@@ -1,0 +1,1125 @@
+// The add and edit dialogs driven through their controls, offscreen.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "editors/add.h"
+#include "editors/edit.h"
+#include "platform/widgets.h"
+#include "tests/editors/dialog_fixture.h"
+
+namespace {
+
+QTemporaryDir* configHome = nullptr;
+
+QDialog* DialogNamed(const QString& name) {
+  if (name == "Frm_Add") {
+    return Frm_Add;
+  }
+  return Frm_Edit;
+}
+
+CardFields* FieldsOf(const QString& name) {
+  if (name == "Frm_Add") {
+    return Frm_Add;
+  }
+  return Frm_Edit;
+}
+
+QStringList ListItems(const QListWidget* list) {
+  QStringList items;
+  for (int i = 0; i < list->count(); ++i) {
+    items << list->item(i)->text();
+  }
+  return items;
+}
+
+int SelectedRow(const QListWidget* list) {
+  const auto items = list->selectedItems();
+  return items.isEmpty() ? -1 : list->row(items.first());
+}
+
+// Makes the dialog the active window, as the user's click would.
+bool Activate(QWidget* window) {
+  window->activateWindow();
+  QApplication::setActiveWindow(window);
+  return QTest::qWaitForWindowActive(window) && QApplication::activeWindow() == window;
+}
+
+// Types `text` key by key, letters outside ASCII included.
+void Type(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    if (c.unicode() < 128) {
+      QTest::keyClick(widget, c.toLatin1());
+    } else {
+      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+  }
+}
+
+void ChooseCase(CardFields* fields, int index) {
+  fields->Combo_CaseTitre->setCurrentIndex(index);
+  emit fields->Combo_CaseTitre->activated(index);
+}
+
+// Lowers the file size limit for the life of the object, so that a write
+// fails half-way as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previousHandler_)(int) = nullptr;
+};
+
+const QString kAlienSummary =
+    QStringLiteral("À bord du Nostromo, l'équipage découvre une créature hostile.");
+
+}  // namespace
+
+class CardDialogsTest : public QObject {
+  Q_OBJECT
+
+ public:
+  static void initMain() {
+    configHome = new QTemporaryDir;
+    qputenv("XDG_CONFIG_HOME", configHome->path().toUtf8());
+  }
+
+ private:
+  std::unique_ptr<DialogFixture> fx_;
+
+  void OpenAdd() {
+    PrepareAddForm();
+    Frm_Add->show();
+  }
+  void OpenEdit(const QString& cardName) {
+    EditedFilmFile = fx_->FilmPathOf(cardName);
+    PrepareEditForm();
+    Frm_Edit->show();
+  }
+
+ private slots:
+  void initTestCase() {
+    Frm_Add = new TFrm_Add;
+    Frm_Edit = new TFrm_Edit;
+  }
+  void init() {
+    fx_ = std::make_unique<DialogFixture>();
+    LastAddedFilm.clear();
+    LastAddReplaced = false;
+    LastReplacedTitle.clear();
+    Frm_Add->Chk_NameAuto->setChecked(true);
+  }
+  void cleanup() {
+    Frm_Add->hide();
+    Frm_Edit->hide();
+    fx_.reset();
+  }
+
+  void layout_data();
+  void layout();
+  void tabOrder_data();
+  void tabOrder();
+  void modeStates();
+  void automaticName_data();
+  void automaticName();
+  void emptyName_data();
+  void emptyName();
+  void addWritesCardAndPoster();
+  void letterCase();
+  void actorEditor_data();
+  void actorEditor();
+  void actorMenu_data();
+  void actorMenu();
+  void memoEnterMakesNoLine_data();
+  void memoEnterMakesNoLine();
+  void importFill_data();
+  void importFill();
+  void importFillAsTyped();
+  void importCreatesCard();
+  void createChecksPaths_data();
+  void createChecksPaths();
+  void replaceExisting_data();
+  void replaceExisting();
+  void importFromFilmDirRewritesCard_data();
+  void importFromFilmDirRewritesCard();
+  void refusedCharacters();
+  void addFailureWritesNothing();
+  void editWritesCard();
+  void editUpperCaseTitle();
+  void editCancelAndEsc();
+  void editFailures_data();
+  void editFailures();
+};
+
+void CardDialogsTest::layout_data() {
+  QTest::addColumn<QString>("dialog");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("parent");
+  QTest::addColumn<QRect>("bounds");
+  QTest::addColumn<QString>("caption");
+  const auto row = [](const char* dialog, const char* name, const char* parent, QRect bounds,
+                      const QString& caption) {
+    QTest::addRow("%s.%s", dialog, name) << dialog << name << parent << bounds << caption;
+  };
+  const char* add = "Frm_Add";
+  row(add, "Frame_Edit", add, {0, 0, 393, 289}, "");
+  row(add, "RBtn_Edit", add, {8, 0, 49, 17}, "&Editer");
+  row(add, "Frame_Import", add, {0, 288, 393, 97}, "");
+  row(add, "RBtn_Import", add, {8, 289, 57, 17}, "&Importer");
+  row(add, "Btn_Annuler", add, {0, 384, 393, 25}, "&Annuler");
+  row(add, "Lbl_FileName", "Frame_Edit", {8, 16, 81, 17}, "Nom du fichier : ");
+  row(add, "Edt_FileName", "Frame_Edit", {88, 16, 177, 21}, "");
+  row(add, "Chk_NameAuto", "Frame_Edit", {272, 16, 105, 17}, "Nom automatique");
+  row(add, "Lbl_Titre", "Frame_Edit", {8, 40, 81, 17}, "Titre :");
+  row(add, "Edt_Titre", "Frame_Edit", {88, 40, 217, 21}, "");
+  row(add, "Combo_CaseTitre", "Frame_Edit", {312, 40, 73, 21}, "Normal");
+  row(add, "Lbl_Realisateur", "Frame_Edit", {8, 64, 81, 17}, "Réalisateur :");
+  row(add, "Edt_Realisateur", "Frame_Edit", {88, 64, 209, 21}, "");
+  row(add, "Lbl_Annee", "Frame_Edit", {312, 64, 41, 17}, "Année :");
+  row(add, "Edt_Annee", "Frame_Edit", {352, 64, 33, 21}, "");
+  row(add, "Lbl_Nationalite", "Frame_Edit", {8, 88, 81, 17}, "Nationalite :");
+  row(add, "Edt_Nationalite", "Frame_Edit", {88, 88, 201, 21}, "");
+  row(add, "Lbl_Duree", "Frame_Edit", {296, 88, 41, 17}, "Duree :");
+  row(add, "Edt_Duree", "Frame_Edit", {336, 88, 49, 21}, "");
+  row(add, "Lbl_Type", "Frame_Edit", {8, 112, 81, 17}, "Type :");
+  row(add, "Edt_Type", "Frame_Edit", {88, 112, 129, 21}, "");
+  row(add, "Frame_Resume", "Frame_Edit", {8, 136, 209, 97}, "Résumé");
+  row(add, "Memo_Resume", "Frame_Resume", {8, 16, 193, 73}, "");
+  row(add, "Frame_Acteurs", "Frame_Edit", {224, 112, 161, 121}, "Acteurs");
+  row(add, "SBtn_Add", "Frame_Acteurs", {8, 16, 41, 17}, "Ajouter");
+  row(add, "SBtn_Edit", "Frame_Acteurs", {48, 16, 49, 17}, "Modifier");
+  row(add, "SBtn_Delete", "Frame_Acteurs", {96, 16, 57, 17}, "Supprimer");
+  row(add, "Lst_Acteurs", "Frame_Acteurs", {8, 32, 145, 81}, "");
+  row(add, "Btn_BrowseEditPoster", "Frame_Edit", {8, 240, 89, 21}, "Fichier &image");
+  row(add, "Edt_EditPoster", "Frame_Edit", {104, 240, 281, 21}, "");
+  row(add, "Btn_OkEdit", "Frame_Edit", {8, 264, 377, 17}, "&Ajouter");
+  row(add, "Btn_BrowseFilm", "Frame_Import", {8, 24, 89, 21}, "Fichier &film");
+  row(add, "Edt_ImportFilmPath", "Frame_Import", {104, 24, 281, 21}, "");
+  row(add, "Btn_BrowseImportPoster", "Frame_Import", {8, 48, 89, 21}, "Fichier &image");
+  row(add, "Edt_ImportPoster", "Frame_Import", {104, 48, 281, 21}, "");
+  row(add, "Btn_OkImport", "Frame_Import", {8, 72, 377, 17}, "&Créer");
+
+  const char* edit = "Frm_Edit";
+  row(edit, "Lbl_Titre", edit, {8, 8, 81, 17}, "Titre :");
+  row(edit, "Edt_Titre", edit, {88, 8, 217, 21}, "");
+  row(edit, "Combo_CaseTitre", edit, {312, 8, 73, 21}, "Normal");
+  row(edit, "Lbl_Realisateur", edit, {8, 32, 81, 17}, "Réalisateur :");
+  row(edit, "Edt_Realisateur", edit, {88, 32, 209, 21}, "");
+  row(edit, "Lbl_Annee", edit, {312, 32, 41, 17}, "Année :");
+  row(edit, "Edt_Annee", edit, {352, 32, 33, 21}, "");
+  row(edit, "Lbl_Nationalite", edit, {8, 56, 81, 17}, "Nationalite :");
+  row(edit, "Edt_Nationalite", edit, {88, 56, 201, 21}, "");
+  row(edit, "Lbl_Duree", edit, {296, 56, 41, 17}, "Duree :");
+  row(edit, "Edt_Duree", edit, {336, 56, 49, 21}, "");
+  row(edit, "Lbl_Type", edit, {8, 80, 81, 17}, "Type :");
+  row(edit, "Edt_Type", edit, {88, 80, 129, 21}, "");
+  row(edit, "Frame_Resume", edit, {8, 104, 209, 97}, "Résumé");
+  row(edit, "Memo_Resume", "Frame_Resume", {8, 16, 193, 73}, "");
+  row(edit, "Frame_Acteurs", edit, {224, 80, 161, 121}, "Acteurs");
+  row(edit, "SBtn_Add", "Frame_Acteurs", {8, 16, 41, 17}, "Ajouter");
+  row(edit, "SBtn_Edit", "Frame_Acteurs", {48, 16, 49, 17}, "Modifier");
+  row(edit, "SBtn_Delete", "Frame_Acteurs", {96, 16, 57, 17}, "Supprimer");
+  row(edit, "Lst_Acteurs", "Frame_Acteurs", {8, 32, 145, 81}, "");
+  row(edit, "Btn_OkEdit", edit, {8, 208, 377, 17}, "&Modifier");
+  row(edit, "Btn_Annuler", edit, {0, 232, 393, 25}, "&Annuler");
+}
+
+void CardDialogsTest::layout() {
+  QFETCH(QString, dialog);
+  QFETCH(QString, name);
+  QFETCH(QString, parent);
+  QFETCH(QRect, bounds);
+  QFETCH(QString, caption);
+
+  QDialog* form = DialogNamed(dialog);
+  QCOMPARE(form->size(), dialog == "Frm_Add" ? QSize(392, 408) : QSize(392, 256));
+  const auto found = form->findChildren<QWidget*>(name);
+  QCOMPARE(found.size(), 1);
+  QWidget* widget = found.first();
+  QCOMPARE(widget->parentWidget()->objectName(), parent);
+  QCOMPARE(widget->geometry(), bounds);
+  QString text;
+  if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+    text = box->title();
+  } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+    text = combo->currentText();
+  } else if (widget->property("text").isValid() && !qobject_cast<QLineEdit*>(widget) &&
+             !qobject_cast<QPlainTextEdit*>(widget)) {
+    text = widget->property("text").toString();
+  }
+  QCOMPARE(text, caption);
+}
+
+void CardDialogsTest::tabOrder_data() {
+  QTest::addColumn<QString>("dialog");
+  QTest::addColumn<QStringList>("order");
+  QTest::newRow("add") << "Frm_Add"
+                       << QStringList{"Btn_BrowseFilm",  "Edt_ImportFilmPath",
+                                      "Btn_BrowseImportPoster", "Edt_ImportPoster",
+                                      "Btn_OkImport",    "Edt_FileName",
+                                      "Edt_Titre",       "Edt_Realisateur",
+                                      "Edt_Annee",       "Edt_Nationalite",
+                                      "Edt_Duree",       "Edt_Type",
+                                      "Memo_Resume",     "Lst_Acteurs",
+                                      "Btn_BrowseEditPoster", "Edt_EditPoster",
+                                      "Btn_OkEdit",      "Chk_NameAuto",
+                                      "Combo_CaseTitre", "RBtn_Import",
+                                      "Btn_Annuler",     "RBtn_Edit"};
+  QTest::newRow("edit") << "Frm_Edit"
+                        << QStringList{"Edt_Titre",   "Combo_CaseTitre", "Edt_Realisateur",
+                                       "Edt_Annee",   "Edt_Nationalite", "Edt_Duree",
+                                       "Edt_Type",    "Memo_Resume",     "Lst_Acteurs",
+                                       "Btn_OkEdit",  "Btn_Annuler"};
+}
+
+void CardDialogsTest::tabOrder() {
+  QFETCH(QString, dialog);
+  QFETCH(QStringList, order);
+  QDialog* form = DialogNamed(dialog);
+  QWidget* first = form->findChild<QWidget*>(order.first());
+  QStringList seen{order.first()};
+  for (QWidget* w = first->nextInFocusChain(); w != first; w = w->nextInFocusChain()) {
+    if (order.contains(w->objectName()) && !seen.contains(w->objectName())) {
+      seen << w->objectName();
+    }
+  }
+  QCOMPARE(seen, order);
+  // The speed buttons never take the focus.
+  QCOMPARE(form->findChild<QToolButton*>("SBtn_Add")->focusPolicy(), Qt::NoFocus);
+}
+
+void CardDialogsTest::modeStates() {
+  const QStringList importArea = {"Frame_Import", "Btn_BrowseFilm", "Edt_ImportFilmPath",
+                                  "Btn_BrowseImportPoster", "Edt_ImportPoster", "Btn_OkImport"};
+  const QStringList entryArea = {
+      "Frame_Edit",     "Chk_NameAuto", "Combo_CaseTitre", "Lbl_Titre",     "Edt_Titre",
+      "Lbl_Realisateur", "Edt_Realisateur", "Lbl_Annee",   "Edt_Annee",     "Lbl_Nationalite",
+      "Edt_Nationalite", "Lbl_Duree",   "Edt_Duree",       "Lbl_Type",      "Edt_Type",
+      "Frame_Resume",   "Memo_Resume",  "Frame_Acteurs",   "SBtn_Add",      "SBtn_Edit",
+      "SBtn_Delete",    "Lst_Acteurs",  "Btn_BrowseEditPoster", "Edt_EditPoster", "Btn_OkEdit"};
+  const auto check = [&](bool importMode, bool nameFree) {
+    for (const QString& name : importArea) {
+      QVERIFY2(Frm_Add->findChild<QWidget*>(name)->isEnabled() == importMode, qPrintable(name));
+    }
+    for (const QString& name : entryArea) {
+      QVERIFY2(Frm_Add->findChild<QWidget*>(name)->isEnabled() == !importMode, qPrintable(name));
+    }
+    QCOMPARE(Frm_Add->Lbl_FileName->isEnabled(), nameFree);
+    QCOMPARE(Frm_Add->Edt_FileName->isEnabled(), nameFree);
+    QVERIFY(Frm_Add->RBtn_Edit->isEnabled() && Frm_Add->RBtn_Import->isEnabled());
+    QVERIFY(Frm_Add->Btn_Annuler->isEnabled());
+  };
+
+  OpenAdd();
+  QVERIFY(Frm_Add->RBtn_Edit->isChecked());
+  check(false, false);
+
+  Frm_Add->Chk_NameAuto->click();  // untick: the name is typed freely
+  check(false, true);
+  Type(Frm_Add->Edt_Titre, "Vertigo");
+  QCOMPARE(Frm_Add->Edt_FileName->text(), QString());
+  Type(Frm_Add->Edt_FileName, "mon nom");
+
+  Frm_Add->RBtn_Import->click();
+  check(true, false);
+  QCOMPARE(Frm_Add->Edt_Titre->text(), QString("Vertigo"));
+  Frm_Add->RBtn_Edit->click();
+  check(false, true);
+  QCOMPARE(Frm_Add->Edt_FileName->text(), QString("mon nom"));
+
+  // Ticking again puts the automatic name of the current title.
+  Frm_Add->Chk_NameAuto->click();
+  check(false, false);
+  QCOMPARE(Frm_Add->Edt_FileName->text(), QString("vertigo"));
+
+  // The next opening is in entry mode again, fields empty, tick kept.
+  Frm_Add->RBtn_Import->click();
+  Frm_Add->Chk_NameAuto->setChecked(false);
+  OpenAdd();
+  QVERIFY(Frm_Add->RBtn_Edit->isChecked());
+  check(false, true);
+  QCOMPARE(Frm_Add->Edt_Titre->text(), QString());
+  QCOMPARE(Frm_Add->Edt_FileName->text(), QString());
+}
+
+void CardDialogsTest::automaticName_data() {
+  QTest::addColumn<bool>("automatic");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("shownName");
+  QTest::addColumn<QString>("cardFile");
+  QTest::newRow("star wars") << true << "Star Wars: Episode IV" << "star_wars__episode_iv"
+                             << "star_wars__episode_iv.film";
+  QTest::newRow("accented capitals stay") << true << "ÉTÉ 85" << "ÉtÉ_85" << "ÉtÉ_85.film";
+  QTest::newRow("slash") << true << "L'Homme/La Femme" << "l'homme_la_femme"
+                         << "l'homme_la_femme.film";
+  QTest::newRow("reserved characters") << true << "a\"b*c<d>e?f\\g|h" << "a_b_c_d_e_f_g_h"
+                                       << "a_b_c_d_e_f_g_h.film";
+  QTest::newRow("typed name keeps spaces") << false << "Mon Film" << "mon film" << "mon film.film";
+  QTest::newRow("extension added again") << false << "abc.film" << "abc.film"
+                                         << "abc.film.film";
+  QTest::newRow("typed name cleaned") << false << "A:B?C" << "a_b_c" << "a_b_c.film";
+}
+
+void CardDialogsTest::automaticName() {
+  QFETCH(bool, automatic);
+  QFETCH(QString, typed);
+  QFETCH(QString, shownName);
+  QFETCH(QString, cardFile);
+
+  Frm_Add->Chk_NameAuto->setChecked(automatic);
+  OpenAdd();
+  if (automatic) {
+    Type(Frm_Add->Edt_Titre, typed);
+    QCOMPARE(Frm_Add->Edt_Titre->text(), typed);
+    QCOMPARE(Frm_Add->Edt_FileName->text(), shownName);
+  } else {
+    Frm_Add->Edt_FileName->setText(typed);
+  }
+  Frm_Add->Btn_OkEdit->click();
+
+  QCOMPARE(Frm_Add->result(), int(QDialog::Accepted));
+  QCOMPARE(Frm_Add->Edt_FileName->text(), shownName);
+  QCOMPARE(fx_->FilmDirEntries(), QStringList{cardFile});
+  QCOMPARE(LastAddedFilm, fx_->FilmPathOf(cardFile));
+  QVERIFY(!LastAddReplaced);
+  QVERIFY(fx_->shown.empty());
+}
+
+void CardDialogsTest::emptyName_data() {
+  QTest::addColumn<bool>("automatic");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("automatic") << true << "Vous devez donnez un titre !";
+  QTest::newRow("typed") << false << "Vous devez donnez un nom de fichier !";
+}
+
+void CardDialogsTest::emptyName() {
+  QFETCH(bool, automatic);
+  QFETCH(QString, message);
+  Frm_Add->Chk_NameAuto->setChecked(automatic);
+  OpenAdd();
+  if (!automatic) {
+    Type(Frm_Add->Edt_Titre, "Titre sans fichier");
+  }
+  Frm_Add->Edt_Realisateur->setText("Quelqu'un");
+  Frm_Add->Btn_OkEdit->click();
+
+  QCOMPARE(fx_->shown.size(), std::size_t(1));
+  QCOMPARE(fx_->shown[0].kind, Msg::Kind::Error);
+  QCOMPARE(fx_->shown[0].text, message);
+  QVERIFY(Frm_Add->isVisible());
+  QCOMPARE(Frm_Add->Edt_Realisateur->text(), QString("Quelqu'un"));
+  QVERIFY(fx_->FilmDirEntries().isEmpty());
+  QVERIFY(LastAddedFilm.empty());
+}
+
+void CardDialogsTest::addWritesCardAndPoster() {
+  // Poster picked through the picture dialog, a .jpeg file.
+  const QByteArray picture = "\xFF\xD8\xFF\xE0 not really a picture \xFF\xD9";
+  WriteFile(fx_->OutsideFile("affiche.jpeg"), picture);
+  Op_Film::AddPosterPath = Text::ToPath(fx_->outside.path()) + "/";
+  OpenAdd();
+  QCOMPARE(Frm_Add->DlgOpen_Image->directory().absolutePath(), fx_->outside.path());
+  QCOMPARE(Frm_Add->DlgOpen_Image->windowTitle(), QString("Selection de l'affiche"));
+  QCOMPARE(Frm_Add->DlgOpen_Film->windowTitle(), QString("Selection du fichier Film"));
+
+  Type(Frm_Add->Edt_Titre, "Le Fabuleux Destin d'Amélie");
+  Frm_Add->Edt_Realisateur->setText("Jean-Pierre Jeunet");
+  Frm_Add->Edt_Annee->setText("2001");
+  Frm_Add->Edt_Nationalite->setText("Française");
+  Frm_Add->Edt_Type->setText("Comédie");
+  Frm_Add->Edt_Duree->setText("120 min");
+  Frm_Add->Memo_Resume->setPlainText("Amélie, serveuse à Montmartre,\ndécide de faire le bien.");
+  fx_->inputs = {QString("Audrey Tautou"), QString("Mathieu Kassovitz"), QString("Rufus")};
+  for (int i = 0; i < 3; ++i) {
+    Frm_Add->SBtn_Add->click();
+  }
+  Op_Film::AddPosterPath.clear();
+  fx_->files = {fx_->OutsideFile("affiche.jpeg")};
+  Frm_Add->Btn_BrowseEditPoster->click();
+  QCOMPARE(fx_->fileDialogTitles, QStringList{"Selection de l'affiche"});
+  QCOMPARE(Frm_Add->Edt_EditPoster->text(), fx_->OutsideFile("affiche.jpeg"));
+  QCOMPARE(Op_Film::AddPosterPath, Text::ToPath(fx_->outside.path()) + "/");
+
+  Frm_Add->Btn_OkEdit->click();
+
+  QCOMPARE(Frm_Add->result(), int(QDialog::Accepted));
+  QVERIFY(!Frm_Add->isVisible());
+  const QString base = "le_fabuleux_destin_d'amélie";
+  QCOMPARE(fx_->FilmDirEntries(), (QStringList{base + ".film", base + ".jpg"}));
+  QCOMPARE(ReadFile(fx_->FilmFile(base + ".film")),
+           CardBytes({"Le Fabuleux Destin d'Amélie", "Jean-Pierre Jeunet", "2001", "Française",
+                      "Comédie", "120 min", "Audrey Tautou;Mathieu Kassovitz;Rufus",
+                      "Amélie, serveuse à Montmartre,décide de faire le bien."}));
+  QCOMPARE(ReadFile(fx_->FilmFile(base + ".jpg")), picture);
+  QCOMPARE(LastAddedFilm, fx_->FilmPathOf(base + ".film"));
+  QVERIFY(fx_->shown.empty());
+
+  // No poster, no actors, empty fields: eight empty-but-one lines.
+  Frm_Add->Chk_NameAuto->setChecked(false);
+  OpenAdd();
+  Frm_Add->Edt_FileName->setText("vide");
+  Frm_Add->Edt_EditPoster->setText(fx_->outside.path());  // a folder is no poster
+  Frm_Add->Btn_OkEdit->click();
+  QCOMPARE(ReadFile(fx_->FilmFile("vide.film")), QByteArray("\r\n").repeated(8));
+  QVERIFY(!QFile::exists(fx_->FilmFile("vide.jpg")));
+  QVERIFY(fx_->shown.empty());
+}
+
+void CardDialogsTest::letterCase() {
+  OpenAdd();
+  Type(Frm_Add->Edt_Titre, "Alien");
+  ChooseCase(Frm_Add, 1);
+  QCOMPARE(Frm_Add->Edt_Titre->text(), QString("ALIEN"));
+  // The choice acts on the title alone, not on the file name.
+  QCOMPARE(Frm_Add->Edt_FileName->text(), QString("alien"));
+  ChooseCase(Frm_Add, 0);
+  QCOMPARE(Frm_Add->Edt_Titre->text(), QString("ALIEN"));
+  Type(Frm_Add->Edt_Titre, "s é");
+  QCOMPARE(Frm_Add->Edt_Titre->text(), QString("ALIENs é"));
+  QVERIFY(Frm_Add->Edt_Titre->isEnabled() && !Frm_Add->Edt_Titre->isReadOnly());
+
+  Frm_Add->Edt_Titre->clear();
+  ChooseCase(Frm_Add, 2);
+  Type(Frm_Add->Edt_Titre, "Le Parrain ÉTÉ");
+  QCOMPARE(Frm_Add->Edt_Titre->text(), QString("le parrain été"));
+
+  ChooseCase(Frm_Add, 1);
+  Frm_Add->Btn_Annuler->click();
+  OpenAdd();
+  QCOMPARE(Frm_Add->Combo_CaseTitre->currentText(), QString("Normal"));
+  QCOMPARE(Frm_Add->Edt_Titre->GetCharCase(), CharCase::Normal);
+  Type(Frm_Add->Edt_Titre, "Alien");
+  QCOMPARE(Frm_Add->Edt_Titre->text(), QString("Alien"));
+}
+
+void CardDialogsTest::actorEditor_data() {
+  QTest::addColumn<QString>("dialog");
+  QTest::addColumn<QStringList>("start");
+  QTest::addColumn<int>("selected");
+  QTest::addColumn<QString>("action");
+  QTest::addColumn<QVariant>("answer");  // a string, or null for "Annuler"
+  QTest::addColumn<QStringList>("expected");
+  QTest::addColumn<int>("expectedSelection");
+  QTest::addColumn<QString>("asked");  // initial text of the input box, or null when not shown
+
+  const QStringList abc{"A", "B", "C"};
+  const QVariant cancel;
+  const QString notAsked;
+  const auto rows = [&](const char* dialog) {
+    const auto row = [&](const char* name, QStringList start, int selected, const char* action,
+                         QVariant answer, QStringList expected, int expectedSelection,
+                         QString asked) {
+      QTest::addRow("%s: %s", dialog, name) << QString(dialog) << start << selected << action
+                                            << answer << expected << expectedSelection << asked;
+    };
+    row("add appends", abc, 0, "SBtn_Add", "Bob", {"A", "B", "C", "Bob"}, 0, "");
+    row("add three spaces", {}, -1, "SBtn_Add", "   ", {"   "}, -1, "");
+    row("add empty answer", abc, -1, "SBtn_Add", "", abc, -1, "");
+    row("add cancelled", abc, 1, "SBtn_Add", cancel, abc, 1, "");
+    row("add with semicolon", abc, -1, "SBtn_Add", "X;Y", {"A", "B", "C", "X;Y"}, -1, "");
+    row("modify", abc, 1, "SBtn_Edit", "Zoé", {"A", "Zoé", "C"}, 1, "B");
+    row("modify cancelled", abc, 1, "SBtn_Edit", cancel, abc, 1, "B");
+    row("modify to empty removes", abc, 1, "SBtn_Edit", "", {"A", "C"}, -1, "B");
+    row("modify without selection", abc, -1, "SBtn_Edit", "Z", abc, -1, notAsked);
+    row("modify empty list", {}, -1, "SBtn_Edit", "Z", {}, -1, notAsked);
+    row("delete", abc, 0, "SBtn_Delete", cancel, {"B", "C"}, -1, notAsked);
+    row("delete without selection", abc, -1, "SBtn_Delete", cancel, abc, -1, notAsked);
+    row("double click modifies", abc, 2, "dblclick", "Cé", {"A", "B", "Cé"}, 2, "C");
+    row("Enter modifies", abc, 0, "Enter", "Q", {"Q", "B", "C"}, 0, "A");
+    row("Backspace deletes", abc, 2, "Backspace", cancel, {"A", "B"}, -1, notAsked);
+    row("Backspace without selection", abc, -1, "Backspace", cancel, abc, -1, notAsked);
+    row("Ctrl+A adds", abc, -1, "Ctrl+A", "D", {"A", "B", "C", "D"}, -1, "");
+    row("Ctrl+M modifies", abc, 0, "Ctrl+M", "W", {"W", "B", "C"}, 0, "A");
+    row("Ctrl+S deletes", abc, 1, "Ctrl+S", cancel, {"A", "C"}, -1, notAsked);
+    row("menu item adds", abc, -1, "PopMnu_Add", "M", {"A", "B", "C", "M"}, -1, "");
+  };
+  rows("Frm_Add");
+  rows("Frm_Edit");
+}
+
+void CardDialogsTest::actorEditor() {
+  QFETCH(QString, dialog);
+  QFETCH(QStringList, start);
+  QFETCH(int, selected);
+  QFETCH(QString, action);
+  QFETCH(QVariant, answer);
+  QFETCH(QStringList, expected);
+  QFETCH(int, expectedSelection);
+  QFETCH(QString, asked);
+
+  QDialog* form = DialogNamed(dialog);
+  CardFields* fields = FieldsOf(dialog);
+  if (dialog == "Frm_Add") {
+    OpenAdd();
+  } else {
+    WriteFile(fx_->FilmFile("x.film"), CardBytes({"X"}));
+    OpenEdit("x.film");
+  }
+  QListWidget* list = fields->Lst_Acteurs;
+  list->clear();
+  list->addItems(start);
+  if (selected >= 0) {
+    list->setCurrentRow(selected, QItemSelectionModel::ClearAndSelect);
+  }
+  if (!answer.isNull()) {
+    fx_->inputs = {answer.toString()};
+  }
+  QVERIFY(Activate(form));
+  list->setFocus();
+
+  if (action == "dblclick") {
+    const QRect rect = list->visualItemRect(list->item(selected));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+  } else if (action == "Enter") {
+    QTest::keyClick(list, Qt::Key_Return);
+  } else if (action == "Backspace") {
+    QTest::keyClick(list, Qt::Key_Backspace);
+  } else if (action.startsWith("Ctrl+")) {
+    QTest::keySequence(list, QKeySequence(action));
+  } else if (action.startsWith("PopMnu_")) {
+    form->findChild<QAction*>(action)->trigger();
+  } else {
+    form->findChild<QToolButton*>(action)->click();
+  }
+
+  QCOMPARE(ListItems(list), expected);
+  QCOMPARE(SelectedRow(list), expectedSelection);
+  if (asked.isNull()) {
+    QCOMPARE(fx_->asked.size(), std::size_t(0));
+  } else {
+    QCOMPARE(fx_->asked.size(), std::size_t(1));
+    QCOMPARE(fx_->asked[0].caption, QString("Ajouter un acteur"));
+    QCOMPARE(fx_->asked[0].prompt, QString("Donnez le nom de l'acteur à ajouter."));
+    QCOMPARE(fx_->asked[0].initial, asked);
+  }
+  QVERIFY(fx_->shown.empty());
+  QVERIFY(form->isVisible());
+}
+
+void CardDialogsTest::actorMenu_data() {
+  QTest::addColumn<QString>("dialog");
+  QTest::newRow("add") << "Frm_Add";
+  QTest::newRow("edit") << "Frm_Edit";
+}
+
+void CardDialogsTest::actorMenu() {
+  QFETCH(QString, dialog);
+  CardFields* fields = FieldsOf(dialog);
+  QMenu* menu = DialogNamed(dialog)->findChild<QMenu*>("PopupMenu_Acteurs");
+  QVERIFY(menu);
+  const QList<QAction*> items = menu->actions();
+  QCOMPARE(items.size(), 3);
+  const QStringList names{"PopMnu_Add", "PopMnu_Edit", "PopMnu_Delete"};
+  const QStringList captions{"&Ajouter", "&Modifier", "&Supprimer"};
+  const QStringList keys{"Ctrl+A", "Ctrl+M", "Ctrl+S"};
+  for (int i = 0; i < 3; ++i) {
+    QCOMPARE(items[i]->objectName(), names[i]);
+    QCOMPARE(items[i]->text(), captions[i]);
+    QCOMPARE(items[i]->shortcut(), QKeySequence(keys[i]));
+  }
+  DialogNamed(dialog)->show();
+  emit fields->Lst_Acteurs->customContextMenuRequested(QPoint(4, 4));
+  QTRY_VERIFY(menu->isVisible());
+  menu->hide();
+}
+
+void CardDialogsTest::memoEnterMakesNoLine_data() { actorMenu_data(); }
+
+void CardDialogsTest::memoEnterMakesNoLine() {
+  QFETCH(QString, dialog);
+  QDialog* form = DialogNamed(dialog);
+  CardFields* fields = FieldsOf(dialog);
+  if (dialog == "Frm_Add") {
+    OpenAdd();
+  } else {
+    WriteFile(fx_->FilmFile("x.film"), CardBytes({"X"}));
+    OpenEdit("x.film");
+  }
+  QVERIFY(Activate(form));
+  fields->Memo_Resume->setFocus();
+  Type(fields->Memo_Resume, "ab");
+  QTest::keyClick(fields->Memo_Resume, Qt::Key_Return);
+  QTest::keyClick(fields->Memo_Resume, Qt::Key_Enter);
+  Type(fields->Memo_Resume, "cd");
+  QCOMPARE(fields->Memo_Resume->toPlainText(), QString("abcd"));
+  QVERIFY(form->isVisible());
+}
+
+void CardDialogsTest::importFill_data() {
+  QTest::addColumn<QString>("fileName");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("shownName");
+  QTest::addColumn<QStringList>("fields");  // title, director, year, nationality, type, duration
+  QTest::addColumn<QStringList>("actors");
+  QTest::addColumn<QString>("summary");
+
+  QTest::newRow("short card") << "court.film" << CardBytes({"Titre court", "Réal"})
+                              << "court" << QStringList{"Titre court", "Réal", "", "", "", ""}
+                              << QStringList{""} << "";
+  const QString longName = QString("x").repeated(300);
+  QTest::newRow("300 characters of actors")
+      << "Acteurs.film" << CardBytes({"T", "", "", "", "", "", "Un;Deux;" + longName, "R"})
+      << "Acteurs" << QStringList{"T", "", "", "", "", ""}
+      << QStringList{"Un", "Deux", longName.left(256)} << "R";
+  QString manyNames;
+  QStringList many;
+  for (int i = 0; i < 60; ++i) {
+    many << QString("Nom%1").arg(i, 2, 10, QChar('0'));
+  }
+  manyNames = many.join(';');
+  QTest::newRow("many names over 300 characters")
+      << "noms.film" << CardBytes({"T", "", "", "", "", "", manyNames, ""}) << "noms"
+      << QStringList{"T", "", "", "", "", ""} << many << "";
+  QTest::newRow("Windows card")
+      << "Alien.FILM"
+      << CardBytes({"Alien", "Ridley Scott", "1979", "Américain", "Science-fiction", "117 min",
+                    "Sigourney Weaver;Tom Skerritt", kAlienSummary})
+      << "Alien"
+      << QStringList{"Alien", "Ridley Scott", "1979", "Américain", "Science-fiction", "117 min"}
+      << QStringList{"Sigourney Weaver", "Tom Skerritt"} << kAlienSummary;
+  QTest::newRow("several dots") << "x.y.film" << CardBytes({"XY"}) << "x.y"
+                                << QStringList{"XY", "", "", "", "", ""} << QStringList{""}
+                                << "";
+}
+
+void CardDialogsTest::importFill() {
+  QFETCH(QString, fileName);
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, shownName);
+  QFETCH(QStringList, fields);
+  QFETCH(QStringList, actors);
+  QFETCH(QString, summary);
+
+  WriteFile(fx_->OutsideFile(fileName), bytes);
+  OpenAdd();
+  Frm_Add->RBtn_Import->click();
+  Frm_Add->Edt_ImportFilmPath->setText(fx_->OutsideFile(fileName));
+
+  QCOMPARE(Frm_Add->Edt_FileName->text(), shownName);
+  const QStringList shown{Frm_Add->Edt_Titre->text(),       Frm_Add->Edt_Realisateur->text(),
+                          Frm_Add->Edt_Annee->text(),       Frm_Add->Edt_Nationalite->text(),
+                          Frm_Add->Edt_Type->text(),        Frm_Add->Edt_Duree->text()};
+  QCOMPARE(shown, fields);
+  QCOMPARE(ListItems(Frm_Add->Lst_Acteurs), actors);
+  QCOMPARE(Frm_Add->Memo_Resume->toPlainText(), summary);
+  // The title set by the fill does not rename in import mode.
+  QCOMPARE(Frm_Add->Edt_FileName->text(), shownName);
+  QVERIFY(fx_->shown.empty());
+}
+
+void CardDialogsTest::importFillAsTyped() {
+  WriteFile(fx_->OutsideFile("b.film"), CardBytes({"Brazil", "Terry Gilliam"}));
+  OpenAdd();
+  Frm_Add->RBtn_Import->click();
+  Frm_Add->show();
+  Type(Frm_Add->Edt_ImportFilmPath, fx_->outside.path() + "/b.fil");
+  QCOMPARE(Frm_Add->Edt_Titre->text(), QString());
+  Type(Frm_Add->Edt_ImportFilmPath, "m");
+  QCOMPARE(Frm_Add->Edt_Titre->text(), QString("Brazil"));
+  Type(Frm_Add->Edt_ImportFilmPath, "x");
+  QCOMPARE(Frm_Add->Edt_Titre->text(), QString("Brazil"));
+  QCOMPARE(Frm_Add->Edt_Realisateur->text(), QString("Terry Gilliam"));
+  QCOMPARE(Frm_Add->Edt_FileName->text(), QString("b"));
+  // A folder is no card.
+  Frm_Add->Edt_ImportFilmPath->setText(fx_->outside.path());
+  QCOMPARE(Frm_Add->Edt_Titre->text(), QString("Brazil"));
+  QVERIFY(fx_->shown.empty());
+}
+
+void CardDialogsTest::importCreatesCard() {
+  const QByteArray alien = CardBytes({"Alien", "Ridley Scott", "1979", "Américain",
+                                      "Science-fiction", "117 min",
+                                      "Sigourney Weaver;Tom Skerritt", kAlienSummary});
+  WriteFile(fx_->OutsideFile("Alien.FILM"), alien);
+  WriteFile(fx_->OutsideFile("poster.JPEG"), "jpeg bytes");
+  OpenAdd();
+  Frm_Add->RBtn_Import->click();
+  fx_->files = {fx_->OutsideFile("Alien.FILM"), fx_->OutsideFile("poster.JPEG")};
+  Frm_Add->Btn_BrowseFilm->click();
+  Frm_Add->Btn_BrowseImportPoster->click();
+  QCOMPARE(fx_->fileDialogTitles,
+           (QStringList{"Selection du fichier Film", "Selection de l'affiche"}));
+  QCOMPARE(Op_Film::AddFilmPath, Text::ToPath(fx_->outside.path()) + "/");
+  QCOMPARE(Op_Film::AddPosterPath, Text::ToPath(fx_->outside.path()) + "/");
+  QCOMPARE(Frm_Add->Edt_EditPoster->text(), fx_->OutsideFile("poster.JPEG"));
+
+  Frm_Add->Btn_OkImport->click();
+
+  QCOMPARE(Frm_Add->result(), int(QDialog::Accepted));
+  QCOMPARE(fx_->FilmDirEntries(), (QStringList{"alien.film", "alien.jpg"}));
+  QCOMPARE(ReadFile(fx_->FilmFile("alien.film")), alien);
+  QCOMPARE(ReadFile(fx_->FilmFile("alien.jpg")), QByteArray("jpeg bytes"));
+  QCOMPARE(LastAddedFilm, fx_->FilmPathOf("alien.film"));
+
+  // Filled from a card, corrected in entry mode: the automatic name follows.
+  OpenAdd();
+  Frm_Add->RBtn_Import->click();
+  Frm_Add->Edt_ImportFilmPath->setText(fx_->OutsideFile("Alien.FILM"));
+  Frm_Add->RBtn_Edit->click();
+  QCOMPARE(Frm_Add->Edt_FileName->text(), QString("Alien"));
+  Frm_Add->Edt_Titre->selectAll();
+  Type(Frm_Add->Edt_Titre, "Aliens");
+  QCOMPARE(Frm_Add->Edt_FileName->text(), QString("aliens"));
+  Frm_Add->Btn_OkEdit->click();
+  QCOMPARE(ReadFile(fx_->FilmFile("aliens.film")).left(8), QByteArray("Aliens\r\n"));
+}
+
+void CardDialogsTest::createChecksPaths_data() {
+  QTest::addColumn<bool>("posterGiven");
+  QTest::addColumn<bool>("cardGiven");
+  QTest::addColumn<QStringList>("messages");
+  QTest::newRow("no poster") << false << true
+                             << QStringList{"Le fichier de l'affiche n'existe pas."};
+  QTest::newRow("no card") << true << false << QStringList{"Le fichier du film n'existe pas."};
+  QTest::newRow("neither") << false << false
+                           << QStringList{"Le fichier de l'affiche n'existe pas.",
+                                          "Le fichier du film n'existe pas."};
+}
+
+void CardDialogsTest::createChecksPaths() {
+  QFETCH(bool, posterGiven);
+  QFETCH(bool, cardGiven);
+  QFETCH(QStringList, messages);
+
+  WriteFile(fx_->OutsideFile("c.film"), CardBytes({"Casablanca"}));
+  WriteFile(fx_->OutsideFile("c.jpg"), "picture");
+  LastAddedFilm = "before";
+  OpenAdd();
+  Frm_Add->RBtn_Import->click();
+  Frm_Add->Edt_ImportFilmPath->setText(fx_->OutsideFile("c.film"));
+  if (!cardGiven) {
+    Frm_Add->Edt_ImportFilmPath->setText(fx_->OutsideFile("manque.film"));
+  }
+  Frm_Add->Edt_ImportPoster->setText(posterGiven ? fx_->OutsideFile("c.jpg")
+                                                 : fx_->OutsideFile("manque.jpg"));
+  Frm_Add->Btn_OkImport->click();
+
+  QCOMPARE(fx_->Texts(Msg::Kind::Error), messages);
+  QCOMPARE(fx_->shown.size(), std::size_t(messages.size()));
+  if (cardGiven) {
+    QCOMPARE(Frm_Add->result(), int(QDialog::Accepted));
+    QCOMPARE(fx_->FilmDirEntries(), QStringList{"c.film"});
+  } else {
+    QVERIFY(Frm_Add->isVisible());
+    QVERIFY(fx_->FilmDirEntries().isEmpty());
+    QCOMPARE(LastAddedFilm, std::string("before"));
+  }
+}
+
+void CardDialogsTest::replaceExisting_data() {
+  QTest::addColumn<QString>("existing");
+  QTest::addColumn<bool>("yes");
+  QTest::newRow("no") << "alien.film" << false;
+  QTest::newRow("yes") << "alien.film" << true;
+  QTest::newRow("Windows spelling, yes") << "Alien.FILM" << true;
+  QTest::newRow("Windows spelling, no") << "Alien.FILM" << false;
+}
+
+void CardDialogsTest::replaceExisting() {
+  QFETCH(QString, existing);
+  QFETCH(bool, yes);
+  const QByteArray old = CardBytes({"Le huitième passager", "R. Scott"});
+  WriteFile(fx_->FilmFile(existing), old);
+  fx_->answers = {yes};
+  OpenAdd();
+  Type(Frm_Add->Edt_Titre, "Alien");
+  Frm_Add->Edt_Annee->setText("1979");
+  Frm_Add->Btn_OkEdit->click();
+
+  QCOMPARE(fx_->shown.size(), std::size_t(1));
+  QCOMPARE(fx_->shown[0].kind, Msg::Kind::Confirmation);
+  QCOMPARE(fx_->shown[0].text,
+           QString("Le fichier « %1 » existe déjà. Voulez-vous le remplacer ?").arg(existing));
+  QCOMPARE(fx_->FilmDirEntries(), QStringList{existing});
+  if (yes) {
+    QCOMPARE(Frm_Add->result(), int(QDialog::Accepted));
+    QCOMPARE(ReadFile(fx_->FilmFile(existing)), CardBytes({"Alien", "", "1979", "", "", "", "", ""}));
+    QCOMPARE(LastAddedFilm, fx_->FilmPathOf(existing));
+    QVERIFY(LastAddReplaced);
+    QCOMPARE(LastReplacedTitle, Text::ToAnsi("Le huitième passager"));
+  } else {
+    QVERIFY(Frm_Add->isVisible());
+    QCOMPARE(ReadFile(fx_->FilmFile(existing)), old);
+    QCOMPARE(Frm_Add->Edt_Annee->text(), QString("1979"));
+    QVERIFY(LastAddedFilm.empty());
+  }
+}
+
+void CardDialogsTest::importFromFilmDirRewritesCard_data() {
+  QTest::addColumn<QString>("card");
+  QTest::addColumn<QString>("poster");
+  QTest::newRow("same spelling") << "alien.film" << "alien.jpg";
+  QTest::newRow("Windows spelling") << "Alien.FILM" << "Alien.JPG";
+}
+
+void CardDialogsTest::importFromFilmDirRewritesCard() {
+  QFETCH(QString, card);
+  QFETCH(QString, poster);
+  // Ten lines: the rewrite keeps the eight the dialog read.
+  WriteFile(fx_->FilmFile(card),
+            CardBytes({"Alien", "Ridley Scott", "1979", "USA", "SF", "117", "S. Weaver",
+                       kAlienSummary, "neuf", "dix"}));
+  QByteArray picture(5000, 'p');
+  WriteFile(fx_->FilmFile(poster), picture);
+  OpenAdd();
+  Frm_Add->RBtn_Import->click();
+  Frm_Add->Edt_ImportFilmPath->setText(fx_->FilmFile(card));
+  Frm_Add->Edt_ImportPoster->setText(fx_->FilmFile(poster));
+  Frm_Add->Btn_OkImport->click();
+
+  QVERIFY(fx_->shown.empty());  // the very card: nothing to ask
+  QCOMPARE(Frm_Add->result(), int(QDialog::Accepted));
+  QCOMPARE(fx_->FilmDirEntries(), (QStringList{card, poster}));
+  QCOMPARE(ReadFile(fx_->FilmFile(card)),
+           CardBytes({"Alien", "Ridley Scott", "1979", "USA", "SF", "117", "S. Weaver",
+                      kAlienSummary}));
+  QCOMPARE(ReadFile(fx_->FilmFile(poster)), picture);
+  QVERIFY(LastAddReplaced);
+  QCOMPARE(LastReplacedTitle, std::string("Alien"));
+}
+
+void CardDialogsTest::refusedCharacters() {
+  OpenAdd();
+  QVERIFY(Activate(Frm_Add));
+  // Line boxes refuse them as they are typed.
+  for (QLineEdit* edit : std::initializer_list<QLineEdit*>{
+           Frm_Add->Edt_Titre, Frm_Add->Edt_Realisateur, Frm_Add->Edt_Annee,
+           Frm_Add->Edt_Nationalite, Frm_Add->Edt_Duree, Frm_Add->Edt_Type}) {
+    edit->setFocus();
+    Type(edit, QString::fromUtf8("a\u263Ab\u0153"));
+    QCOMPARE(edit->text(), QString::fromUtf8("ab\u0153"));
+  }
+  // An actor name is refused when it is given.
+  fx_->inputs = {QString::fromUtf8("Bj\u00F6rk \u2603")};
+  Frm_Add->SBtn_Add->click();
+  QCOMPARE(Frm_Add->Lst_Acteurs->count(), 0);
+  QCOMPARE(fx_->Texts(Msg::Kind::Error).size(), qsizetype(1));
+  QVERIFY(fx_->Texts(Msg::Kind::Error)[0].contains(QString::fromUtf8("\u2603")));
+
+  // The memo: the confirmation names the field and writes nothing.
+  fx_->shown.clear();
+  Frm_Add->Memo_Resume->setPlainText(QString::fromUtf8("Neige \u2603 et \u0153uvre"));
+  Frm_Add->Btn_OkEdit->click();
+  QCOMPARE(fx_->Texts(Msg::Kind::Error).size(), qsizetype(1));
+  QVERIFY(fx_->Texts(Msg::Kind::Error)[0].contains(QString::fromUtf8("« Résumé »")));
+  QVERIFY(Frm_Add->isVisible());
+  QVERIFY(fx_->FilmDirEntries().isEmpty());
+  QCOMPARE(Frm_Add->Memo_Resume->toPlainText(), QString::fromUtf8("Neige \u2603 et \u0153uvre"));
+
+  // The same in the edit dialog: the card stays as it was.
+  const QByteArray card = CardBytes({"Titre", "", "", "", "", "", "", "Résumé"});
+  WriteFile(fx_->FilmFile("t.film"), card);
+  OpenEdit("t.film");
+  fx_->shown.clear();
+  Frm_Edit->Memo_Resume->setPlainText(QString::fromUtf8("\u20AC et \u2603"));
+  Frm_Edit->Btn_OkEdit->click();
+  QCOMPARE(fx_->Texts(Msg::Kind::Error).size(), qsizetype(1));
+  QVERIFY(Frm_Edit->isVisible());
+  QCOMPARE(ReadFile(fx_->FilmFile("t.film")), card);
+}
+
+void CardDialogsTest::addFailureWritesNothing() {
+  // A film directory that is gone.
+  Op_Film::FilmPath = Text::ToPath(fx_->filmDir.path()) + "/manque/";
+  OpenAdd();
+  Type(Frm_Add->Edt_Titre, "Alien");
+  fx_->inputs = {QString("Sigourney Weaver")};
+  Frm_Add->SBtn_Add->click();
+  Frm_Add->Btn_OkEdit->click();
+  QCOMPARE(fx_->shown.size(), std::size_t(1));
+  QCOMPARE(fx_->shown[0].kind, Msg::Kind::TopLevel);
+  QVERIFY(Frm_Add->isVisible());
+  QCOMPARE(Frm_Add->Edt_Titre->text(), QString("Alien"));
+  QCOMPARE(ListItems(Frm_Add->Lst_Acteurs), QStringList{"Sigourney Weaver"});
+  QVERIFY(LastAddedFilm.empty());
+  QVERIFY(fx_->FilmDirEntries().isEmpty());
+
+  // A disk that fills during the save of a replacing card.
+  Op_Film::FilmPath = Text::ToPath(fx_->filmDir.path()) + "/";
+  const QByteArray old = CardBytes({"Alien", "Ridley Scott"});
+  WriteFile(fx_->FilmFile("alien.film"), old);
+  fx_->shown.clear();
+  Frm_Add->Memo_Resume->setPlainText(QString("r").repeated(4000));
+  {
+    FileSizeLimit limit(1024);
+    Frm_Add->Btn_OkEdit->click();
+  }
+  QCOMPARE(fx_->shown.size(), std::size_t(2));
+  QCOMPARE(fx_->shown[0].kind, Msg::Kind::Confirmation);
+  QCOMPARE(fx_->shown[1].kind, Msg::Kind::TopLevel);
+  QCOMPARE(fx_->shown[1].text, QString("Disque plein."));
+  QCOMPARE(ReadFile(fx_->FilmFile("alien.film")), old);
+  QCOMPARE(fx_->FilmDirEntries(), QStringList{"alien.film"});
+  QVERIFY(Frm_Add->isVisible());
+  QVERIFY(LastAddedFilm.empty());
+
+  // An unreadable poster stops it before anything is written.
+  fx_->shown.clear();
+  Frm_Add->Memo_Resume->clear();
+  QFile::remove(fx_->FilmFile("alien.film"));
+  WriteFile(fx_->OutsideFile("a.jpg"), "x");
+  QFile(fx_->OutsideFile("a.jpg")).setPermissions({});
+  Frm_Add->Edt_EditPoster->setText(fx_->OutsideFile("a.jpg"));
+  if (::geteuid() == 0) {
+    // Permissions do not stop the superuser; nothing to show there.
+    return;
+  }
+  Frm_Add->Btn_OkEdit->click();
+  QCOMPARE(fx_->Texts(Msg::Kind::TopLevel).size(), qsizetype(1));
+  QVERIFY(fx_->FilmDirEntries().isEmpty());
+}
+
+void CardDialogsTest::editWritesCard() {
+  QStringList many;
+  for (int i = 0; i < 60; ++i) {
+    many << QString("Nom%1").arg(i, 2, 10, QChar('0'));
+  }
+  WriteFile(fx_->FilmFile("Alien.FILM"),
+            CardBytes({"Alien", "Ridley Scott", "1979", "Américain", "Science-fiction",
+                       "117 min", many.join(';'), kAlienSummary, "ligne neuf"}));
+  WriteFile(fx_->FilmFile("Alien.jpg"), "poster");
+  OpenEdit("Alien.FILM");
+
+  QCOMPARE(Frm_Edit->Edt_Titre->text(), QString("Alien"));
+  QCOMPARE(Frm_Edit->Edt_Realisateur->text(), QString("Ridley Scott"));
+  QCOMPARE(Frm_Edit->Edt_Annee->text(), QString("1979"));
+  QCOMPARE(Frm_Edit->Edt_Nationalite->text(), QString("Américain"));
+  QCOMPARE(Frm_Edit->Edt_Type->text(), QString("Science-fiction"));
+  QCOMPARE(Frm_Edit->Edt_Duree->text(), QString("117 min"));
+  QCOMPARE(ListItems(Frm_Edit->Lst_Acteurs), many);
+  QCOMPARE(Frm_Edit->Memo_Resume->toPlainText(), kAlienSummary);
+
+  Frm_Edit->Edt_Titre->end(false);
+  Type(Frm_Edit->Edt_Titre, "s");
+  Frm_Edit->Memo_Resume->setPlainText("Une suite.\nSur LV-426.");
+  fx_->inputs = {QString("Zoé")};
+  Frm_Edit->SBtn_Add->click();
+  Frm_Edit->Btn_OkEdit->click();
+
+  QCOMPARE(Frm_Edit->result(), int(QDialog::Accepted));
+  QCOMPARE(fx_->FilmDirEntries(), (QStringList{"Alien.FILM", "Alien.jpg"}));
+  QCOMPARE(ReadFile(fx_->FilmFile("Alien.FILM")),
+           CardBytes({"Aliens", "Ridley Scott", "1979", "Américain", "Science-fiction",
+                      "117 min", many.join(';') + ";Zoé", "Une suite.Sur LV-426."}));
+  QCOMPARE(ReadFile(fx_->FilmFile("Alien.jpg")), QByteArray("poster"));
+  QVERIFY(fx_->shown.empty());
+
+  // An emptied title and an emptied list are written as empty lines.
+  OpenEdit("Alien.FILM");
+  Frm_Edit->Edt_Titre->clear();
+  Frm_Edit->Lst_Acteurs->clear();
+  Frm_Edit->Memo_Resume->clear();
+  Frm_Edit->Btn_OkEdit->click();
+  QCOMPARE(ReadFile(fx_->FilmFile("Alien.FILM")),
+           CardBytes({"", "Ridley Scott", "1979", "Américain", "Science-fiction", "117 min",
+                      "", ""}));
+}
+
+void CardDialogsTest::editUpperCaseTitle() {
+  WriteFile(fx_->FilmFile("e.film"), CardBytes({"Le Mépris"}));
+  OpenEdit("e.film");
+  ChooseCase(Frm_Edit, 1);
+  QCOMPARE(Frm_Edit->Edt_Titre->text(), QString("LE MÉPRIS"));
+  Frm_Edit->Btn_OkEdit->click();
+  QCOMPARE(ReadFile(fx_->FilmFile("e.film")),
+           CardBytes({"LE MÉPRIS", "", "", "", "", "", "", ""}));
+  // The next opening is back to "Normal".
+  OpenEdit("e.film");
+  QCOMPARE(Frm_Edit->Combo_CaseTitre->currentIndex(), 0);
+  QCOMPARE(Frm_Edit->Edt_Titre->GetCharCase(), CharCase::Normal);
+}
+
+void CardDialogsTest::editCancelAndEsc() {
+  // Two lines only: any write would make eight.
+  const QByteArray card = CardBytes({"Vertigo", "Hitchcock"});
+  WriteFile(fx_->FilmFile("v.film"), card);
+  OpenEdit("v.film");
+  QVERIFY(Activate(Frm_Edit));
+  Frm_Edit->Edt_Titre->setText("Sueurs froides");
+  QTest::keyClick(Frm_Edit, Qt::Key_Escape);
+  QVERIFY(Frm_Edit->isVisible());
+  Frm_Edit->Btn_Annuler->click();
+  QVERIFY(!Frm_Edit->isVisible());
+  QCOMPARE(Frm_Edit->result(), int(QDialog::Rejected));
+  QCOMPARE(ReadFile(fx_->FilmFile("v.film")), card);
+
+  // Esc presses "&Annuler" in the add dialog.
+  OpenAdd();
+  QVERIFY(Activate(Frm_Add));
+  Type(Frm_Add->Edt_Titre, "Rien");
+  QSignalSpy cancelled(Frm_Add->Btn_Annuler, &QPushButton::clicked);
+  QTest::keyClick(Frm_Add->Edt_Titre, Qt::Key_Escape);
+  QCOMPARE(cancelled.count(), 1);
+  QVERIFY(!Frm_Add->isVisible());
+  QCOMPARE(Frm_Add->result(), int(QDialog::Rejected));
+  QVERIFY(fx_->FilmDirEntries() == QStringList{"v.film"});
+}
+
+void CardDialogsTest::editFailures_data() {
+  QTest::addColumn<QString>("fault");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("card deleted behind the program") << "deleted" << "Fichier introuvable.";
+  QTest::newRow("disk full half-way") << "full" << "Disque plein.";
+}
+
+void CardDialogsTest::editFailures() {
+  QFETCH(QString, fault);
+  QFETCH(QString, message);
+  const QByteArray card = CardBytes({"Brazil", "Terry Gilliam", "1985", "", "", "", "", ""});
+  WriteFile(fx_->FilmFile("brazil.film"), card);
+  OpenEdit("brazil.film");
+  Frm_Edit->Edt_Annee->setText("1986");
+  Frm_Edit->Memo_Resume->setPlainText(QString("m").repeated(5000));
+  if (fault == "deleted") {
+    QFile::remove(fx_->FilmFile("brazil.film"));
+    Frm_Edit->Btn_OkEdit->click();
+  } else {
+    FileSizeLimit limit(2048);
+    Frm_Edit->Btn_OkEdit->click();
+  }
+  QCOMPARE(fx_->shown.size(), std::size_t(1));
+  QCOMPARE(fx_->shown[0].kind, Msg::Kind::TopLevel);
+  QCOMPARE(fx_->shown[0].text, message);
+  QVERIFY(Frm_Edit->isVisible());
+  QCOMPARE(Frm_Edit->Edt_Annee->text(), QString("1986"));
+  if (fault == "deleted") {
+    QVERIFY(fx_->FilmDirEntries().isEmpty());
+  } else {
+    QCOMPARE(fx_->FilmDirEntries(), QStringList{"brazil.film"});
+    QCOMPARE(ReadFile(fx_->FilmFile("brazil.film")), card);
+  }
+}
+
+QTEST_MAIN(CardDialogsTest)
+#include "card_dialogs_test.moc"

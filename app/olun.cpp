@@ -2,6 +2,7 @@
 
 #include "app/olun.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -115,8 +116,11 @@ QAction* NewItem(QMenu* menu, const char* name, const QString& caption) {
 // Right click on `widget` opens `menu` where the mouse is.
 void AttachMenu(QWidget* widget, QMenu* menu) {
   widget->setContextMenuPolicy(Qt::CustomContextMenu);
+  // A list reports the position inside its viewport.
+  auto* scrollArea = qobject_cast<QAbstractScrollArea*>(widget);
+  QWidget* origin = scrollArea != nullptr ? scrollArea->viewport() : widget;
   QObject::connect(widget, &QWidget::customContextMenuRequested, menu,
-                   [widget, menu](const QPoint& pos) { menu->popup(widget->mapToGlobal(pos)); });
+                   [origin, menu](const QPoint& pos) { menu->popup(origin->mapToGlobal(pos)); });
 }
 
 }  // namespace

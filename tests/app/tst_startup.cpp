@@ -1,6 +1,7 @@
 // Start-up, closing and settings of the catalogue window, and its layout.
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -511,8 +512,8 @@ void StartupTest::controlLayout() {
   QCOMPARE(widget->font().pixelSize(), pixelHeight);
   QCOMPARE(widget->font().bold(), bold);
   const QColor expected =
-      colour.isValid() ? colour : Frm_Olun->palette().color(QPalette::WindowText);
-  QCOMPARE(widget->palette().color(QPalette::WindowText), expected);
+      colour.isValid() ? colour : Frm_Olun->palette().color(QPalette::Active, QPalette::WindowText);
+  QCOMPARE(widget->palette().color(QPalette::Active, QPalette::WindowText), expected);
 }
 
 void StartupTest::tabOrder() {
@@ -575,6 +576,8 @@ void StartupTest::popupMenus() {
   QFETCH(QStringList, items);
   QFETCH(QStringList, captions);
 
+  // An empty folder: no poster has been shown, so the first item has no caption.
+  Store().setValue("FilmPath", temp_->path() + "/");
   Start();
   Frm_Olun->show();
   QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
@@ -588,13 +591,16 @@ void StartupTest::popupMenus() {
   QCOMPARE(names, items);
   QCOMPARE(texts, captions);
 
-  // A right click on the owner opens its menu.
+  // A right click on the owner opens its menu where the mouse is.
   auto* widget = Frm_Olun->findChild<QWidget*>(owner);
   QVERIFY(widget != nullptr);
+  auto* scrollArea = qobject_cast<QAbstractScrollArea*>(widget);
+  QWidget* target = scrollArea != nullptr ? scrollArea->viewport() : widget;
   const QPoint at(5, 5);
-  QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
-  QApplication::sendEvent(widget, &event);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+  QApplication::sendEvent(target, &event);
   QTRY_VERIFY(popup->isVisible());
+  QCOMPARE(popup->pos(), target->mapToGlobal(at));
   popup->close();
 }
 

@@ -106,6 +106,12 @@ TFrm_About::TFrm_About(QWidget* parent) : QDialog(parent) {
     link->setCursor(Qt::PointingHandCursor);
     link->resize(std::max(link->width(), link->sizeHint().width()), link->height());
   }
+  // Our two addresses are too long to stand side by side in the group box:
+  // the mail address goes under the web address rather than over it.
+  if (Lbl_Url->geometry().right() + 8 > Lbl_ETovrane->x()) {
+    Lbl_Url->move(Lbl_Url->x(), 16);
+    Lbl_ETovrane->move(Lbl_Url->x(), Lbl_Url->y() + Lbl_Url->height() + 1);
+  }
 
   setTabOrder(Btn_Ok, Frame_Contact);
   Btn_Ok->setFocus();

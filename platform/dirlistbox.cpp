@@ -121,7 +121,6 @@ void DirectoryListBox::Fill() {
   QStringList names = QDir(directory_).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
   QCollator collator;
   collator.setCaseSensitivity(Qt::CaseInsensitive);
-  collator.setNumericMode(true);
   std::sort(names.begin(), names.end(),
             [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
   for (const QString& name : names) {

@@ -1,0 +1,538 @@
+// The directory chooser: volumes, the directory list, the drive box with its
+// refused volumes, and the change of film directory from the catalogue window.
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/film_list_box.h"
+#include "app/olun.h"
+#include "app/program.h"
+#include "cards/op_film.h"
+#include "dialogs/opendir.h"
+#include "platform/dirlistbox.h"
+#include "platform/messages.h"
+#include "platform/text.h"
+#include "platform/volumes.h"
+#include "tests/dialogs/catalogue.h"
+#include "tests/platform/ui_helpers.h"
+
+namespace {
+
+const QString kRefused = QStringLiteral("L'unité démandée est indisponible.");
+
+QStringList Entries(const QListWidget* list) {
+  QStringList entries;
+  for (int i = 0; i < list->count(); ++i) {
+    entries << list->item(i)->text();
+  }
+  return entries;
+}
+
+QListWidgetItem* Entry(QListWidget* list, const QString& text) {
+  const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+  return found.isEmpty() ? nullptr : found.first();
+}
+
+void ClickEntry(QListWidget* list, const QString& text) {
+  QListWidgetItem* item = Entry(list, text);
+  QVERIFY2(item != nullptr, qPrintable(text));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+void DoubleClickEntry(QListWidget* list, const QString& text) {
+  QListWidgetItem* item = Entry(list, text);
+  QVERIFY2(item != nullptr, qPrintable(text));
+  const QPoint place = list->visualItemRect(item).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, place);
+}
+
+// The user picks the volume `root` in the drive box.
+void ChooseVolume(DriveComboBox* combo, const QString& root) {
+  const int index = combo->findData(root);
+  QVERIFY2(index >= 0, qPrintable(root));
+  combo->setCurrentIndex(index);
+  emit combo->activated(index);
+}
+
+QStringList ListedTitles() {
+  QStringList titles;
+  for (const std::string& title : Frm_Olun->Lst_Film->Items()) {
+    titles << Text::FromAnsi(title);
+  }
+  return titles;
+}
+
+// What the refusal message saw when it came up.
+struct Refusal {
+  QString text;
+  QString comboDrive;
+  QString listDirectory;
+  bool dialogVisible;
+};
+
+enum class Choice { DoubleClick, Enter, HighlightOnly, RootOfSlash, OtherFolder, Cancel, Escape, CloseBox };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Choice)
+
+class OpenDirTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void init();
+
+  void volumeOf_data();
+  void volumeOf();
+  void driveReady_data();
+  void driveReady();
+  void listShowsRootPathAndSortedSubfolders();
+  void openingNeedsDoubleClickOrEnter();
+  void driveReturnsToItsLastFolder();
+
+  void dialogLayout();
+  void opensOnTheFilmDirectory_data();
+  void opensOnTheFilmDirectory();
+  void choosing_data();
+  void choosing();
+  void refusedVolume_data();
+  void refusedVolume();
+  void refusedTwiceWhenLastDriveIsGoneToo();
+  void firstRefusalOfARunGoesToSlash();
+  void refusedWhilePreparing();
+  void unwritableStoreStillLoadsTheNewDirectory();
+
+ private:
+  QString Path(const QString& relative) const { return temp_->filePath(relative); }
+  // Opens the chooser through its button; `act` runs while it is up.
+  void ChangeDir(const std::function<void(TFrm_OpenDir*)>& act);
+
+  std::unique_ptr<QTemporaryDir> temp_;
+  QString volA_, films_;
+  std::vector<Refusal> refusals_;
+  std::vector<Msg::Shown> shown_;
+};
+
+void OpenDirTest::initTestCase() {
+  temp_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(temp_->isValid());
+  UseConfigHome(Path("config"));
+
+  volA_ = Path("volA");
+  films_ = Path("volA/films");
+  for (const char* folder : {"volA/films/alpha", "volA/films/Beta", "volA/films/Zeta",
+                             "volA/films/.cache", "volA/films/10 courts", "volA/films/9 longs",
+                             "volA/autres", "volB", "empty"}) {
+    MakeFolder(Path(folder));
+  }
+  WriteFilm(films_ + "/alien.film", "Alien");
+  WriteFilm(films_ + "/brazil.film", "Brazil");
+  WriteFilm(Path("volA/autres/casa.film"), "Casablanca");
+  WriteFilm(Path("volB/seul.film"), "Seul");
+  const QString a = volA_, b = Path("volB"), e = Path("empty"), m = Path("missing");
+  Volumes::SetVolumeSource([a, b, e, m] { return QStringList{m, a, "/", e, b}; });
+
+  StoreValue("FilmPath", films_ + "/");
+  Msg::SetMessageHook([this](const Msg::Shown& box) {
+    shown_.push_back(box);
+    if (box.kind == Msg::Kind::Plain && Frm_OpenDir != nullptr) {
+      refusals_.push_back({box.text, Frm_OpenDir->DriveCombo->Drive(),
+                           Frm_OpenDir->DirectoryList->Directory(), Frm_OpenDir->isVisible()});
+    }
+    return true;
+  });
+  CreateForms();
+  QVERIFY(Frm_OpenDir != nullptr);
+  QCOMPARE(Op_Film::FilmPath, Text::ToPath(films_ + "/"));
+}
+
+void OpenDirTest::cleanupTestCase() {
+  DestroyForms();
+  Msg::SetMessageHook({});
+  Volumes::SetVolumeSource({});
+}
+
+void OpenDirTest::init() {
+  shown_.clear();
+  refusals_.clear();
+  Op_Film::FilmPath = Text::ToPath(films_ + "/");
+  StoreValue("FilmPath", "avant");
+  // Each opening then moves the drive box to the film directory's volume.
+  Frm_OpenDir->DriveCombo->SetDrive("/");
+  QCOMPARE(LastDrive, QString("/"));
+}
+
+void OpenDirTest::ChangeDir(const std::function<void(TFrm_OpenDir*)>& act) {
+  bool shown = false;
+  WhenModal([&](QWidget* modal) {
+    shown = true;
+    QCOMPARE(modal, static_cast<QWidget*>(Frm_OpenDir));
+    act(Frm_OpenDir);
+    if (Frm_OpenDir->isVisible()) {  // a failed check leaves it open
+      Frm_OpenDir->reject();
+    }
+  });
+  QTest::mouseClick(Frm_Olun->Btn_ChangeDir, Qt::LeftButton);
+  QVERIFY(shown);
+  QVERIFY(!Frm_OpenDir->isVisible());
+}
+
+void OpenDirTest::volumeOf_data() {
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<QString>("volume");
+  QTest::newRow("root only") << "/home/films/" << "/";
+  QTest::newRow("longest prefix wins") << "/media/usb/films/" << "/media/usb";
+  QTest::newRow("nested volume") << "/media/usb/disque/x" << "/media/usb/disque";
+  QTest::newRow("the volume root itself") << "/media/usb" << "/media/usb";
+  QTest::newRow("prefix is not a folder") << "/media/usbkey/films" << "/";
+  QTest::newRow("double separator") << "/media/usb//" << "/media/usb";
+  QTest::newRow("dot-dot leaves the volume") << "/media/usb/../films" << "/";
+}
+
+void OpenDirTest::volumeOf() {
+  QFETCH(QString, path);
+  QFETCH(QString, volume);
+  const QStringList roots{"/", "/media/usb", "/media/usb/disque", "/mnt/b"};
+  QCOMPARE(Volumes::VolumeOf(path, roots), volume);
+  QCOMPARE(Volumes::VolumeOf(path, {"/mnt/b"}), QString());
+}
+
+void OpenDirTest::driveReady_data() {
+  QTest::addColumn<QString>("content");  // what the root folder holds
+  QTest::addColumn<bool>("ready");
+  QTest::newRow("nothing") << "" << false;
+  QTest::newRow("missing folder") << "<missing>" << false;
+  QTest::newRow("a hidden file only") << ".cache" << true;
+  QTest::newRow("a subfolder only") << "sub/" << true;
+  QTest::newRow("a card") << "alien.film" << true;
+}
+
+void OpenDirTest::driveReady() {
+  QFETCH(QString, content);
+  QFETCH(bool, ready);
+  const QString root = Path(QString("ready-%1").arg(QTest::currentDataTag()));
+  if (content != "<missing>") {
+    MakeFolder(root);
+    if (content.endsWith('/')) {
+      MakeFolder(root + "/" + content);
+    } else if (!content.isEmpty()) {
+      QFile file(root + "/" + content);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+  }
+  QCOMPARE(DriveReady(root), ready);
+  QVERIFY(!DriveReady(QString()));
+}
+
+void OpenDirTest::listShowsRootPathAndSortedSubfolders() {
+  DirectoryListBox list;
+  list.SetDirectory(films_ + "/");
+  QCOMPARE(list.Directory(), films_);
+  QCOMPARE(list.Drive(), volA_);
+  // Root, the path down, then subfolders in alphabetical order, case
+  // ignored, hidden ones left out.
+  QCOMPARE(Entries(&list),
+           QStringList({volA_, "films", "10 courts", "9 longs", "alpha", "Beta", "Zeta"}));
+  QCOMPARE(list.currentItem()->text(), QString("films"));
+
+  list.SetDirectory("/");
+  QCOMPARE(list.Directory(), QString("/"));
+  QCOMPARE(list.Drive(), QString("/"));
+  QCOMPARE(Entries(&list).value(0), QString("/"));
+  QVERIFY(Entries(&list).contains("tmp") || Entries(&list).contains("usr"));
+}
+
+void OpenDirTest::openingNeedsDoubleClickOrEnter() {
+  DirectoryListBox list;
+  list.resize(265, 249);
+  list.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&list));
+  list.SetDirectory(films_);
+  QSignalSpy moved(&list, &DirectoryListBox::DirectoryChanged);
+
+  ClickEntry(&list, "Zeta");
+  QCOMPARE(list.currentItem()->text(), QString("Zeta"));
+  QCOMPARE(list.Directory(), films_);
+  QCOMPARE(moved.count(), 0);
+
+  QTest::keyClick(&list, Qt::Key_Return);
+  QCOMPARE(list.Directory(), films_ + "/Zeta");
+  QCOMPARE(Entries(&list), QStringList({volA_, "films", "Zeta"}));
+
+  DoubleClickEntry(&list, volA_);
+  QCOMPARE(list.Directory(), volA_);
+  QCOMPARE(Entries(&list), QStringList({volA_, "autres", "films"}));
+
+  list.setCurrentRow(2);
+  QTest::keyClick(&list, Qt::Key_Enter);
+  QCOMPARE(list.Directory(), films_);
+  QCOMPARE(moved.count(), 3);
+
+  // A folder removed since the list was filled: the nearest one above it.
+  MakeFolder(films_ + "/temporaire");
+  list.SetDirectory(films_);
+  QVERIFY(QDir(films_ + "/temporaire").removeRecursively());
+  DoubleClickEntry(&list, "temporaire");
+  QCOMPARE(list.Directory(), films_);
+}
+
+void OpenDirTest::driveReturnsToItsLastFolder() {
+  DirectoryListBox list;  // starts in the current folder, on "/"
+  const QString start = list.Directory();
+  QCOMPARE(list.Drive(), QString("/"));
+  list.SetDirectory(films_ + "/alpha");
+  list.SetDrive("/");
+  QCOMPARE(list.Drive(), QString("/"));
+  QCOMPARE(list.Directory(), start);
+  list.SetDrive(volA_);
+  QCOMPARE(list.Directory(), films_ + "/alpha");
+  QCOMPARE(list.Drive(), volA_);
+  // A volume never visited opens on its root.
+  list.SetDrive(Path("volB"));
+  QCOMPARE(list.Directory(), Path("volB"));
+}
+
+void OpenDirTest::dialogLayout() {
+  TFrm_OpenDir* dialog = Frm_OpenDir;
+  QCOMPARE(dialog->windowTitle(), QString("Selection d'un repertoire"));
+  QCOMPARE(dialog->size(), QSize(280, 321));
+  QVERIFY(!(dialog->windowFlags() & Qt::WindowMaximizeButtonHint));
+  QCOMPARE(dialog->DriveCombo->objectName(), QString("DriveCombo"));
+  QCOMPARE(dialog->DirectoryList->objectName(), QString("DirectoryList"));
+  QCOMPARE(dialog->DriveCombo->geometry().topLeft(), QPoint(8, 8));
+  QCOMPARE(dialog->DriveCombo->width(), 265);
+  QCOMPARE(dialog->DirectoryList->geometry(), QRect(8, 32, 265, 249));
+  QCOMPARE(dialog->Btn_Select->geometry(), QRect(8, 288, 129, 25));
+  QCOMPARE(dialog->Btn_Annule->geometry(), QRect(144, 288, 129, 25));
+  QCOMPARE(dialog->Btn_Select->text(), QString("&Selectionner"));
+  QCOMPARE(dialog->Btn_Annule->text(), QString("&Annuler"));
+
+  ChangeDir([](TFrm_OpenDir* shown) {
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(shown->DirectoryList));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(shown->DriveCombo));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(shown->Btn_Select));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(shown->Btn_Annule));
+  });
+}
+
+void OpenDirTest::opensOnTheFilmDirectory_data() {
+  QTest::addColumn<QString>("filmPath");
+  QTest::addColumn<QString>("directory");
+  QTest::addColumn<QString>("drive");
+  const QString films = "volA/films";
+  QTest::newRow("film directory") << films + "/" << films << "volA";
+  QTest::newRow("its folder is gone") << films + "/parti/loin/" << films << "volA";
+  QTest::newRow("its volume is gone") << "ailleurs/films/" << "" << "/";
+  QTest::newRow("root doubled") << "volA//" << "volA" << "volA";
+}
+
+void OpenDirTest::opensOnTheFilmDirectory() {
+  QFETCH(QString, filmPath);
+  QFETCH(QString, directory);
+  QFETCH(QString, drive);
+  Op_Film::FilmPath = Text::ToPath(Path(filmPath));
+  const std::string before = Op_Film::FilmPath;
+  const QString expected = directory.isEmpty() ? temp_->path() : Path(directory);
+  const QString expectedDrive = drive == "/" ? drive : Path(drive);
+  ChangeDir([&](TFrm_OpenDir* shown) {
+    QCOMPARE(shown->DirectoryList->Directory(), expected);
+    QCOMPARE(shown->DirectoryList->Drive(), expectedDrive);
+    QCOMPARE(shown->DriveCombo->Drive(), expectedDrive);
+    QCOMPARE(shown->DriveCombo->currentData().toString(), expectedDrive);
+    QTest::mouseClick(shown->Btn_Annule, Qt::LeftButton);
+  });
+  QCOMPARE(Op_Film::FilmPath, before);
+  QVERIFY(refusals_.empty());
+}
+
+void OpenDirTest::choosing_data() {
+  QTest::addColumn<Choice>("choice");
+  QTest::addColumn<QString>("filmPath");  // "" when unchanged
+  QTest::addColumn<QStringList>("titles");
+  QTest::newRow("double click, Selectionner")
+      << Choice::DoubleClick << films_ + "/alpha/" << QStringList();
+  QTest::newRow("Enter, Selectionner") << Choice::Enter << films_ + "/Beta/" << QStringList();
+  QTest::newRow("highlighted only") << Choice::HighlightOnly << films_ + "/"
+                                    << QStringList({"Alien", "Brazil"});
+  QTest::newRow("other folder") << Choice::OtherFolder << volA_ + "/autres/"
+                                << QStringList({"Casablanca"});
+  QTest::newRow("root of the system") << Choice::RootOfSlash << "//" << QStringList();
+  QTest::newRow("Annuler") << Choice::Cancel << "" << QStringList({"Alien", "Brazil"});
+  QTest::newRow("Escape") << Choice::Escape << "" << QStringList({"Alien", "Brazil"});
+  QTest::newRow("close box") << Choice::CloseBox << "" << QStringList({"Alien", "Brazil"});
+}
+
+void OpenDirTest::choosing() {
+  QFETCH(Choice, choice);
+  QFETCH(QString, filmPath);
+  QFETCH(QStringList, titles);
+  Frm_Olun->LoadFilmList();
+  ChangeDir([&](TFrm_OpenDir* shown) {
+    DirectoryListBox* list = shown->DirectoryList;
+    switch (choice) {
+      case Choice::DoubleClick:
+        DoubleClickEntry(list, "alpha");
+        break;
+      case Choice::Enter:
+        ClickEntry(list, "Beta");
+        QTest::keyClick(list, Qt::Key_Return);
+        break;
+      case Choice::HighlightOnly:
+        ClickEntry(list, "Zeta");
+        break;
+      case Choice::OtherFolder:
+        DoubleClickEntry(list, volA_);
+        DoubleClickEntry(list, "autres");
+        break;
+      case Choice::RootOfSlash:
+        ChooseVolume(shown->DriveCombo, "/");
+        DoubleClickEntry(list, "/");
+        QCOMPARE(list->Directory(), QString("/"));
+        break;
+      case Choice::Cancel:
+        DoubleClickEntry(list, "alpha");
+        QTest::mouseClick(shown->Btn_Annule, Qt::LeftButton);
+        return;
+      case Choice::Escape:
+        DoubleClickEntry(list, "alpha");
+        QTest::keyClick(list, Qt::Key_Escape);
+        return;
+      case Choice::CloseBox: {
+        DoubleClickEntry(list, "alpha");
+        shown->close();
+        return;
+      }
+    }
+    QTest::mouseClick(shown->Btn_Select, Qt::LeftButton);
+  });
+
+  QVERIFY(shown_.empty());
+  if (filmPath.isEmpty()) {
+    QCOMPARE(Op_Film::FilmPath, Text::ToPath(films_ + "/"));
+    QCOMPARE(StoredValue("FilmPath"), QString("avant"));
+  } else {
+    QCOMPARE(Text::FromPath(Op_Film::FilmPath), filmPath);
+    // Stored at once, not only when the program closes.
+    QCOMPARE(StoredValue("FilmPath"), filmPath);
+    QCOMPARE(Frm_Olun->StatusPanel(0), filmPath);
+  }
+  if (choice != Choice::RootOfSlash) {  // "/" may hold cards of its own
+    QCOMPARE(ListedTitles(), titles);
+  }
+}
+
+void OpenDirTest::refusedVolume_data() {
+  QTest::addColumn<QString>("volume");
+  QTest::newRow("root folder without any entry") << "empty";
+  QTest::newRow("root folder missing") << "missing";
+}
+
+void OpenDirTest::refusedVolume() {
+  QFETCH(QString, volume);
+  ChangeDir([&](TFrm_OpenDir* shown) {
+    DoubleClickEntry(shown->DirectoryList, "alpha");
+    QCOMPARE(LastDrive, volA_);
+    ChooseVolume(shown->DriveCombo, Path(volume));
+    QCOMPARE(refusals_.size(), size_t(1));
+    // The drive box was already back when the message came up.
+    QCOMPARE(refusals_[0].text, kRefused);
+    QCOMPARE(refusals_[0].comboDrive, volA_);
+    QCOMPARE(refusals_[0].listDirectory, films_ + "/alpha");
+    QCOMPARE(shown->DriveCombo->Drive(), volA_);
+    QCOMPARE(shown->DriveCombo->currentData().toString(), volA_);
+    QCOMPARE(shown->DirectoryList->Directory(), films_ + "/alpha");
+    QCOMPARE(LastDrive, volA_);
+    QTest::mouseClick(shown->Btn_Select, Qt::LeftButton);
+  });
+  QCOMPARE(Text::FromPath(Op_Film::FilmPath), films_ + "/alpha/");
+  QCOMPARE(shown_.size(), size_t(1));
+  QCOMPARE(shown_[0].kind, Msg::Kind::Plain);
+}
+
+void OpenDirTest::refusedTwiceWhenLastDriveIsGoneToo() {
+  const QString volB = Path("volB");
+  Op_Film::FilmPath = Text::ToPath(volB + "/");
+  ChangeDir([&](TFrm_OpenDir* shown) {
+    QCOMPARE(LastDrive, volB);
+    QVERIFY(QFile::remove(volB + "/seul.film"));  // the volume is now empty
+    ChooseVolume(shown->DriveCombo, Path("empty"));
+    QCOMPARE(refusals_.size(), size_t(2));
+    for (const Refusal& refusal : refusals_) {
+      QCOMPARE(refusal.text, kRefused);
+      QCOMPARE(refusal.comboDrive, volB);
+    }
+    QCOMPARE(shown->DriveCombo->Drive(), volB);
+    QCOMPARE(shown->DirectoryList->Directory(), volB);
+    QCOMPARE(LastDrive, volB);
+    QTest::mouseClick(shown->Btn_Annule, Qt::LeftButton);
+  });
+  WriteFilm(volB + "/seul.film", "Seul");
+}
+
+void OpenDirTest::firstRefusalOfARunGoesToSlash() {
+  ChangeDir([](TFrm_OpenDir* shown) { shown->reject(); });  // drive box now on volA
+  Frm_OpenDir->FormCreate();
+  QCOMPARE(LastDrive, QString("/"));
+  ChangeDir([&](TFrm_OpenDir* shown) {
+    QCOMPARE(LastDrive, QString("/"));  // the drive box did not change
+    ChooseVolume(shown->DriveCombo, Path("empty"));
+    QCOMPARE(refusals_.size(), size_t(1));
+    QCOMPARE(refusals_[0].comboDrive, QString("/"));
+    QCOMPARE(shown->DirectoryList->Drive(), QString("/"));
+    QCOMPARE(LastDrive, QString("/"));
+    QTest::mouseClick(shown->Btn_Annule, Qt::LeftButton);
+  });
+}
+
+void OpenDirTest::refusedWhilePreparing() {
+  Frm_OpenDir->FormCreate();
+  Op_Film::FilmPath = Text::ToPath(Path("empty") + "/");
+  ChangeDir([&](TFrm_OpenDir* shown) {
+    QCOMPARE(refusals_.size(), size_t(1));
+    QVERIFY(!refusals_[0].dialogVisible);  // shown before the dialog opened
+    QCOMPARE(shown->DriveCombo->Drive(), QString("/"));
+    QCOMPARE(shown->DirectoryList->Drive(), QString("/"));
+    QTest::mouseClick(shown->Btn_Annule, Qt::LeftButton);
+  });
+  QCOMPARE(Text::FromPath(Op_Film::FilmPath), Path("empty") + "/");
+}
+
+void OpenDirTest::unwritableStoreStillLoadsTheNewDirectory() {
+  const QString blocker = Path("un-fichier");
+  {
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  }
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, blocker + "/config");
+  ChangeDir([&](TFrm_OpenDir* shown) {
+    DoubleClickEntry(shown->DirectoryList, volA_);
+    DoubleClickEntry(shown->DirectoryList, "autres");
+    QTest::mouseClick(shown->Btn_Select, Qt::LeftButton);
+  });
+  UseConfigHome(Path("config"));
+
+  QCOMPARE(shown_.size(), size_t(1));
+  QCOMPARE(shown_[0].kind, Msg::Kind::TopLevel);
+  QVERIFY2(shown_[0].text.contains("FilmPath"), qPrintable(shown_[0].text));
+  QCOMPARE(Text::FromPath(Op_Film::FilmPath), volA_ + "/autres/");
+  QCOMPARE(ListedTitles(), QStringList({"Casablanca"}));
+  QCOMPARE(StoredValue("FilmPath"), QString("avant"));
+}
+
+QTEST_MAIN(OpenDirTest)
+#include "tst_opendir.moc"

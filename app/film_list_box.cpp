@@ -246,20 +246,21 @@ void FilmListBox::mousePressEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
-  const bool onItem = indexAt(event->position().toPoint()).isValid();
+  pressedOnItem_ = indexAt(event->position().toPoint()).isValid();
   QListView::mousePressEvent(event);
-  // A click on an entry shows it even when it was already selected (the
-  // find box may have moved the selection without showing the card).
-  if (onItem && !programmatic_ && ItemIndex() >= 0) {
-    emit Click();
-  }
 }
 
-void FilmListBox::mouseMoveEvent(QMouseEvent* event) {
-  const int before = ItemIndex();
-  QListView::mouseMoveEvent(event);
-  if ((event->buttons() & Qt::LeftButton) && ItemIndex() != before && ItemIndex() >= 0) {
-    emit Click();
+void FilmListBox::mouseReleaseEvent(QMouseEvent* event) {
+  // Raised once the view has settled the selection (it selects an entry
+  // that was already selected only on release), so that the handler may
+  // move it. A click on the selected entry shows it again: the find box may
+  // have moved the selection without showing the card.
+  QListView::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && pressedOnItem_) {
+    pressedOnItem_ = false;
+    if (!programmatic_ && ItemIndex() >= 0) {
+      emit Click();
+    }
   }
 }
 
@@ -269,6 +270,7 @@ void FilmListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     return;
   }
   const bool onItem = indexAt(event->position().toPoint()).isValid();
+  pressedOnItem_ = false;  // the double click is its own event
   QListView::mouseDoubleClickEvent(event);
   if (onItem && ItemIndex() >= 0) {
     emit DblClick();

@@ -44,7 +44,7 @@ class FilmListBox : public QListView {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
@@ -53,4 +53,5 @@ class FilmListBox : public QListView {
  private:
   FilmListModel* model_;
   bool programmatic_ = false;
+  bool pressedOnItem_ = false;
 };

@@ -1,0 +1,636 @@
+// Browsing a catalogue in the real catalogue window: the film list, the card
+// display, find-as-you-type, and the commands that open the poster window.
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/film_list_box.h"
+#include "app/olun.h"
+#include "app/program.h"
+#include "cards/op_film.h"
+#include "platform/messages.h"
+#include "platform/text.h"
+#include "platform/widgets.h"
+#include "viewer/show.h"
+
+namespace {
+
+struct CardFile {
+  CardFile(QString file, QString title, QString director = "Réalisateur", QSize poster = {})
+      : file(std::move(file)), title(std::move(title)), director(std::move(director)),
+        poster(poster) {}
+  QString file;  // name in the film directory
+  QString title;
+  QString director;
+  QSize poster;  // no poster when empty
+};
+
+// Eight lines in Windows-1252 with CR LF, as the cards are stored.
+void WriteCard(const QString& path, const QStringList& lines) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  std::string bytes;
+  for (const QString& line : lines) {
+    bytes += Text::ToAnsi(line) + "\r\n";
+  }
+  file.write(bytes.data(), qint64(bytes.size()));
+}
+
+void WritePoster(const QString& path, QSize size) {
+  QImage picture(size, QImage::Format_RGB32);
+  picture.fill(Qt::darkBlue);
+  QVERIFY(picture.save(path, "JPG"));
+}
+
+QString PosterOf(const QString& folder, const QString& file) {
+  return folder + QFileInfo(file).completeBaseName() + ".jpg";
+}
+
+QStringList ListedTitles() {
+  QStringList titles;
+  for (const std::string& title : Frm_Olun->Lst_Film->Items()) {
+    titles << Text::FromAnsi(title);
+  }
+  return titles;
+}
+
+QString Selected() {
+  const int index = Frm_Olun->Lst_Film->ItemIndex();
+  return index < 0 ? QString("<none>") : Text::FromAnsi(Frm_Olun->Lst_Film->Item(index));
+}
+
+// What a command did about the poster window: it is closed again at once.
+struct PosterWindow {
+  bool opened = false;
+  QString caption;
+  QSize picture;
+};
+
+PosterWindow CatchPosterWindow(const std::function<void()>& action) {
+  PosterWindow seen;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!Frm_Img->isVisible()) {
+      return;
+    }
+    seen.opened = true;
+    seen.caption = Frm_Img->windowTitle();
+    seen.picture = Frm_Img->Img_Show->pixmap().size();
+    Frm_Img->reject();
+  });
+  poll.start();
+  action();
+  return seen;
+}
+
+void ClickEntry(int index) {
+  FilmListBox* list = Frm_Olun->Lst_Film;
+  const QModelIndex item = list->model()->index(index, 0);
+  list->scrollTo(item);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+}
+
+void DoubleClickEntry(int index) {
+  FilmListBox* list = Frm_Olun->Lst_Film;
+  const QRect place = list->visualRect(list->model()->index(index, 0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, place.center());
+}
+
+const QPoint kNoPicHidden(113, 185);  // moved out of the 113 x 185 poster box
+const QPoint kNoPicShown(20, 59);
+
+}  // namespace
+
+class BrowseTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void init();
+
+  void startUpLoadsTheStoredFolder();
+  void listOrderAndCount();
+  void entriesEqualButForCaseLeadToTheirOwnCard();
+  void folderWithoutCards_data();
+  void folderWithoutCards();
+  void refreshSeesNewCardsAndFillsTheFindBox();
+  void unreadableCardDuringTheLoad();
+  void findRule_data();
+  void findRule();
+  void enterThenEnter_data();
+  void enterThenEnter();
+  void viewCommands_data();
+  void viewCommands();
+  void cardWithAndWithoutPoster();
+  void viewCommandNeverRereadsThePoster();
+  void posterThatIsNoJpeg_data();
+  void posterThatIsNoJpeg();
+  void cardVanishedSinceTheLoad();
+
+ private:
+  // A new film directory holding `cards`; the path ends with "/".
+  QString Catalogue(const std::vector<CardFile>& cards);
+  // Makes `folder` the film directory and loads it with "Ra&fraichir".
+  void Open(const QString& folder);
+  std::vector<Msg::Shown> Errors() const;
+
+  std::unique_ptr<QTemporaryDir> temp_;
+  QString startFolder_;
+  int catalogues_ = 0;
+  std::vector<Msg::Shown> shown_;
+};
+
+QString BrowseTest::Catalogue(const std::vector<CardFile>& cards) {
+  const QString folder = temp_->filePath(QString("films%1").arg(++catalogues_)) + "/";
+  if (!QDir().mkpath(folder)) {
+    qFatal("cannot make %s", qPrintable(folder));
+  }
+  for (const CardFile& card : cards) {
+    WriteCard(folder + card.file, {card.title, card.director, "1979", "USA", "Science-fiction",
+                                   "117", "Sigourney Weaver;Tom Skerritt", "Un résumé."});
+    if (!card.poster.isEmpty()) {
+      WritePoster(PosterOf(folder, card.file), card.poster);
+    }
+  }
+  return folder;
+}
+
+void BrowseTest::Open(const QString& folder) {
+  Op_Film::FilmPath = Text::ToPath(folder);
+  Frm_Olun->Btn_Refresh->click();
+}
+
+std::vector<Msg::Shown> BrowseTest::Errors() const {
+  std::vector<Msg::Shown> errors;
+  for (const Msg::Shown& box : shown_) {
+    if (box.kind == Msg::Kind::TopLevel || box.kind == Msg::Kind::Error) {
+      errors.push_back(box);
+    }
+  }
+  return errors;
+}
+
+void BrowseTest::initTestCase() {
+  temp_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(temp_->isValid());
+  const QString configHome = temp_->filePath("config");
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome));
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configHome);
+  startFolder_ = Catalogue({{"casablanca.film", "Casablanca"}, {"alien.film", "Alien"}});
+  {
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Brisavel", "Ombrelune");
+    store.setValue("FilmPath", startFolder_);
+  }
+  Msg::SetMessageHook([this](const Msg::Shown& box) {
+    shown_.push_back(box);
+    return true;
+  });
+  Msg::SetApplicationTitle("Ombrelune");
+  CreateForms();
+  QVERIFY(Frm_Olun != nullptr && Frm_Img != nullptr);
+  Frm_Olun->show();
+  QVERIFY(QTest::qWaitForWindowActive(Frm_Olun));
+}
+
+void BrowseTest::cleanupTestCase() {
+  DestroyForms();
+  Msg::SetMessageHook({});
+  temp_.reset();
+}
+
+void BrowseTest::init() {
+  shown_.clear();
+  Frm_Olun->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(Frm_Olun));
+}
+
+void BrowseTest::startUpLoadsTheStoredFolder() {
+  QCOMPARE(Op_Film::FilmPath, Text::ToPath(startFolder_));
+  QCOMPARE(ListedTitles(), QStringList({"Alien", "Casablanca"}));
+  QCOMPARE(Selected(), QString("Alien"));
+  QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Alien"));
+  QCOMPARE(Frm_Olun->StatusPanel(1), QString("alien.film"));
+}
+
+void BrowseTest::listOrderAndCount() {
+  const QString folder = Catalogue({
+      {"01.film", "Zorro"},
+      {"02.FILM", "alien", "Premier"},
+      {"03.film", "Alien", "Deuxième"},
+      {"04.Film", "ALIEN", "Troisième"},
+      {"05.film", "Amadeus"},
+      {"06.film", "Alien", "Quatrième"},
+      {"07.film", "Été meurtrier"},
+      {"08.film", "", "Sans titre"},
+      {"09.film", "Brazil"},
+  });
+  QVERIFY(QDir().mkdir(folder + "dossier.film"));
+  WriteCard(folder + "notes.film.bak", {"Pas une fiche"});
+  Open(folder);
+
+  // Case ignored, accented letters at their place in the alphabet, equal
+  // titles kept apart in listing order.
+  QCOMPARE(ListedTitles(), QStringList({"", "alien", "Alien", "ALIEN", "Alien", "Amadeus", "Brazil",
+                                  "Été meurtrier", "Zorro"}));
+  QCOMPARE(Op_Film::FilmCount, 9);
+  QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films (9)"));
+  QCOMPARE(Frm_Olun->StatusPanel(0), folder);
+  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 0);
+  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Sans titre"));
+  QCOMPARE(Frm_Olun->StatusPanel(1), QString("08.film"));
+
+  // Both "Alien" entries lead to the card listed first; the find box then
+  // moves the selection to the first entry that matches the title.
+  ClickEntry(4);
+  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Deuxième"));
+  QCOMPARE(Frm_Olun->StatusPanel(1), QString("03.film"));
+  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 1);
+  QCOMPARE(Frm_Olun->Lst_Film->toolTip(), QString("alien"));
+
+  // A card added keeps the order; equal titles go after their equals.
+  QCOMPARE(Frm_Olun->Lst_Film->Add(Text::ToAnsi("aLiEn")), 5);
+  QCOMPARE(Frm_Olun->Lst_Film->Add(Text::ToAnsi("Zèbre")), 9);
+  QCOMPARE(Frm_Olun->Lst_Film->Add(Text::ToAnsi("")), 1);
+}
+
+void BrowseTest::entriesEqualButForCaseLeadToTheirOwnCard() {
+  Open(Catalogue({{"a.film", "alien", "Petit"}, {"b.film", "ALIEN", "Grand"}}));
+  QCOMPARE(ListedTitles(), QStringList({"alien", "ALIEN"}));
+  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Petit"));
+
+  // The title test is exact: the later entry shows its own card, chosen
+  // with the keyboard. The find box already held "ALIEN", so the selection
+  // stays where it is.
+  Frm_Olun->Lst_Film->setFocus();
+  QTest::keyClick(Frm_Olun->Lst_Film, Qt::Key_Down);
+  QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("ALIEN"));
+  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Grand"));
+  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 1);
+  QCOMPARE(Frm_Olun->Lst_Film->toolTip(), QString("ALIEN"));
+  QTest::keyClick(Frm_Olun->Lst_Film, Qt::Key_Up);
+  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Petit"));
+
+  // A click on the entry already selected shows its card again.
+  QTest::keyClicks(Frm_Olun->Edt_Find, "X");  // matches nothing: the selection stays
+  Frm_Olun->Lst_Film->SetItemIndex(1);
+  ClickEntry(1);
+  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Grand"));
+  // The box changed from "X" to "ALIEN": the selection moves to the first match.
+  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 0);
+  QCOMPARE(Frm_Olun->Lst_Film->toolTip(), QString("alien"));
+}
+
+void BrowseTest::folderWithoutCards_data() {
+  QTest::addColumn<bool>("exists");
+  QTest::newRow("empty folder") << true;
+  QTest::newRow("missing folder") << false;
+}
+
+void BrowseTest::folderWithoutCards() {
+  QFETCH(bool, exists);
+  Open(Catalogue({{"Casablanca.FILM", "Casablanca", "Curtiz"}}));
+  QCOMPARE(Frm_Olun->Edt_Find->text(), QString("CASABLANCA"));
+
+  QString folder = Catalogue({});
+  if (!exists) {
+    QVERIFY(QDir(folder).removeRecursively());
+  }
+  Open(folder);
+  QVERIFY(Errors().empty());
+  QCOMPARE(Frm_Olun->Lst_Film->Count(), 0);
+  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), -1);
+  QCOMPARE(Op_Film::FilmCount, 0);
+  QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films (0)"));
+  QCOMPARE(Frm_Olun->StatusPanel(0), folder);
+  // The panel keeps the card shown before; only "Pas d'affiche" goes away.
+  QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Casablanca"));
+  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Curtiz"));
+  QCOMPARE(Frm_Olun->StatusPanel(1), QString("Casablanca.FILM"));
+  QCOMPARE(Frm_Olun->Lbl_NoPic->pos(), kNoPicHidden);
+  QCOMPARE(Frm_Olun->Edt_Find->text(), QString("CASABLANCA"));
+}
+
+void BrowseTest::refreshSeesNewCardsAndFillsTheFindBox() {
+  const QString folder = Catalogue({{"casablanca.film", "Casablanca"}});
+  Open(folder);
+  WriteCard(folder + "amelie.film", {"amélie", "Jeunet"});
+  Frm_Olun->Lst_Film->setFocus();
+
+  Frm_Olun->Btn_Refresh->click();
+  QCOMPARE(ListedTitles(), QStringList({"amélie", "Casablanca"}));
+  QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films (2)"));
+  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Jeunet"));
+  // The first title in capitals, focused and wholly selected, ready to be
+  // typed over.
+  QCOMPARE(Frm_Olun->Edt_Find->text(), QString("AMÉLIE"));
+  QCOMPARE(Frm_Olun->focusWidget(), static_cast<QWidget*>(Frm_Olun->Edt_Find));
+  QCOMPARE(Frm_Olun->Edt_Find->selectedText(), QString("AMÉLIE"));
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void BrowseTest::unreadableCardDuringTheLoad() {
+  Open(Catalogue({{"casablanca.film", "Casablanca", "Curtiz"}}));
+  const QString caption = Frm_Olun->Frame_LstFilm->title();
+  const QString panel0 = Frm_Olun->StatusPanel(0);
+
+  // A card whose reading fails: the process's own memory at address 0.
+  const QString folder = Catalogue({{"a.film", "Alien"}, {"z.film", "Zorro"}});
+  QVERIFY(QFile::link("/proc/self/mem", folder + "m.film"));
+  Open(folder);
+
+  const auto errors = Errors();
+  QCOMPARE(errors.size(), std::size_t{1});
+  QCOMPARE(errors[0].kind, Msg::Kind::TopLevel);
+  QCOMPARE(errors[0].caption, QString("Ombrelune"));
+  // The titles read before stay; the count includes the failing card.
+  QCOMPARE(ListedTitles(), QStringList({"Alien"}));
+  QCOMPARE(Op_Film::FilmCount, 2);
+  QCOMPARE(Frm_Olun->Frame_LstFilm->title(), caption);
+  QCOMPARE(Frm_Olun->StatusPanel(0), panel0);
+  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Curtiz"));
+  QCOMPARE(Frm_Olun->Edt_Find->text(), QString("CASABLANCA"));
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void BrowseTest::findRule_data() {
+  QTest::addColumn<QStringList>("titles");
+  QTest::addColumn<QString>("typed");    // "\b" is Backspace
+  QTest::addColumn<bool>("atOnce");      // written in one change instead of typed
+  QTest::addColumn<QString>("selected");
+
+  const QStringList films{"Alien", "Alligator", "Amadeus", "Zorro"};
+  QTest::newRow("A") << films << "A" << false << "Alien";
+  QTest::newRow("AL") << films << "AL" << false << "Alien";
+  QTest::newRow("ALL") << films << "ALL" << false << "Alligator";
+  QTest::newRow("ALLX keeps Alligator") << films << "ALLX" << false << "Alligator";
+  QTest::newRow("AM") << films << "AM" << false << "Amadeus";
+  QTest::newRow("small letters") << films << "ali" << false << "Alien";
+  QTest::newRow("IEN: beginnings only") << films << "IEN" << false << "Zorro";
+  QTest::newRow("longer than every title") << films << "ALIGATORS" << true << "Zorro";
+  QTest::newRow("emptied box selects the first") << films << "Z\b" << false << "Alien";
+  const QStringList amelie{"Amélie", "Zorro"};
+  QTest::newRow("AM finds Amélie") << amelie << "AM" << false << "Amélie";
+  QTest::newRow("AMÉ does not") << amelie << "AMÉ" << true << "Zorro";
+}
+
+void BrowseTest::findRule() {
+  QFETCH(QStringList, titles);
+  QFETCH(QString, typed);
+  QFETCH(bool, atOnce);
+  QFETCH(QString, selected);
+
+  std::vector<CardFile> cards;
+  for (const QString& title : titles) {
+    cards.emplace_back(QString("f%1.film").arg(cards.size()), title);
+  }
+  const QString folder = Catalogue(cards);
+  Open(folder);
+  Frm_Olun->Edt_Find->clear();
+  Frm_Olun->Lst_Film->SetItemIndex(Frm_Olun->Lst_Film->Count() - 1);
+  const QString shown = Frm_Olun->SLbl_Titre->text();
+  // The find works on the list alone.
+  QVERIFY(QDir(folder).removeRecursively());
+
+  Frm_Olun->Edt_Find->setFocus();
+  if (atOnce) {
+    Frm_Olun->Edt_Find->SetText(typed);
+  } else {
+    QTest::keyClicks(Frm_Olun->Edt_Find, typed);
+  }
+  QCOMPARE(Selected(), selected);
+  // Only the selection moves: the panel keeps the card shown before.
+  QCOMPARE(Frm_Olun->SLbl_Titre->text(), shown);
+  QVERIFY(Errors().empty());
+}
+
+void BrowseTest::enterThenEnter_data() {
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<bool>("secondEnterOpens");
+  QTest::newRow("plain title") << "Alien"
+                               << "ALI" << true;
+  // The box holds "AMÉLIE", the title folds to "AMéLIE": the card is shown again.
+  QTest::newRow("small accented letter") << "Amélie"
+                                         << "AM" << false;
+}
+
+void BrowseTest::enterThenEnter() {
+  QFETCH(QString, title);
+  QFETCH(QString, typed);
+  QFETCH(bool, secondEnterOpens);
+  Open(Catalogue({{"a.film", title, "Quelqu'un", {120, 160}}, {"z.film", "Zorro", "Autre"}}));
+  CaseEdit* find = Frm_Olun->Edt_Find;
+
+  // Show Zorro first, then type the beginning of the other title over it.
+  find->setFocus();
+  find->selectAll();
+  QTest::keyClicks(find, "Z");
+  QTest::keyClick(find, Qt::Key_Return);
+  QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Zorro"));
+  QCOMPARE(find->selectedText(), QString("ZORRO"));
+  QTest::keyClicks(find, typed);
+  QCOMPARE(Selected(), title);
+  QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Zorro"));
+
+  // First Enter: the card, and its whole title selected in the box.
+  PosterWindow first = CatchPosterWindow([&] { QTest::keyClick(find, Qt::Key_Return); });
+  QVERIFY(!first.opened);
+  QCOMPARE(Frm_Olun->SLbl_Titre->text(), title);
+  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Quelqu'un"));
+  QCOMPARE(find->text(), title.toUpper());
+  QCOMPARE(find->selectedText(), title.toUpper());
+  QCOMPARE(Frm_Olun->focusWidget(), static_cast<QWidget*>(find));
+  QCOMPARE(Frm_Olun->Lst_Film->toolTip(), title);
+
+  // Second Enter: the poster window, or the card once more.
+  PosterWindow second = CatchPosterWindow([&] { QTest::keyClick(find, Qt::Key_Return); });
+  QCOMPARE(second.opened, secondEnterOpens);
+  if (secondEnterOpens) {
+    QCOMPARE(second.caption, "[" + title + "] Ombrelune");
+    QCOMPARE(second.picture, QSize(120, 160));
+  } else {
+    QCOMPARE(find->selectedText(), title.toUpper());
+  }
+  QCOMPARE(Msg::ApplicationTitle(), QString("Ombrelune"));
+}
+
+void BrowseTest::viewCommands_data() {
+  QTest::addColumn<QString>("way");
+  QTest::addColumn<bool>("poster");
+  for (const char* way :
+       {"Voir", "double click on the title", "double click on the thumbnail",
+        "first item of the thumbnail menu", "Enter in the list"}) {
+    QTest::addRow("%s, poster", way) << QString(way) << true;
+    QTest::addRow("%s, no poster", way) << QString(way) << false;
+  }
+}
+
+void BrowseTest::viewCommands() {
+  QFETCH(QString, way);
+  QFETCH(bool, poster);
+  // The first card always has a poster: the window must not show a poster
+  // of a card shown before.
+  Open(Catalogue({{"a.film", "Alien", "Scott", {90, 140}},
+                  {"b.film", "Brazil", "Gilliam", poster ? QSize(140, 90) : QSize()}}));
+  ClickEntry(1);
+  QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Brazil"));
+
+  const PosterWindow seen = CatchPosterWindow([&] {
+    if (way == "Voir") {
+      QTest::mouseClick(Frm_Olun->Btn_View, Qt::LeftButton);
+    } else if (way == "double click on the title") {
+      DoubleClickEntry(1);
+    } else if (way == "double click on the thumbnail") {
+      QTest::mouseDClick(Frm_Olun->Img, Qt::LeftButton);
+    } else if (way == "first item of the thumbnail menu") {
+      Frm_Olun->PopMnu_Filename->trigger();
+    } else {
+      Frm_Olun->Lst_Film->setFocus();
+      QTest::keyClick(Frm_Olun->Lst_Film, Qt::Key_Return);
+    }
+  });
+  QCOMPARE(seen.opened, poster);
+  if (poster) {
+    QCOMPARE(seen.caption, QString("[Brazil] Ombrelune"));
+    QCOMPARE(seen.picture, QSize(140, 90));
+  }
+  QVERIFY(Errors().empty());
+}
+
+void BrowseTest::cardWithAndWithoutPoster() {
+  const QString folder = Catalogue({{"Alien.FILM", "Alien", "Ridley Scott", {200, 300}}});
+  WriteCard(folder + "casablanca.film",
+            {"Casablanca", "Michael Curtiz", "1942", "USA", "Drame", "102",
+             "Humphrey Bogart;Ingrid Bergman;", "Rick tient un café à Casablanca."});
+  Open(folder);
+
+  // With a poster.
+  QCOMPARE(Selected(), QString("Alien"));
+  QCOMPARE(Frm_Olun->PosterThumb.size(), QSize(97, 129));
+  QVERIFY(!Frm_Olun->Img->pixmap().isNull());
+  QCOMPARE(Frm_Olun->Lbl_NoPic->pos(), kNoPicHidden);
+  QCOMPARE(Frm_Olun->PopMnu_Filename->text(), folder + "Alien.jpg");
+  QCOMPARE(Frm_Olun->StatusPanel(1), QString("Alien.FILM"));
+  QCOMPARE(Frm_Olun->Edt_Find->text(), QString("ALIEN"));
+
+  // Without: every field from its own line, and the poster box emptied.
+  ClickEntry(1);
+  const std::pair<QLabel*, QString> fields[] = {
+      {Frm_Olun->SLbl_Titre, "Casablanca"}, {Frm_Olun->SLbl_Realisateur, "Michael Curtiz"},
+      {Frm_Olun->SLbl_Annee, "1942"},       {Frm_Olun->SLbl_Nationalite, "USA"},
+      {Frm_Olun->SLbl_Type, "Drame"},       {Frm_Olun->SLbl_Duree, "102"},
+  };
+  for (const auto& [label, text] : fields) {
+    QCOMPARE(label->text(), text);
+    QCOMPARE(label->toolTip(), text);
+  }
+  QStringList actors;
+  for (int i = 0; i < Frm_Olun->Lst_Acteurs->count(); ++i) {
+    actors << Frm_Olun->Lst_Acteurs->item(i)->text();
+  }
+  QCOMPARE(actors, QStringList({"Humphrey Bogart", "Ingrid Bergman", ""}));
+  QCOMPARE(Frm_Olun->Resume->toPlainText(), QString("Rick tient un café à Casablanca."));
+  QCOMPARE(Frm_Olun->Edt_Find->text(), QString("CASABLANCA"));
+  QCOMPARE(Frm_Olun->StatusPanel(1), QString("casablanca.film"));
+  QCOMPARE(Frm_Olun->Lst_Film->toolTip(), QString("Casablanca"));
+
+  QVERIFY(Frm_Olun->Img->pixmap().isNull());
+  QVERIFY(Frm_Olun->PosterBytes.isEmpty());
+  QCOMPARE(Frm_Olun->Lbl_NoPic->pos(), kNoPicShown);
+  // The menu item keeps the path of the last poster shown.
+  QCOMPARE(Frm_Olun->PopMnu_Filename->text(), folder + "Alien.jpg");
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void BrowseTest::viewCommandNeverRereadsThePoster() {
+  const QString folder = Catalogue({{"alien.film", "Alien", "Scott", {210, 310}}});
+  Open(folder);
+  QVERIFY(QFile::remove(folder + "alien.jpg"));
+  const PosterWindow seen =
+      CatchPosterWindow([] { QTest::mouseClick(Frm_Olun->Btn_View, Qt::LeftButton); });
+  QVERIFY(seen.opened);
+  QCOMPARE(seen.picture, QSize(210, 310));
+  QVERIFY(Errors().empty());
+}
+
+void BrowseTest::posterThatIsNoJpeg_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("not a JPEG") << QByteArray("Ceci n'est pas une affiche.") << "Erreur JPEG #53.";
+  QTest::newRow("empty file") << QByteArray() << "Erreur JPEG #42.";
+}
+
+void BrowseTest::posterThatIsNoJpeg() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, message);
+  const QString folder = Catalogue({{"a.film", "Alien", "Scott", {100, 150}}});
+  WriteCard(folder + "b.film", {"Brazil", "Gilliam", "1985", "", "", "", "Jonathan Pryce", ""});
+  QFile poster(folder + "b.jpg");
+  QVERIFY(poster.open(QIODevice::WriteOnly));
+  poster.write(bytes);
+  poster.close();
+  Open(folder);
+  const qint64 thumb = Frm_Olun->Img->pixmap().cacheKey();
+  const QByteArray posterBytes = Frm_Olun->PosterBytes;
+
+  ClickEntry(1);
+  const auto errors = Errors();
+  QCOMPARE(errors.size(), std::size_t{1});
+  QCOMPARE(errors[0].kind, Msg::Kind::TopLevel);
+  QCOMPARE(errors[0].caption, QString("Ombrelune"));
+  QCOMPARE(errors[0].text, message);
+  // The display stopped at the poster: the previous card's picture and
+  // texts remain, and the view command still shows that picture.
+  QCOMPARE(Frm_Olun->Img->pixmap().cacheKey(), thumb);
+  QCOMPARE(Frm_Olun->PosterBytes, posterBytes);
+  QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Alien"));
+  QCOMPARE(Frm_Olun->Lst_Acteurs->item(0)->text(), QString("Sigourney Weaver"));
+  QCOMPARE(Frm_Olun->StatusPanel(1), QString("a.film"));
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void BrowseTest::cardVanishedSinceTheLoad() {
+  const QString folder = Catalogue({{"a.film", "Alien", "Scott", {100, 150}}});
+  WriteCard(folder + "b.film", {"Brazil", "Gilliam"});
+  Open(folder);
+  QVERIFY(QFile::remove(folder + "b.film"));
+
+  ClickEntry(1);
+  const auto errors = Errors();
+  QCOMPARE(errors.size(), std::size_t{1});
+  QCOMPARE(errors[0].kind, Msg::Kind::TopLevel);
+  // The folder itself was read in place of the card.
+  QCOMPARE(errors[0].text, QString("Accès au fichier refusé."));
+  // Poster box and actor list already show the missing card; the rest is
+  // still the card shown before.
+  QCOMPARE(Frm_Olun->Lbl_NoPic->pos(), kNoPicShown);
+  QVERIFY(Frm_Olun->Img->pixmap().isNull());
+  QCOMPARE(Frm_Olun->Lst_Acteurs->count(), 0);
+  QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Alien"));
+  QCOMPARE(Frm_Olun->StatusPanel(1), QString("a.film"));
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+QTEST_MAIN(BrowseTest)
+#include "tst_browse.moc"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <numeric>
 
-#include "platform/text.h"
+#include "cards/ansi.h"
 
 namespace {
 
@@ -27,6 +27,17 @@ QCollator MakeCollator() {
   QCollator collator(locale);
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   return collator;
+}
+
+// Windows-1252 to QString in one pass: a load converts every title once for
+// its sort key, so this stays a plain table walk.
+QString FromAnsi(const std::string& ansi) {
+  QString text(static_cast<qsizetype>(ansi.size()), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (unsigned char byte : ansi) {
+    *out++ = QChar(static_cast<char16_t>(Ansi::ToUnicode(byte)));
+  }
+  return text;
 }
 
 unsigned char FoldAscii(unsigned char c) {
@@ -66,7 +77,7 @@ class FilmListModel : public QAbstractListModel {
     if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole) {
       return {};
     }
-    return Text::FromAnsi(titles_[index.row()]);
+    return FromAnsi(titles_[index.row()]);
   }
 
   const std::vector<std::string>& Titles() const { return titles_; }
@@ -77,7 +88,7 @@ class FilmListModel : public QAbstractListModel {
     std::vector<QCollatorSortKey> keys;
     keys.reserve(titles.size());
     for (const std::string& title : titles) {
-      keys.push_back(collator_.sortKey(Text::FromAnsi(title)));
+      keys.push_back(collator_.sortKey(FromAnsi(title)));
     }
     std::vector<std::size_t> order(titles.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
@@ -103,11 +114,11 @@ class FilmListModel : public QAbstractListModel {
   }
 
   int Add(const std::string& title) {
-    const QString text = Text::FromAnsi(title);
+    const QString text = FromAnsi(title);
     // After every entry that sorts equal, as the load places it.
     const auto place = std::upper_bound(
         titles_.begin(), titles_.end(), text, [this](const QString& value, const std::string& entry) {
-          return collator_.compare(value, Text::FromAnsi(entry)) < 0;
+          return collator_.compare(value, FromAnsi(entry)) < 0;
         });
     const int row = static_cast<int>(place - titles_.begin());
     beginInsertRows(QModelIndex(), row, row);

@@ -56,7 +56,7 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
   widget->setPalette(palette);
 }
 
-// List entries are 13 pixels high, whatever the style would make them.
+// Actor entries are 13 pixels high, whatever the style would make them.
 class FixedHeightDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -153,8 +153,7 @@ void TFrm_Olun::BuildControls() {
   Edt_Find->SetCharCase(CharCase::Upper);
   SetBounds(Edt_Find, 8, 24, 281, 21);
   Lst_Film = new FilmListBox(Frame_LstFilm);
-  Lst_Film->setObjectName("Lst_Film");
-  Lst_Film->setItemDelegate(new FixedHeightDelegate(Lst_Film));
+  Lst_Film->setObjectName("Lst_Film");  // its entries are 13 pixels high already
   SetBounds(Lst_Film, 8, 48, 281, 337);
   Btn_Refresh = NewButton(Frame_LstFilm, "Btn_Refresh", "Ra&fraichir", 8, 392, 89, 25);
   Btn_Add = NewButton(Frame_LstFilm, "Btn_Add", "&Ajouter...", 104, 392, 89, 25);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -91,7 +92,7 @@ class StartupTest : public QObject {
   void tabOrder();
   void popupMenus_data();
   void popupMenus();
-  void statusBarAndHiddenControls();
+  void controlSettings();
 
  private:
   void Start();
@@ -604,7 +605,7 @@ void StartupTest::popupMenus() {
   popup->close();
 }
 
-void StartupTest::statusBarAndHiddenControls() {
+void StartupTest::controlSettings() {
   Start();
   Frm_Olun->show();
   QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
@@ -630,6 +631,19 @@ void StartupTest::statusBarAndHiddenControls() {
   QCOMPARE(Frm_Olun->Btn_Print->toolTip(), QString("Imprimer la liste des films"));
   QVERIFY(Frm_Olun->Resume->toolTip().isEmpty());
   QVERIFY(Frm_Olun->Resume->isReadOnly());
+
+  QVERIFY(Frm_Olun->Resume->wordWrapMode() != QTextOption::NoWrap);
+  QCOMPARE(Frm_Olun->Resume->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  QCOMPARE(Frm_Olun->Resume->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  QCOMPARE(Frm_Olun->Edt_Find->GetCharCase(), CharCase::Upper);
+
+  // Both lists have entries 13 pixels high, in the order they are given.
+  Frm_Olun->Lst_Acteurs->clear();
+  Frm_Olun->Lst_Acteurs->addItems({"Zoé", "Anna"});
+  QCOMPARE(Frm_Olun->Lst_Acteurs->item(0)->text(), QString("Zoé"));
+  QCOMPARE(Frm_Olun->Lst_Acteurs->sizeHintForRow(0), 13);
+  Frm_Olun->Lst_Film->Add("Alien");
+  QCOMPARE(Frm_Olun->Lst_Film->sizeHintForRow(0), 13);
 
   // The clipboard carrier is never seen nor reached.
   QVERIFY(!Frm_Olun->Clp->isVisible());

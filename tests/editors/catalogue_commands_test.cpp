@@ -1,0 +1,327 @@
+// The catalogue window's commands that change the catalogue: add, modify
+// and delete, through the real window and its modal dialogs.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "app/film_list_box.h"
+#include "app/olun.h"
+#include "app/program.h"
+#include "editors/add.h"
+#include "editors/edit.h"
+#include "platform/widgets.h"
+#include "tests/editors/dialog_fixture.h"
+
+namespace {
+
+QStringList ListedTitles() {
+  QStringList titles;
+  for (const std::string& title : Frm_Olun->Lst_Film->Items()) {
+    titles << Text::FromAnsi(title);
+  }
+  return titles;
+}
+
+QString Selected() {
+  const int index = Frm_Olun->Lst_Film->ItemIndex();
+  return index < 0 ? QString("<none>") : Text::FromAnsi(Frm_Olun->Lst_Film->Item(index));
+}
+
+void Select(const QString& title) {
+  Frm_Olun->Lst_Film->SetItemIndex(Frm_Olun->Lst_Film->IndexOf(Text::ToAnsi(title)));
+}
+
+// Runs `act` once `dialog` is the open modal dialog, while `click` waits in
+// its modal loop. False when the dialog never opened.
+bool WhileModal(QDialog* dialog, const std::function<void()>& click,
+                const std::function<void()>& act) {
+  bool opened = false;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (QApplication::activeModalWidget() != dialog || !dialog->isVisible()) {
+      return;
+    }
+    poll.stop();
+    opened = true;
+    act();
+    // Whatever `act` did, never leave the test stuck in the dialog.
+    if (dialog->isVisible() && QApplication::activeModalWidget() == dialog) {
+      QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+    }
+  });
+  poll.start();
+  click();
+  return opened;
+}
+
+void WritePoster(const QString& path) {
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(Qt::darkBlue);
+  if (!picture.save(path, "JPG")) {
+    qFatal("cannot write %s", qPrintable(path));
+  }
+}
+
+QString Caption() { return Frm_Olun->Frame_LstFilm->title(); }
+
+}  // namespace
+
+class CatalogueCommandsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> config_;
+  std::unique_ptr<DialogFixture> fx_;
+
+  // Cards (file name -> title) in the fixture's film directory, loaded.
+  void Open(const std::vector<std::pair<QString, QString>>& cards) {
+    for (const auto& [file, title] : cards) {
+      WriteFile(fx_->FilmFile(file), CardBytes({title, "Réalisateur", "1979", "", "", "", "", ""}));
+    }
+    Op_Film::FilmPath = Text::ToPath(fx_->filmDir.path()) + "/";
+    Frm_Olun->Btn_Refresh->click();
+  }
+
+ private slots:
+  void initTestCase() {
+    config_ = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_->path()));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_->path());
+    {
+      QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Brisavel", "Ombrelune");
+      store.setValue("FilmPath", config_->path() + "/");
+    }
+    CreateForms();
+    Frm_Olun->show();
+    QVERIFY(QTest::qWaitForWindowActive(Frm_Olun));
+  }
+  void cleanupTestCase() { DestroyForms(); }
+  void init() {
+    fx_ = std::make_unique<DialogFixture>();
+    Frm_Add->Chk_NameAuto->setChecked(true);
+  }
+  void cleanup() { fx_.reset(); }
+
+  void addCommand();
+  void addCancelled();
+  void addEqualTitle();
+  void addReplacingCard();
+  void modifyCommand();
+  void modifyCancelledOrCardGone();
+  void deleteCommand_data();
+  void deleteCommand();
+};
+
+void CatalogueCommandsTest::addCommand() {
+  Open({{"casablanca.film", "Casablanca"}, {"zorro.film", "Zorro"}});
+  QCOMPARE(Op_Film::FilmCount, 2);
+  const bool opened = WhileModal(Frm_Add, [] { Frm_Olun->Btn_Add->click(); }, [] {
+    Frm_Add->Edt_Titre->setText("Alien");
+    Frm_Add->Edt_Realisateur->setText("Ridley Scott");
+    Frm_Add->Btn_OkEdit->click();
+  });
+  QVERIFY(opened);
+  QVERIFY(fx_->shown.empty());
+  QCOMPARE(ListedTitles(), (QStringList{"Alien", "Casablanca", "Zorro"}));
+  QCOMPARE(Selected(), QString("Alien"));
+  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Ridley Scott"));
+  QCOMPARE(Op_Film::FilmCount, 3);
+  QCOMPARE(Caption(), QString("Liste des films (3)"));
+  QCOMPARE(Frm_Olun->focusWidget(), static_cast<QWidget*>(Frm_Olun->Edt_Find));
+  QCOMPARE(Frm_Olun->Edt_Find->selectedText(), QString("ALIEN"));
+  QCOMPARE(Frm_Olun->FindFilmByTitle("Alien"), std::string("alien.film"));
+}
+
+void CatalogueCommandsTest::addCancelled() {
+  Open({{"casablanca.film", "Casablanca"}});
+  LastAddedFilm = "earlier";
+  QVERIFY(WhileModal(Frm_Add, [] { Frm_Olun->Btn_Add->click(); }, [] {
+    Frm_Add->Edt_Titre->setText("Alien");
+    QTest::keyClick(Frm_Add, Qt::Key_Escape);
+  }));
+  QCOMPARE(ListedTitles(), QStringList{"Casablanca"});
+  QCOMPARE(Caption(), QString("Liste des films (1)"));
+  QCOMPARE(fx_->FilmDirEntries(), QStringList{"casablanca.film"});
+  QCOMPARE(LastAddedFilm, std::string("earlier"));
+}
+
+void CatalogueCommandsTest::addEqualTitle() {
+  Open({{"casablanca.film", "Casablanca"}, {"zorro.film", "Zorro"}});
+  QVERIFY(WhileModal(Frm_Add, [] { Frm_Olun->Btn_Add->click(); }, [] {
+    Frm_Add->Chk_NameAuto->setChecked(false);
+    Frm_Add->Edt_FileName->setText("casablanca 2");
+    Frm_Add->Edt_Titre->setText("Casablanca");
+    Frm_Add->Btn_OkEdit->click();
+  }));
+  QCOMPARE(ListedTitles(), (QStringList{"Casablanca", "Casablanca", "Zorro"}));
+  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 0);
+  QCOMPARE(Op_Film::FilmCount, 3);
+  QCOMPARE(fx_->FilmDirEntries(), (QStringList{"casablanca 2.film", "casablanca.film", "zorro.film"}));
+}
+
+void CatalogueCommandsTest::addReplacingCard() {
+  Open({{"Alien.FILM", "Le huitième passager"}, {"zorro.film", "Zorro"}});
+  QVERIFY(WhileModal(Frm_Add, [] { Frm_Olun->Btn_Add->click(); }, [] {
+    Frm_Add->Edt_Titre->setText("Alien");
+    Frm_Add->Btn_OkEdit->click();
+  }));
+  QCOMPARE(fx_->Texts(Msg::Kind::Confirmation),
+           QStringList{"Le fichier « Alien.FILM » existe déjà. Voulez-vous le remplacer ?"});
+  // One entry per card file: the replaced card's entry is gone.
+  QCOMPARE(ListedTitles(), (QStringList{"Alien", "Zorro"}));
+  QCOMPARE(Selected(), QString("Alien"));
+  QCOMPARE(Op_Film::FilmCount, 2);
+  QCOMPARE(Caption(), QString("Liste des films (2)"));
+  QCOMPARE(fx_->FilmDirEntries(), (QStringList{"Alien.FILM", "zorro.film"}));
+  QCOMPARE(Frm_Olun->FindFilmByTitle("Alien"), std::string("Alien.FILM"));
+  QCOMPARE(Frm_Olun->FindFilmByTitle(Text::ToAnsi("Le huitième passager")), std::string());
+}
+
+void CatalogueCommandsTest::modifyCommand() {
+  Open({{"alien.film", "Alien"}, {"brazil.film", "Brazil"}, {"casablanca.film", "Casablanca"}});
+  WritePoster(fx_->FilmFile("alien.jpg"));
+  const QByteArray poster = ReadFile(fx_->FilmFile("alien.jpg"));
+  Select("Alien");
+  QVERIFY(WhileModal(Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); }, [] {
+    QCOMPARE(Frm_Edit->Edt_Titre->text(), QString("Alien"));
+    Frm_Edit->Edt_Titre->setText("Casablanca II");
+    Frm_Edit->Btn_OkEdit->click();
+  }));
+  QCOMPARE(EditedFilmFile, fx_->FilmPathOf("alien.film"));
+  QCOMPARE(ListedTitles(), (QStringList{"Brazil", "Casablanca", "Casablanca II"}));
+  QCOMPARE(Selected(), QString("Casablanca II"));
+  QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Casablanca II"));
+  QCOMPARE(Op_Film::FilmCount, 3);
+  QCOMPARE(Caption(), QString("Liste des films (3)"));
+  QCOMPARE(fx_->FilmDirEntries(),
+           (QStringList{"alien.film", "alien.jpg", "brazil.film", "casablanca.film"}));
+  QCOMPARE(ReadFile(fx_->FilmFile("alien.jpg")), poster);
+  QVERIFY(fx_->shown.empty());
+  QCOMPARE(Frm_Olun->FindFilmByTitle("Casablanca II"), std::string("alien.film"));
+  QCOMPARE(Frm_Olun->FindFilmByTitle("Alien"), std::string());
+
+  // A title equal to another but for the case of a to z: the first such
+  // entry is selected.
+  Select("Brazil");
+  QVERIFY(WhileModal(Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); }, [] {
+    Frm_Edit->Edt_Titre->setText("CASABLANCA");
+    Frm_Edit->Btn_OkEdit->click();
+  }));
+  QCOMPARE(Frm_Olun->Lst_Film->Count(), 3);
+  QCOMPARE(Text::FromAnsi(Frm_Olun->Lst_Film->Item(Frm_Olun->Lst_Film->ItemIndex())).toUpper(),
+           QString("CASABLANCA"));
+  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 0);
+}
+
+void CatalogueCommandsTest::modifyCancelledOrCardGone() {
+  Open({{"alien.film", "Alien"}, {"brazil.film", "Brazil"}});
+  const QByteArray alien = ReadFile(fx_->FilmFile("alien.film"));
+  Select("Alien");
+  QVERIFY(WhileModal(Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); }, [] {
+    Frm_Edit->Edt_Titre->setText("Aliens");
+    Frm_Edit->Btn_Annuler->click();
+  }));
+  QCOMPARE(ReadFile(fx_->FilmFile("alien.film")), alien);
+  QCOMPARE(ListedTitles(), (QStringList{"Alien", "Brazil"}));
+  QCOMPARE(Selected(), QString("Alien"));
+
+  // A card removed behind the program's back: nothing opens.
+  QFile::remove(fx_->FilmFile("brazil.film"));
+  Select("Brazil");
+  QVERIFY(!WhileModal(Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); }, [] {}));
+  QVERIFY(fx_->shown.empty());
+  QCOMPARE(ListedTitles(), (QStringList{"Alien", "Brazil"}));
+
+  // No selection: nothing happens.
+  Frm_Olun->Lst_Film->SetItemIndex(-1);
+  QVERIFY(!WhileModal(Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); }, [] {}));
+  QVERIFY(!WhileModal(Frm_Edit, [] { Frm_Olun->Btn_Delete->click(); }, [] {}));
+  QVERIFY(fx_->shown.empty());
+}
+
+void CatalogueCommandsTest::deleteCommand_data() {
+  QTest::addColumn<QStringList>("files");    // card files, "file=title"
+  QTest::addColumn<QStringList>("posters");  // poster files
+  QTest::addColumn<QString>("title");        // the entry deleted
+  QTest::addColumn<bool>("yes");
+  QTest::addColumn<QStringList>("filesAfter");
+  QTest::addColumn<QStringList>("listAfter");
+  QTest::addColumn<QString>("selectedAfter");
+
+  const QStringList three{"alien.film=Alien", "casablanca.film=Casablanca", "zorro.film=Zorro"};
+  QTest::newRow("middle film with poster")
+      << three << QStringList{"alien.jpg", "casablanca.jpg"} << "Casablanca" << true
+      << QStringList{"alien.film", "alien.jpg", "zorro.film"} << QStringList{"Alien", "Zorro"}
+      << "Alien";
+  QTest::newRow("answered no")
+      << three << QStringList{"casablanca.jpg"} << "Casablanca" << false
+      << QStringList{"alien.film", "casablanca.film", "casablanca.jpg", "zorro.film"}
+      << QStringList{"Alien", "Casablanca", "Zorro"} << "Casablanca";
+  QTest::newRow("film without poster")
+      << three << QStringList{"alien.jpg"} << "Zorro" << true
+      << QStringList{"alien.film", "alien.jpg", "casablanca.film"}
+      << QStringList{"Alien", "Casablanca"} << "Alien";
+  QTest::newRow("Windows spelling")
+      << QStringList{"Alien.FILM=Alien", "zorro.film=Zorro"} << QStringList{"Alien.JPG"}
+      << "Alien" << true << QStringList{"zorro.film"} << QStringList{"Zorro"} << "Zorro";
+  QTest::newRow("only film") << QStringList{"alien.film=Alien"} << QStringList{"alien.jpg"}
+                             << "Alien" << true << QStringList{} << QStringList{} << "<none>";
+}
+
+void CatalogueCommandsTest::deleteCommand() {
+  QFETCH(QStringList, files);
+  QFETCH(QStringList, posters);
+  QFETCH(QString, title);
+  QFETCH(bool, yes);
+  QFETCH(QStringList, filesAfter);
+  QFETCH(QStringList, listAfter);
+  QFETCH(QString, selectedAfter);
+
+  std::vector<std::pair<QString, QString>> cards;
+  for (const QString& entry : files) {
+    cards.emplace_back(entry.section('=', 0, 0), entry.section('=', 1));
+  }
+  for (const QString& poster : posters) {
+    WritePoster(fx_->FilmFile(poster));
+  }
+  Open(cards);
+  fx_->shown.clear();
+  const int count = Op_Film::FilmCount;
+  Select(title);
+  Frm_Olun->Edt_Find->SetText("AVANT");
+  fx_->answers = {yes};
+  Frm_Olun->Btn_Delete->click();
+
+  QCOMPARE(fx_->Texts(Msg::Kind::Confirmation),
+           QStringList{"Supprimer le film \"" + title + "\" ?"});
+  QCOMPARE(fx_->shown.size(), std::size_t(1));
+  QCOMPARE(fx_->FilmDirEntries(), filesAfter);
+  QCOMPARE(ListedTitles(), listAfter);
+  QCOMPARE(Selected(), selectedAfter);
+  const int expectedCount = yes ? count - 1 : count;
+  QCOMPARE(Op_Film::FilmCount, expectedCount);
+  QCOMPARE(Caption(), QString("Liste des films (%1)").arg(expectedCount));
+  if (!yes || listAfter.isEmpty()) {
+    QCOMPARE(Frm_Olun->Edt_Find->text(), QString("AVANT"));
+  } else {
+    QCOMPARE(Frm_Olun->Edt_Find->text(), selectedAfter.toUpper());
+    QCOMPARE(Frm_Olun->SLbl_Titre->text(), selectedAfter);
+  }
+  QCOMPARE(Frm_Olun->FindFilmByTitle(Text::ToAnsi(title)).empty(), yes);
+}
+
+QTEST_MAIN(CatalogueCommandsTest)
+#include "catalogue_commands_test.moc"

@@ -176,7 +176,7 @@ FilmListBox::FilmListBox(QWidget* parent) : QListView(parent), model_(new FilmLi
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 int FilmListBox::Count() const { return model_->rowCount(); }

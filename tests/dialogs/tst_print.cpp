@@ -1,0 +1,305 @@
+// The printed film list, printed into PDF files through the same text output
+// as on a print queue, and read back with poppler's tools.
+
+#include <QApplication>
+#include <QCursor>
+#include <QFile>
+#include <QImage>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/film_list_box.h"
+#include "app/olun.h"
+#include "app/program.h"
+#include "cards/op_film.h"
+#include "platform/messages.h"
+#include "platform/printing.h"
+#include "platform/text.h"
+#include "tests/dialogs/catalogue.h"
+#include "tests/dialogs/pdf_tools.h"
+
+namespace {
+
+void PdfPrinter(QPrinter& printer, const QString& file) {
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(file);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+}
+
+void SetTitles(const QStringList& titles) {
+  std::vector<std::string> items;
+  for (const QString& title : titles) {
+    items.push_back(Text::ToAnsi(title));
+  }
+  Frm_Olun->Lst_Film->SetItems(std::move(items));
+}
+
+const PdfWord* FindWord(const std::vector<PdfWord>& words, const QString& text) {
+  for (const PdfWord& word : words) {
+    if (word.text == text) {
+      return &word;
+    }
+  }
+  return nullptr;
+}
+
+QString Words(const QString& text) { return text.simplified(); }
+
+}  // namespace
+
+class PrintTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void init();
+
+  void documentLines_data();
+  void documentLines();
+  void fontsColoursAndJobTitle();
+  void emptyLinesTakeTheHeaderFontHeight();
+  void longTitlesGoOnAtTheNextLine_data();
+  void longTitlesGoOnAtTheNextLine();
+  void fullPagesGoOnOnTheNext();
+  void secondPrintHasTheSameLayout();
+  void outputEndsTheJobWhenWritingFails();
+  void jobThatCannotStart();
+
+ private:
+  QString Print();  // the film list into a new PDF file
+
+  std::unique_ptr<QTemporaryDir> temp_;
+  QString films_;
+  int prints_ = 0;
+};
+
+void PrintTest::initTestCase() {
+  temp_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(temp_->isValid());
+  UseConfigHome(temp_->filePath("config"));
+  films_ = temp_->filePath("films") + "/";
+  MakeFolder(films_);
+  WriteFilm(films_ + "c.film", "Casablanca");
+  WriteFilm(films_ + "a.film", "Alien");
+  WriteFilm(films_ + "b.film", "Brazil");
+  StoreValue("FilmPath", films_);
+  Msg::SetMessageHook([](const Msg::Shown&) { return true; });
+  CreateForms();
+}
+
+void PrintTest::cleanupTestCase() {
+  DestroyForms();
+  Msg::SetMessageHook({});
+}
+
+void PrintTest::init() {
+  Op_Film::FilmPath = Text::ToPath(films_);
+  Frm_Olun->LoadFilmList();
+}
+
+QString PrintTest::Print() {
+  const QString file = temp_->filePath(QString("liste%1.pdf").arg(++prints_));
+  QPrinter printer(QPrinter::HighResolution);
+  PdfPrinter(printer, file);
+  Frm_Olun->PrintFilmList(printer);
+  return file;
+}
+
+void PrintTest::documentLines_data() {
+  QTest::addColumn<QStringList>("titles");  // "<loaded>": the catalogue as loaded
+  QTest::addColumn<QStringList>("printed");
+  QTest::newRow("three titles in list order")
+      << QStringList{"<loaded>"} << QStringList{"Alien", "Brazil", "Casablanca"};
+  QTest::newRow("empty list: the header alone") << QStringList() << QStringList();
+  QTest::newRow("accents and ampersand")
+      << QStringList{"Été meurtrier", "Laurel & Hardy"}
+      << QStringList{"Été meurtrier", "Laurel & Hardy"};
+}
+
+void PrintTest::documentLines() {
+  QFETCH(QStringList, titles);
+  QFETCH(QStringList, printed);
+  if (titles != QStringList{"<loaded>"}) {
+    SetTitles(titles);
+  }
+  const QString pdf = Print();
+  // The film directory as it stands, with its trailing separator.
+  QCOMPARE(PdfLines(pdf), QStringList{"Ombrelune - " + films_} + printed);
+  QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void PrintTest::fontsColoursAndJobTitle() {
+  const QString pdf = Print();
+  QCOMPARE(PdfInfo(pdf, "Title"), QString("[Ombrelune]"));
+  QCOMPARE(PdfInfo(pdf, "Pages"), QString("1"));
+  // "Arial" resolves to its metric twin; bold for the header, regular body.
+  QCOMPARE(PdfFonts(pdf), QStringList({"LiberationSans", "LiberationSans-Bold"}));
+
+  // Red header, black titles: rendered at 72 dpi, one pixel per point.
+  const std::vector<PdfWord> words = PdfWords(pdf);
+  const PdfWord* header = FindWord(words, "Ombrelune");
+  const PdfWord* first = FindWord(words, "Alien");
+  QVERIFY(header != nullptr && first != nullptr);
+  RunTool("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, temp_->filePath("page")});
+  const QImage page(temp_->filePath("page.png"));
+  QVERIFY(!page.isNull());
+  int redAbove = 0, redBelow = 0, darkBelow = 0;
+  for (int y = 0; y < page.height(); ++y) {
+    for (int x = 0; x < page.width(); ++x) {
+      const QColor c = page.pixelColor(x, y);
+      const bool red = c.red() > 200 && c.green() < 90 && c.blue() < 90;
+      const bool dark = c.red() < 90 && c.green() < 90 && c.blue() < 90;
+      if (y < first->box.top()) {
+        redAbove += red;
+      } else {
+        redBelow += red;
+        darkBelow += dark;
+      }
+    }
+  }
+  QVERIFY(redAbove > 50);
+  QCOMPARE(redBelow, 0);
+  QVERIFY(darkBelow > 20);
+
+  // The header is underlined: one unbroken red rule spans the word
+  // somewhere in its lower half (letters alone always leave gaps).
+  int longestRun = 0;
+  for (int y = qRound(header->box.center().y()); y <= qRound(header->box.bottom()) + 2; ++y) {
+    int run = 0;
+    for (int x = qRound(header->box.left()); x < qRound(header->box.right()); ++x) {
+      const QColor c = page.pixelColor(x, y);
+      run = c.red() > 200 && c.green() < 120 ? run + 1 : 0;
+      longestRun = std::max(longestRun, run);
+    }
+  }
+  QVERIFY2(longestRun > header->box.width() * 0.9, qPrintable(QString::number(longestRun)));
+}
+
+void PrintTest::emptyLinesTakeTheHeaderFontHeight() {
+  const QString pdf = Print();
+  const std::vector<PdfWord> words = PdfWords(pdf);
+  const PdfWord* header = FindWord(words, "Ombrelune");
+  const PdfWord* alien = FindWord(words, "Alien");
+  const PdfWord* brazil = FindWord(words, "Brazil");
+  QVERIFY(header != nullptr && alien != nullptr && brazil != nullptr);
+  const double body = brazil->box.top() - alien->box.top();
+  QVERIFY(body > 5);
+  // The header line and two empty lines in the 16-point font lie between
+  // the header and the first title: three 16-point lines, 4.8 body lines.
+  const double gap = (alien->box.top() - header->box.top()) / body;
+  QVERIFY2(gap > 4.4 && gap < 5.2, qPrintable(QString::number(gap)));
+
+  // One empty 16-point line comes before the header.
+  QPrinter printer(QPrinter::HighResolution);
+  PdfPrinter(printer, temp_->filePath("marges.pdf"));
+  const double top = printer.pageLayout().paintRectPoints().top();
+  const double lead = (header->box.top() - top) / (body * 1.6);
+  QVERIFY2(lead > 0.8 && lead < 1.6, qPrintable(QString::number(lead)));
+
+  // Titles are indented by four spaces, less than the header's four.
+  QVERIFY(alien->box.left() > top / 2);
+  QVERIFY(alien->box.left() < header->box.left());
+}
+
+void PrintTest::longTitlesGoOnAtTheNextLine_data() {
+  QTest::addColumn<QString>("title");
+  QString words;
+  for (int i = 0; words.size() < 260; ++i) {
+    words += QString("Mot%1 ").arg(i);
+  }
+  QTest::newRow("words") << words.trimmed();
+  QTest::newRow("one long word") << QString(180, 'W');
+}
+
+void PrintTest::longTitlesGoOnAtTheNextLine() {
+  QFETCH(QString, title);
+  SetTitles({"Alien", title, "Zorro"});
+  const QString pdf = Print();
+  const QStringList lines = PdfLines(pdf);
+  QVERIFY2(lines.size() >= 5, qPrintable(lines.join('|')));
+  QCOMPARE(lines.first(), "Ombrelune - " + films_);
+  QCOMPARE(lines[1], QString("Alien"));
+  QCOMPARE(lines.last(), QString("Zorro"));
+  // Every character is there, over more than one line, in order.
+  const QStringList parts = lines.mid(2, lines.size() - 3);
+  QVERIFY(parts.size() >= 2);
+  QCOMPARE(Words(parts.join(title.contains(' ') ? " " : "")), Words(title));
+
+  // The first part keeps its indent; the rest start at the left edge.
+  const std::vector<PdfWord> words = PdfWords(pdf);
+  const PdfWord* alien = FindWord(words, "Alien");
+  const QString firstWord = parts[0].section(' ', 0, 0);
+  const QString nextWord = parts[1].section(' ', 0, 0);
+  const PdfWord* start = FindWord(words, firstWord);
+  const PdfWord* next = FindWord(words, nextWord);
+  QVERIFY(alien != nullptr && start != nullptr && next != nullptr);
+  QVERIFY(qAbs(start->box.left() - alien->box.left()) < 1);
+  QVERIFY(next->box.left() < start->box.left() - 5);
+  QVERIFY(next->box.top() > start->box.top());
+}
+
+void PrintTest::fullPagesGoOnOnTheNext() {
+  QStringList titles;
+  for (int i = 0; i < 150; ++i) {
+    titles << QString("Film %1").arg(i, 3, 10, QChar('0'));
+  }
+  SetTitles(titles);
+  const QString pdf = Print();
+  QVERIFY(PdfInfo(pdf, "Pages").toInt() >= 2);
+  QCOMPARE(PdfLines(pdf), QStringList{"Ombrelune - " + films_} + titles);
+  // The header stays on page one; page two starts at the top.
+  const std::vector<PdfWord> words = PdfWords(pdf);
+  const PdfWord* header = FindWord(words, "Ombrelune");
+  QCOMPARE(header->page, 1);
+  double topOfPageTwo = 1e9;
+  for (const PdfWord& word : words) {
+    if (word.page == 2) {
+      topOfPageTwo = std::min(topOfPageTwo, word.box.top());
+    }
+  }
+  QVERIFY(topOfPageTwo < header->box.top());
+}
+
+void PrintTest::secondPrintHasTheSameLayout() {
+  const QString first = Print();
+  const QString second = Print();
+  QCOMPARE(PdfLines(second), PdfLines(first));
+  QCOMPARE(PdfFonts(second), PdfFonts(first));
+  const std::vector<PdfWord> a = PdfWords(first), b = PdfWords(second);
+  QCOMPARE(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    QCOMPARE(b[i].box, a[i].box);
+  }
+}
+
+void PrintTest::outputEndsTheJobWhenWritingFails() {
+  const QString file = temp_->filePath("interrompu.pdf");
+  try {
+    QPrinter printer(QPrinter::HighResolution);
+    PdfPrinter(printer, file);
+    TextOutput output(printer);
+    output.WriteLine("Avant la panne");
+    throw std::runtime_error("panne");
+  } catch (const std::runtime_error&) {
+  }
+  // The lines written so far make a whole document.
+  QCOMPARE(PdfLines(file), QStringList{"Avant la panne"});
+  QCOMPARE(PdfInfo(file, "Pages"), QString("1"));
+}
+
+void PrintTest::jobThatCannotStart() {
+  QPrinter printer(QPrinter::HighResolution);
+  PdfPrinter(printer, temp_->filePath("pas/de/dossier/liste.pdf"));
+  QVERIFY_THROWS_EXCEPTION(std::runtime_error, Frm_Olun->PrintFilmList(printer));
+  QVERIFY(QApplication::overrideCursor() == nullptr);
+  QVERIFY(!QFile::exists(temp_->filePath("pas")));
+}
+
+QTEST_MAIN(PrintTest)
+#include "tst_print.moc"

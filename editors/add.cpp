@@ -142,6 +142,7 @@ TFrm_Add::TFrm_Add(QWidget* parent) : QDialog(parent) {
 
   DlgOpen_Image = FileChoice::MakeOpenDialog(this, "DlgOpen_Image", "Selection de l'affiche",
                                              "Jpeg (*.jpg;*.jpeg)", "*.jpg *.jpeg");
+  FileChoice::AddPreview(DlgOpen_Image);
   DlgOpen_Film = FileChoice::MakeOpenDialog(this, "DlgOpen_Film", "Selection du fichier Film",
                                             "Fichier .film", "*.film");
 

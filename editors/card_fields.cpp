@@ -170,6 +170,7 @@ void CardFields::BuildCardFields(QWidget* parent, int dy, QObject* context) {
   Memo_Resume = new QPlainTextEdit(Frame_Resume);
   Memo_Resume->setObjectName("Memo_Resume");
   Memo_Resume->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Memo_Resume->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo_Resume->setTabChangesFocus(true);
   SetBounds(Memo_Resume, 8, 16, 193, 73);
 

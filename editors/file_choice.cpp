@@ -1,5 +1,8 @@
 #include "editors/file_choice.h"
 
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
 #include <QStringList>
 
 namespace FileChoice {
@@ -25,6 +28,36 @@ QFileDialog* MakeOpenDialog(QWidget* parent, const char* objectName, const QStri
   dialog->setOption(QFileDialog::HideNameFilterDetails);
   dialog->setNameFilter(description + " (" + patterns + ")");
   return dialog;
+}
+
+void AddPreview(QFileDialog* dialog) {
+  auto* grid = qobject_cast<QGridLayout*>(dialog->layout());
+  if (!grid) {
+    return;
+  }
+  auto* preview = new QLabel(dialog);
+  preview->setObjectName("Preview");
+  preview->setFixedSize(160, 200);
+  preview->setAlignment(Qt::AlignCenter);
+  preview->setFrameShape(QFrame::StyledPanel);
+  grid->addWidget(preview, 1, grid->columnCount(), 1, 1);
+  QObject::connect(dialog, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
+    QImageReader reader(path);
+    if (!reader.canRead()) {
+      preview->setText("(Aucun)");
+      return;
+    }
+    QSize size = reader.size();
+    if (size.isValid()) {
+      reader.setScaledSize(size.scaled(preview->size() - QSize(4, 4), Qt::KeepAspectRatio));
+    }
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+      preview->setText("(Aucun)");
+    } else {
+      preview->setPixmap(QPixmap::fromImage(picture));
+    }
+  });
 }
 
 std::optional<QString> Run(QFileDialog& dialog) {

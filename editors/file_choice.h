@@ -20,6 +20,9 @@ void SetHook(Hook hook);  // empty function: real dialogs again
 QFileDialog* MakeOpenDialog(QWidget* parent, const char* objectName, const QString& title,
                             const QString& description, const QString& patterns);
 
+// Adds a picture preview beside the file list of an open dialog.
+void AddPreview(QFileDialog* dialog);
+
 // Shows the dialog modally; the chosen file, or nullopt when cancelled.
 std::optional<QString> Run(QFileDialog& dialog);
 

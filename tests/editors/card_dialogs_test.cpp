@@ -1091,6 +1091,7 @@ void CardDialogsTest::editFailures_data() {
   QTest::addColumn<QString>("message");
   QTest::newRow("card deleted behind the program") << "deleted" << "Fichier introuvable.";
   QTest::newRow("disk full half-way") << "full" << "Disque plein.";
+  QTest::newRow("card made read-only") << "read-only" << "Accès au fichier refusé.";
 }
 
 void CardDialogsTest::editFailures() {
@@ -1103,6 +1104,9 @@ void CardDialogsTest::editFailures() {
   Frm_Edit->Memo_Resume->setPlainText(QString("m").repeated(5000));
   if (fault == "deleted") {
     QFile::remove(fx_->FilmFile("brazil.film"));
+    Frm_Edit->Btn_OkEdit->click();
+  } else if (fault == "read-only") {
+    QFile(fx_->FilmFile("brazil.film")).setPermissions(QFile::ReadOwner | QFile::ReadGroup);
     Frm_Edit->Btn_OkEdit->click();
   } else {
     FileSizeLimit limit(2048);

@@ -142,6 +142,33 @@ void BM_LoadTitles(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadTitles)->Apply(CardSizes);
 
+// The two halves of the load, to see where its time goes: the title index
+// alone (listing and line 1 of every card), and the sort into the film list.
+void BM_TitleIndexLoad(benchmark::State& state) {
+  const std::string& dir = CatalogueDir(state);
+  for (auto _ : state) {
+    Titles::TitleIndex index;
+    std::vector<Titles::Entry> entries;
+    index.Load(dir, entries);
+    benchmark::DoNotOptimize(entries.data());
+  }
+}
+BENCHMARK(BM_TitleIndexLoad)->Apply(CardSizes);
+
+void BM_FillFilmList(benchmark::State& state) {
+  const std::string& dir = CatalogueDir(state);
+  Titles::TitleIndex index;
+  std::vector<Titles::Entry> entries;
+  index.Load(dir, entries);
+  const std::vector<std::string> titles = TakeTitles(entries);
+  FilmListBox list;
+  for (auto _ : state) {
+    list.SetItems(titles);
+    benchmark::DoNotOptimize(list.Count());
+  }
+}
+BENCHMARK(BM_FillFilmList)->Apply(CardSizes);
+
 // A card display without its poster: find the card of a title, then read it.
 void BM_FindAndReadCard(benchmark::State& state) {
   const std::string& dir = CatalogueDir(state);

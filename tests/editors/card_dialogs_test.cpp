@@ -456,7 +456,7 @@ void CardDialogsTest::addWritesCardAndPoster() {
   Frm_Add->Edt_Realisateur->setText("Jean-Pierre Jeunet");
   Frm_Add->Edt_Annee->setText("2001");
   Frm_Add->Edt_Nationalite->setText("Française");
-  Frm_Add->Edt_Type->setText("Comédie");
+  Frm_Add->Edt_Type->setText("Comédie, cœur à 5 €");
   Frm_Add->Edt_Duree->setText("120 min");
   Frm_Add->Memo_Resume->setPlainText("Amélie, serveuse à Montmartre,\ndécide de faire le bien.");
   fx_->inputs = {QString("Audrey Tautou"), QString("Mathieu Kassovitz"), QString("Rufus")};
@@ -478,10 +478,13 @@ void CardDialogsTest::addWritesCardAndPoster() {
   QCOMPARE(fx_->FilmDirEntries(), (QStringList{base + ".film", base + ".jpg"}));
   QCOMPARE(ReadFile(fx_->FilmFile(base + ".film")),
            CardBytes({"Le Fabuleux Destin d'Amélie", "Jean-Pierre Jeunet", "2001", "Française",
-                      "Comédie", "120 min", "Audrey Tautou;Mathieu Kassovitz;Rufus",
+                      "Comédie, cœur à 5 €", "120 min", "Audrey Tautou;Mathieu Kassovitz;Rufus",
                       "Amélie, serveuse à Montmartre,décide de faire le bien."}));
+  QVERIFY(ReadFile(fx_->FilmFile(base + ".film")).contains("\r\nCom\xE9" "die, c\x9C" "ur \xE0 5 \x80\r\n"));
   QCOMPARE(ReadFile(fx_->FilmFile(base + ".jpg")), picture);
   QCOMPARE(LastAddedFilm, fx_->FilmPathOf(base + ".film"));
+  // Windows-1252, not Latin-1: the bytes of é, œ and € themselves.
+  QVERIFY(ReadFile(fx_->FilmFile(base + ".film")).startsWith("Le Fabuleux Destin d'Am\xE9lie\r\n"));
   QVERIFY(fx_->shown.empty());
 
   // No poster, no actors, empty fields: eight empty-but-one lines.

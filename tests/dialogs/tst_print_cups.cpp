@@ -1,0 +1,343 @@
+// Printing on a real print queue: a private CUPS scheduler started by this
+// test, first without any queue, then with a queue that prints into a file
+// through the generic PDF driver.
+
+#include <QAbstractPrintDialog>
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <csignal>
+#include <memory>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include "app/olun.h"
+#include "app/program.h"
+#include "platform/messages.h"
+#include "platform/printing.h"
+#include "tests/dialogs/catalogue.h"
+#include "tests/dialogs/pdf_tools.h"
+
+namespace {
+
+const QString kQueue = QStringLiteral("Ombrelune_Test");
+const QString kNoPrinter = QStringLiteral("Il n'y a pas d'imprimante installée");
+
+// A CUPS scheduler of our own, reached through its socket; it ends with
+// this process whatever happens to it.
+class PrivateCups {
+ public:
+  PrivateCups() {
+    dir_.setAutoRemove(true);
+    if (!dir_.isValid()) {
+      failure_ = "no temporary folder";
+      return;
+    }
+    socket_ = dir_.filePath("cups.sock");
+    // Set before anything asks for printers: the client library reads it once.
+    qputenv("CUPS_SERVER", QFile::encodeName(socket_));
+    qputenv("CUPS_SERVERROOT", QFile::encodeName(dir_.path()));  // no client.conf there
+    qputenv("HOME", QFile::encodeName(dir_.path()));              // no ~/.cups/lpoptions
+  }
+
+  ~PrivateCups() { Stop(); }
+
+  void Start() {
+    if (!failure_.isEmpty()) {
+      return;
+    }
+    process_.setProgram(QStringLiteral(OMBRELUNE_CUPS_DIR "/private-cupsd.sh"));
+    process_.setArguments({dir_.path()});
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    process_.start();
+    if (!process_.waitForStarted(10000)) {
+      failure_ = "private-cupsd.sh did not start: " + process_.errorString();
+      return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 20000) {
+      if (process_.state() == QProcess::NotRunning || process_.waitForFinished(100)) {
+        failure_ = "cupsd stopped: " + QString::fromLocal8Bit(process_.readAll()) + Log();
+        return;
+      }
+      if (QFileInfo::exists(socket_) && Lp({"lpstat", "-r"}).contains("is running")) {
+        running_ = true;
+        return;
+      }
+    }
+    failure_ = "cupsd did not answer on its socket in 20 s" + Log();
+  }
+
+  void Stop() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.terminate();
+      if (!process_.waitForFinished(10000)) {
+        process_.kill();
+        process_.waitForFinished(5000);
+      }
+    }
+    running_ = false;
+  }
+
+  bool Running() const { return running_; }
+  QString Failure() const { return failure_; }
+  QString Dir() const { return dir_.path(); }
+  QString Output() const { return dir_.filePath("out/job.pdf"); }
+
+  // The queue's address on the socket, as IPP tools want it.
+  QString QueueUri() const {
+    return "ipp://" + QString::fromLatin1(QUrl::toPercentEncoding(socket_)) + "/printers/" +
+           kQueue;
+  }
+
+  QString Log() const {
+    QFile log(dir_.filePath("log/error_log"));
+    return log.open(QIODevice::ReadOnly) ? "\n" + QString::fromLocal8Bit(log.readAll().right(3000))
+                                         : QString();
+  }
+
+  // Output of a CUPS client command; its exit code in `code`.
+  static QString Lp(const QStringList& command, int* code = nullptr) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(command.first(), command.mid(1));
+    const bool finished = process.waitForFinished(30000);
+    if (code != nullptr) {
+      *code = finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+    return QString::fromLocal8Bit(process.readAll());
+  }
+
+ private:
+  QTemporaryDir dir_{QDir::tempPath() + "/olun-cups-XXXXXX"};
+  QString socket_;
+  QProcess process_;
+  bool running_ = false;
+  QString failure_;
+};
+
+PrivateCups* Cups = nullptr;
+
+// Every modal window that comes up is noted and closed, so that a dialog
+// that should not open cannot block the test.
+class ModalWatch {
+ public:
+  ModalWatch() {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal != nullptr && modal->isVisible()) {
+        seen << modal->objectName();
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+          dialog->reject();
+        }
+      }
+    });
+    timer_.start();
+  }
+  QStringList seen;
+
+ private:
+  QTimer timer_;
+};
+
+int JobCount() {
+  const QString jobs = PrivateCups::Lp({"lpstat", "-W", "all", "-o", kQueue});
+  return int(jobs.split('\n', Qt::SkipEmptyParts).size());
+}
+
+}  // namespace
+
+class PrintQueueTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void init();
+
+  void withoutQueueBothButtonsRefuse_data();
+  void withoutQueueBothButtonsRefuse();
+  void printsOnTheQueue();
+  void cancelledPrintDialogPrintsNothing();
+  void setupDialogOpens();
+
+ private:
+  void AddQueue();
+
+  std::unique_ptr<QTemporaryDir> temp_;
+  QString films_;
+  std::vector<Msg::Shown> shown_;
+  bool queueAdded_ = false;
+};
+
+void PrintQueueTest::initTestCase() {
+  temp_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(temp_->isValid());
+  UseConfigHome(temp_->filePath("config"));
+  films_ = temp_->filePath("films") + "/";
+  MakeFolder(films_);
+  WriteFilm(films_ + "z.film", "Zorro");
+  WriteFilm(films_ + "a.film", "Alien");
+  WriteFilm(films_ + "m.film", "Metropolis");
+  StoreValue("FilmPath", films_);
+  Msg::SetMessageHook([this](const Msg::Shown& box) {
+    shown_.push_back(box);
+    return true;
+  });
+  CreateForms();
+  Frm_Olun->show();
+  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
+}
+
+void PrintQueueTest::cleanupTestCase() {
+  DestroyForms();
+  Msg::SetMessageHook({});
+}
+
+void PrintQueueTest::init() { shown_.clear(); }
+
+// Skips the test when the scheduler could not start; adds the queue once.
+#define REQUIRE_QUEUE()                                                                   \
+  do {                                                                                    \
+    if (!Cups->Running()) {                                                               \
+      QSKIP(qPrintable("the private CUPS scheduler cannot start: " + Cups->Failure())); \
+    }                                                                                     \
+    AddQueue();                                                                           \
+    if (QTest::currentTestFailed()) {                                                     \
+      return;                                                                             \
+    }                                                                                     \
+  } while (false)
+
+void PrintQueueTest::AddQueue() {
+  if (queueAdded_) {
+    return;
+  }
+  int code = 0;
+  const QString ppd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
+  QVERIFY2(QFile::exists(ppd), "the generic PDF driver is missing (package cups-filters)");
+  const QString added = PrivateCups::Lp(
+      {"lpadmin", "-p", kQueue, "-E", "-v", "file://" + Cups->Output(), "-P", ppd}, &code);
+  QVERIFY2(code == 0, qPrintable(added + Cups->Log()));
+  PrivateCups::Lp({"lpadmin", "-d", kQueue}, &code);
+  QCOMPARE(code, 0);
+  queueAdded_ = true;
+  QVERIFY(PrintersInstalled());
+}
+
+void PrintQueueTest::withoutQueueBothButtonsRefuse_data() {
+  QTest::addColumn<QString>("button");
+  QTest::newRow("Imprimer") << "Btn_Print";
+  QTest::newRow("Configuration") << "Btn_PrintConf";
+}
+
+void PrintQueueTest::withoutQueueBothButtonsRefuse() {
+  QFETCH(QString, button);
+  QVERIFY(!queueAdded_);
+  QVERIFY(!PrintersInstalled());
+  ModalWatch watch;
+  QTest::mouseClick(Frm_Olun->findChild<QPushButton*>(button), Qt::LeftButton);
+  QCOMPARE(shown_.size(), size_t(1));
+  QCOMPARE(shown_[0].kind, Msg::Kind::Error);
+  QCOMPARE(shown_[0].text, kNoPrinter);
+  QCOMPARE(watch.seen, QStringList());
+}
+
+void PrintQueueTest::printsOnTheQueue() {
+  REQUIRE_QUEUE();
+  QFile::remove(Cups->Output());
+  // Whatever comes up is answered at once and checked afterwards, so that
+  // nothing can stay open.
+  QStringList modals;
+  bool pageRange = true, selection = true;
+  QString printerName;
+  QTimer answer;
+  answer.setInterval(10);
+  connect(&answer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) {
+      return;
+    }
+    modals << modal->objectName();
+    if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
+      pageRange = dialog->testOption(QAbstractPrintDialog::PrintPageRange);
+      selection = dialog->testOption(QAbstractPrintDialog::PrintSelection);
+      printerName = dialog->printer()->printerName();
+      dialog->accept();
+    } else if (auto* other = qobject_cast<QDialog*>(modal)) {
+      other->reject();
+    }
+  });
+  answer.start();
+  QTest::mouseClick(Frm_Olun->Btn_Print, Qt::LeftButton);
+  answer.stop();
+  QCOMPARE(modals, QStringList({"PrintDlg"}));
+  QVERIFY(!pageRange);
+  QVERIFY(!selection);
+  QCOMPARE(printerName, kQueue);
+  QVERIFY2(shown_.empty(), shown_.empty() ? "" : qPrintable(shown_[0].text));
+  QVERIFY(QApplication::overrideCursor() == nullptr);
+
+  // The queue lists the job under its name once it is done...
+  const auto jobDone = [] {
+    int code = 0;
+    PrivateCups::Lp({"ipptool", "-q", "-d", "user=" + qEnvironmentVariable("USER", "root"), "-d",
+                     "title=[Ombrelune]", Cups->QueueUri(), OMBRELUNE_CUPS_DIR "/job-name.test"},
+                    &code);
+    return code == 0;
+  };
+  QTRY_VERIFY2_WITH_TIMEOUT(jobDone(), qPrintable(Cups->Log()), 60000);
+  // ...and what it printed holds the header and the titles in list order.
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(Cups->Output()).size() > 0, 10000);
+  QCOMPARE(PdfLines(Cups->Output()),
+           QStringList({"Ombrelune - " + films_, "Alien", "Metropolis", "Zorro"}));
+}
+
+void PrintQueueTest::cancelledPrintDialogPrintsNothing() {
+  REQUIRE_QUEUE();
+  const int before = JobCount();
+  ModalWatch watch;  // rejects the print dialog
+  QTest::mouseClick(Frm_Olun->Btn_Print, Qt::LeftButton);
+  QCOMPARE(watch.seen, QStringList({"PrintDlg"}));
+  QVERIFY(shown_.empty());
+  QVERIFY(QApplication::overrideCursor() == nullptr);
+  QTest::qWait(500);
+  QCOMPARE(JobCount(), before);
+}
+
+void PrintQueueTest::setupDialogOpens() {
+  REQUIRE_QUEUE();
+  const int before = JobCount();
+  ModalWatch watch;
+  QTest::mouseClick(Frm_Olun->Btn_PrintConf, Qt::LeftButton);
+  QCOMPARE(watch.seen, QStringList({"PrintConfDlg"}));
+  QVERIFY(shown_.empty());
+  QCOMPARE(JobCount(), before);
+}
+
+int main(int argc, char** argv) {
+  PrivateCups cups;  // before any printer is looked up
+  Cups = &cups;
+  QApplication app(argc, argv);
+  cups.Start();
+  PrintQueueTest test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  const int result = QTest::qExec(&test, argc, argv);
+  cups.Stop();
+  return result;
+}
+
+#include "tst_print_cups.moc"

@@ -36,6 +36,8 @@ class Rng {
   std::uint64_t state_;
 };
 
+// Word lists, kept dense.
+// clang-format off
 const char* const kTitleStart[] = {
     "Le", "La", "Les", "L'", "Un", "Une", "The", "A", "Mon", "Notre", "Au-delà de", "Sous",
     "Retour à", "Après", "Avant", "Entre", "Dans", "Sur", "Pour", "Quand"};
@@ -84,6 +86,7 @@ const char* const kSummaryWord[] = {
     "entreprise", "crime", "enquête", "héritage", "lettre", "photographie", "voyage", "train",
     "navire", "désert", "frontière", "prison", "fête", "mariage", "deuil", "rêves", "élève",
     "sœur", "frère", "cœur", "naïf", "généreux", "ambitieux"};
+// clang-format on
 
 std::string AsciiLower(std::string s) {
   for (char& c : s) {

@@ -10,8 +10,8 @@
 
 #include <QApplication>
 #include <QByteArray>
-#include <QSize>
 #include <QImage>
+#include <QSize>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>

@@ -55,9 +55,7 @@ QGroupBox* MakeArea(QWidget* parent, const char* name, int x, int y, int w, int 
   return box;
 }
 
-bool IsReserved(QChar c) {
-  return QStringLiteral("\"*/:<>?\\|").contains(c);
-}
+bool IsReserved(QChar c) { return QStringLiteral("\"*/:<>?\\|").contains(c); }
 
 QChar LowerAscii(QChar c) {
   return (c >= QChar('A') && c <= QChar('Z')) ? QChar(c.unicode() + 32) : c;
@@ -146,13 +144,18 @@ TFrm_Add::TFrm_Add(QWidget* parent) : QDialog(parent) {
   DlgOpen_Film = FileChoice::MakeOpenDialog(this, "DlgOpen_Film", "Selection du fichier Film",
                                             "Fichier .film", "*.film");
 
-  SetChain({Btn_BrowseFilm, Edt_ImportFilmPath, Btn_BrowseImportPoster, Edt_ImportPoster,
-            Btn_OkImport, Edt_FileName, Edt_Titre, Edt_Realisateur, Edt_Annee, Edt_Nationalite,
-            Edt_Duree, Edt_Type, Memo_Resume, Lst_Acteurs, Btn_BrowseEditPoster, Edt_EditPoster,
-            Btn_OkEdit, Chk_NameAuto, Combo_CaseTitre, RBtn_Import, Btn_Annuler, RBtn_Edit});
+  SetChain({Btn_BrowseFilm,   Edt_ImportFilmPath, Btn_BrowseImportPoster,
+            Edt_ImportPoster, Btn_OkImport,       Edt_FileName,
+            Edt_Titre,        Edt_Realisateur,    Edt_Annee,
+            Edt_Nationalite,  Edt_Duree,          Edt_Type,
+            Memo_Resume,      Lst_Acteurs,        Btn_BrowseEditPoster,
+            Edt_EditPoster,   Btn_OkEdit,         Chk_NameAuto,
+            Combo_CaseTitre,  RBtn_Import,        Btn_Annuler,
+            RBtn_Edit});
 
   const auto on = [this](auto signalOwner, auto signal, void (TFrm_Add::*handler)()) {
-    connect(signalOwner, signal, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+    connect(signalOwner, signal, this,
+            [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
   };
   connect(RBtn_Edit, &QRadioButton::toggled, this, [this](bool checked) {
     if (checked) {
@@ -191,17 +194,36 @@ void TFrm_Add::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFrm_Add::SetModeStates(bool importMode) {
-  for (QWidget* widget : std::initializer_list<QWidget*>{
-           Frame_Import, Btn_BrowseFilm, Edt_ImportFilmPath, Btn_BrowseImportPoster,
-           Edt_ImportPoster, Btn_OkImport}) {
+  for (QWidget* widget :
+       std::initializer_list<QWidget*>{Frame_Import, Btn_BrowseFilm, Edt_ImportFilmPath,
+                                       Btn_BrowseImportPoster, Edt_ImportPoster, Btn_OkImport}) {
     widget->setEnabled(importMode);
   }
-  for (QWidget* widget : std::initializer_list<QWidget*>{
-           Frame_Edit, Chk_NameAuto, Combo_CaseTitre, Lbl_Titre, Edt_Titre, Lbl_Realisateur,
-           Edt_Realisateur, Lbl_Annee, Edt_Annee, Lbl_Nationalite, Edt_Nationalite, Lbl_Duree,
-           Edt_Duree, Lbl_Type, Edt_Type, Frame_Resume, Memo_Resume, Frame_Acteurs, SBtn_Add,
-           SBtn_Edit, SBtn_Delete, Lst_Acteurs, Btn_BrowseEditPoster, Edt_EditPoster,
-           Btn_OkEdit}) {
+  for (QWidget* widget : std::initializer_list<QWidget*>{Frame_Edit,
+                                                         Chk_NameAuto,
+                                                         Combo_CaseTitre,
+                                                         Lbl_Titre,
+                                                         Edt_Titre,
+                                                         Lbl_Realisateur,
+                                                         Edt_Realisateur,
+                                                         Lbl_Annee,
+                                                         Edt_Annee,
+                                                         Lbl_Nationalite,
+                                                         Edt_Nationalite,
+                                                         Lbl_Duree,
+                                                         Edt_Duree,
+                                                         Lbl_Type,
+                                                         Edt_Type,
+                                                         Frame_Resume,
+                                                         Memo_Resume,
+                                                         Frame_Acteurs,
+                                                         SBtn_Add,
+                                                         SBtn_Edit,
+                                                         SBtn_Delete,
+                                                         Lst_Acteurs,
+                                                         Btn_BrowseEditPoster,
+                                                         Edt_EditPoster,
+                                                         Btn_OkEdit}) {
     widget->setEnabled(!importMode);
   }
   const bool nameFree = !importMode && !Chk_NameAuto->isChecked();

@@ -214,12 +214,10 @@ void CardFields::BuildCardFields(QWidget* parent, int dy, QObject* context) {
   QObject::connect(Combo_CaseTitre, &QComboBox::activated, context,
                    guarded(&CardFields::Combo_CaseTitreChange));
   QObject::connect(SBtn_Add, &QToolButton::clicked, context, guarded(&CardFields::SBtn_AddClick));
-  QObject::connect(SBtn_Edit, &QToolButton::clicked, context,
-                   guarded(&CardFields::SBtn_EditClick));
+  QObject::connect(SBtn_Edit, &QToolButton::clicked, context, guarded(&CardFields::SBtn_EditClick));
   QObject::connect(SBtn_Delete, &QToolButton::clicked, context,
                    guarded(&CardFields::SBtn_DeleteClick));
-  QObject::connect(PopMnu_Add, &QAction::triggered, context,
-                   guarded(&CardFields::PopMnu_AddClick));
+  QObject::connect(PopMnu_Add, &QAction::triggered, context, guarded(&CardFields::PopMnu_AddClick));
   QObject::connect(PopMnu_Edit, &QAction::triggered, context,
                    guarded(&CardFields::PopMnu_EditClick));
   QObject::connect(PopMnu_Delete, &QAction::triggered, context,
@@ -232,9 +230,7 @@ void CardFields::BuildCardFields(QWidget* parent, int dy, QObject* context) {
                    });
 }
 
-void CardFields::FormCreate() {
-  Combo_CaseTitre->setCurrentIndex(0);
-}
+void CardFields::FormCreate() { Combo_CaseTitre->setCurrentIndex(0); }
 
 void CardFields::Combo_CaseTitreChange() {
   static const CharCase kModes[] = {CharCase::Normal, CharCase::Upper, CharCase::Lower};
@@ -350,10 +346,10 @@ bool CardFields::GatherCardFields(Card::Lines& lines) const {
     const char* field;
     QString text;
   } fields[Card::LineCount] = {
-      {"Titre", Edt_Titre->text()},       {"Réalisateur", Edt_Realisateur->text()},
-      {"Année", Edt_Annee->text()},       {"Nationalité", Edt_Nationalite->text()},
-      {"Type", Edt_Type->text()},         {"Durée", Edt_Duree->text()},
-      {"Acteurs", actors},                {"Résumé", summary},
+      {"Titre", Edt_Titre->text()}, {"Réalisateur", Edt_Realisateur->text()},
+      {"Année", Edt_Annee->text()}, {"Nationalité", Edt_Nationalite->text()},
+      {"Type", Edt_Type->text()},   {"Durée", Edt_Duree->text()},
+      {"Acteurs", actors},          {"Résumé", summary},
   };
   for (const auto& field : fields) {
     const QChar bad = ForbiddenCardChar(field.text);

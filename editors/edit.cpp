@@ -47,7 +47,8 @@ TFrm_Edit::TFrm_Edit(QWidget* parent) : QDialog(parent) {
     QWidget::setTabOrder(chain[i - 1], chain[i]);
   }
 
-  connect(Btn_OkEdit, &QPushButton::clicked, this, [this] { Guarded([this] { Btn_OkEditClick(); }); });
+  connect(Btn_OkEdit, &QPushButton::clicked, this,
+          [this] { Guarded([this] { Btn_OkEditClick(); }); });
   connect(Btn_Annuler, &QPushButton::clicked, this,
           [this] { Guarded([this] { Btn_AnnulerClick(); }); });
   FormCreate();

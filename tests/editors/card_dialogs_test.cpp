@@ -1,5 +1,8 @@
 // The add and edit dialogs driven through their controls, offscreen.
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,8 +20,6 @@
 #include <QToolButton>
 #include <csignal>
 #include <memory>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "editors/add.h"
 #include "editors/edit.h"
@@ -284,22 +285,20 @@ void CardDialogsTest::tabOrder_data() {
   QTest::addColumn<QString>("dialog");
   QTest::addColumn<QStringList>("order");
   QTest::newRow("add") << "Frm_Add"
-                       << QStringList{"Btn_BrowseFilm",  "Edt_ImportFilmPath",
-                                      "Btn_BrowseImportPoster", "Edt_ImportPoster",
-                                      "Btn_OkImport",    "Edt_FileName",
-                                      "Edt_Titre",       "Edt_Realisateur",
-                                      "Edt_Annee",       "Edt_Nationalite",
-                                      "Edt_Duree",       "Edt_Type",
-                                      "Memo_Resume",     "Lst_Acteurs",
-                                      "Btn_BrowseEditPoster", "Edt_EditPoster",
-                                      "Btn_OkEdit",      "Chk_NameAuto",
-                                      "Combo_CaseTitre", "RBtn_Import",
-                                      "Btn_Annuler",     "RBtn_Edit"};
+                       << QStringList{
+                              "Btn_BrowseFilm",   "Edt_ImportFilmPath", "Btn_BrowseImportPoster",
+                              "Edt_ImportPoster", "Btn_OkImport",       "Edt_FileName",
+                              "Edt_Titre",        "Edt_Realisateur",    "Edt_Annee",
+                              "Edt_Nationalite",  "Edt_Duree",          "Edt_Type",
+                              "Memo_Resume",      "Lst_Acteurs",        "Btn_BrowseEditPoster",
+                              "Edt_EditPoster",   "Btn_OkEdit",         "Chk_NameAuto",
+                              "Combo_CaseTitre",  "RBtn_Import",        "Btn_Annuler",
+                              "RBtn_Edit"};
   QTest::newRow("edit") << "Frm_Edit"
-                        << QStringList{"Edt_Titre",   "Combo_CaseTitre", "Edt_Realisateur",
-                                       "Edt_Annee",   "Edt_Nationalite", "Edt_Duree",
-                                       "Edt_Type",    "Memo_Resume",     "Lst_Acteurs",
-                                       "Btn_OkEdit",  "Btn_Annuler"};
+                        << QStringList{"Edt_Titre",  "Combo_CaseTitre", "Edt_Realisateur",
+                                       "Edt_Annee",  "Edt_Nationalite", "Edt_Duree",
+                                       "Edt_Type",   "Memo_Resume",     "Lst_Acteurs",
+                                       "Btn_OkEdit", "Btn_Annuler"};
 }
 
 void CardDialogsTest::tabOrder() {
@@ -319,14 +318,34 @@ void CardDialogsTest::tabOrder() {
 }
 
 void CardDialogsTest::modeStates() {
-  const QStringList importArea = {"Frame_Import", "Btn_BrowseFilm", "Edt_ImportFilmPath",
-                                  "Btn_BrowseImportPoster", "Edt_ImportPoster", "Btn_OkImport"};
-  const QStringList entryArea = {
-      "Frame_Edit",     "Chk_NameAuto", "Combo_CaseTitre", "Lbl_Titre",     "Edt_Titre",
-      "Lbl_Realisateur", "Edt_Realisateur", "Lbl_Annee",   "Edt_Annee",     "Lbl_Nationalite",
-      "Edt_Nationalite", "Lbl_Duree",   "Edt_Duree",       "Lbl_Type",      "Edt_Type",
-      "Frame_Resume",   "Memo_Resume",  "Frame_Acteurs",   "SBtn_Add",      "SBtn_Edit",
-      "SBtn_Delete",    "Lst_Acteurs",  "Btn_BrowseEditPoster", "Edt_EditPoster", "Btn_OkEdit"};
+  const QStringList importArea = {"Frame_Import",       "Btn_BrowseFilm",
+                                  "Edt_ImportFilmPath", "Btn_BrowseImportPoster",
+                                  "Edt_ImportPoster",   "Btn_OkImport"};
+  const QStringList entryArea = {"Frame_Edit",
+                                 "Chk_NameAuto",
+                                 "Combo_CaseTitre",
+                                 "Lbl_Titre",
+                                 "Edt_Titre",
+                                 "Lbl_Realisateur",
+                                 "Edt_Realisateur",
+                                 "Lbl_Annee",
+                                 "Edt_Annee",
+                                 "Lbl_Nationalite",
+                                 "Edt_Nationalite",
+                                 "Lbl_Duree",
+                                 "Edt_Duree",
+                                 "Lbl_Type",
+                                 "Edt_Type",
+                                 "Frame_Resume",
+                                 "Memo_Resume",
+                                 "Frame_Acteurs",
+                                 "SBtn_Add",
+                                 "SBtn_Edit",
+                                 "SBtn_Delete",
+                                 "Lst_Acteurs",
+                                 "Btn_BrowseEditPoster",
+                                 "Edt_EditPoster",
+                                 "Btn_OkEdit"};
   const auto check = [&](bool importMode, bool nameFree) {
     for (const QString& name : importArea) {
       QVERIFY2(Frm_Add->findChild<QWidget*>(name)->isEnabled() == importMode, qPrintable(name));
@@ -377,17 +396,27 @@ void CardDialogsTest::automaticName_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("shownName");
   QTest::addColumn<QString>("cardFile");
-  QTest::newRow("star wars") << true << "Star Wars: Episode IV" << "star_wars__episode_iv"
+  QTest::newRow("star wars") << true << "Star Wars: Episode IV"
+                             << "star_wars__episode_iv"
                              << "star_wars__episode_iv.film";
-  QTest::newRow("accented capitals stay") << true << "ÉTÉ 85" << "ÉtÉ_85" << "ÉtÉ_85.film";
-  QTest::newRow("slash") << true << "L'Homme/La Femme" << "l'homme_la_femme"
+  QTest::newRow("accented capitals stay") << true << "ÉTÉ 85"
+                                          << "ÉtÉ_85"
+                                          << "ÉtÉ_85.film";
+  QTest::newRow("slash") << true << "L'Homme/La Femme"
+                         << "l'homme_la_femme"
                          << "l'homme_la_femme.film";
-  QTest::newRow("reserved characters") << true << "a\"b*c<d>e?f\\g|h" << "a_b_c_d_e_f_g_h"
+  QTest::newRow("reserved characters") << true << "a\"b*c<d>e?f\\g|h"
+                                       << "a_b_c_d_e_f_g_h"
                                        << "a_b_c_d_e_f_g_h.film";
-  QTest::newRow("typed name keeps spaces") << false << "Mon Film" << "mon film" << "mon film.film";
-  QTest::newRow("extension added again") << false << "abc.film" << "abc.film"
+  QTest::newRow("typed name keeps spaces") << false << "Mon Film"
+                                           << "mon film"
+                                           << "mon film.film";
+  QTest::newRow("extension added again") << false << "abc.film"
+                                         << "abc.film"
                                          << "abc.film.film";
-  QTest::newRow("typed name cleaned") << false << "A:B?C" << "a_b_c" << "a_b_c.film";
+  QTest::newRow("typed name cleaned") << false << "A:B?C"
+                                      << "a_b_c"
+                                      << "a_b_c.film";
 }
 
 void CardDialogsTest::automaticName() {
@@ -480,7 +509,10 @@ void CardDialogsTest::addWritesCardAndPoster() {
            CardBytes({"Le Fabuleux Destin d'Amélie", "Jean-Pierre Jeunet", "2001", "Française",
                       "Comédie, cœur à 5 €", "120 min", "Audrey Tautou;Mathieu Kassovitz;Rufus",
                       "Amélie, serveuse à Montmartre,décide de faire le bien."}));
-  QVERIFY(ReadFile(fx_->FilmFile(base + ".film")).contains("\r\nCom\xE9" "die, c\x9C" "ur \xE0 5 \x80\r\n"));
+  QVERIFY(ReadFile(fx_->FilmFile(base + ".film"))
+              .contains("\r\nCom\xE9"
+                        "die, c\x9C"
+                        "ur \xE0 5 \x80\r\n"));
   QCOMPARE(ReadFile(fx_->FilmFile(base + ".jpg")), picture);
   QCOMPARE(LastAddedFilm, fx_->FilmPathOf(base + ".film"));
   // Windows-1252, not Latin-1: the bytes of é, œ and € themselves.
@@ -687,8 +719,8 @@ void CardDialogsTest::importFill_data() {
   QTest::addColumn<QStringList>("actors");
   QTest::addColumn<QString>("summary");
 
-  QTest::newRow("short card") << "court.film" << CardBytes({"Titre court", "Réal"})
-                              << "court" << QStringList{"Titre court", "Réal", "", "", "", ""}
+  QTest::newRow("short card") << "court.film" << CardBytes({"Titre court", "Réal"}) << "court"
+                              << QStringList{"Titre court", "Réal", "", "", "", ""}
                               << QStringList{""} << "";
   const QString longName = QString("x").repeated(300);
   QTest::newRow("300 characters of actors")
@@ -704,16 +736,15 @@ void CardDialogsTest::importFill_data() {
   QTest::newRow("many names over 300 characters")
       << "noms.film" << CardBytes({"T", "", "", "", "", "", manyNames, ""}) << "noms"
       << QStringList{"T", "", "", "", "", ""} << many << "";
-  QTest::newRow("Windows card")
-      << "Alien.FILM"
-      << CardBytes({"Alien", "Ridley Scott", "1979", "Américain", "Science-fiction", "117 min",
-                    "Sigourney Weaver;Tom Skerritt", kAlienSummary})
-      << "Alien"
-      << QStringList{"Alien", "Ridley Scott", "1979", "Américain", "Science-fiction", "117 min"}
-      << QStringList{"Sigourney Weaver", "Tom Skerritt"} << kAlienSummary;
+  QTest::newRow("Windows card") << "Alien.FILM"
+                                << CardBytes({"Alien", "Ridley Scott", "1979", "Américain",
+                                              "Science-fiction", "117 min",
+                                              "Sigourney Weaver;Tom Skerritt", kAlienSummary})
+                                << "Alien" << QStringList{"Alien",     "Ridley Scott",    "1979",
+                                                          "Américain", "Science-fiction", "117 min"}
+                                << QStringList{"Sigourney Weaver", "Tom Skerritt"} << kAlienSummary;
   QTest::newRow("several dots") << "x.y.film" << CardBytes({"XY"}) << "x.y"
-                                << QStringList{"XY", "", "", "", "", ""} << QStringList{""}
-                                << "";
+                                << QStringList{"XY", "", "", "", "", ""} << QStringList{""} << "";
 }
 
 void CardDialogsTest::importFill() {
@@ -730,9 +761,9 @@ void CardDialogsTest::importFill() {
   Frm_Add->Edt_ImportFilmPath->setText(fx_->OutsideFile(fileName));
 
   QCOMPARE(Frm_Add->Edt_FileName->text(), shownName);
-  const QStringList shown{Frm_Add->Edt_Titre->text(),       Frm_Add->Edt_Realisateur->text(),
-                          Frm_Add->Edt_Annee->text(),       Frm_Add->Edt_Nationalite->text(),
-                          Frm_Add->Edt_Type->text(),        Frm_Add->Edt_Duree->text()};
+  const QStringList shown{Frm_Add->Edt_Titre->text(), Frm_Add->Edt_Realisateur->text(),
+                          Frm_Add->Edt_Annee->text(), Frm_Add->Edt_Nationalite->text(),
+                          Frm_Add->Edt_Type->text(),  Frm_Add->Edt_Duree->text()};
   QCOMPARE(shown, fields);
   QCOMPARE(ListItems(Frm_Add->Lst_Acteurs), actors);
   QCOMPARE(Frm_Add->Memo_Resume->toPlainText(), summary);
@@ -761,9 +792,9 @@ void CardDialogsTest::importFillAsTyped() {
 }
 
 void CardDialogsTest::importCreatesCard() {
-  const QByteArray alien = CardBytes({"Alien", "Ridley Scott", "1979", "Américain",
-                                      "Science-fiction", "117 min",
-                                      "Sigourney Weaver;Tom Skerritt", kAlienSummary});
+  const QByteArray alien =
+      CardBytes({"Alien", "Ridley Scott", "1979", "Américain", "Science-fiction", "117 min",
+                 "Sigourney Weaver;Tom Skerritt", kAlienSummary});
   WriteFile(fx_->OutsideFile("Alien.FILM"), alien);
   WriteFile(fx_->OutsideFile("poster.JPEG"), "jpeg bytes");
   OpenAdd();
@@ -867,7 +898,8 @@ void CardDialogsTest::replaceExisting() {
   QCOMPARE(fx_->FilmDirEntries(), QStringList{existing});
   if (yes) {
     QCOMPARE(Frm_Add->result(), int(QDialog::Accepted));
-    QCOMPARE(ReadFile(fx_->FilmFile(existing)), CardBytes({"Alien", "", "1979", "", "", "", "", ""}));
+    QCOMPARE(ReadFile(fx_->FilmFile(existing)),
+             CardBytes({"Alien", "", "1979", "", "", "", "", ""}));
     QCOMPARE(LastAddedFilm, fx_->FilmPathOf(existing));
     QVERIFY(LastAddReplaced);
     QCOMPARE(LastReplacedTitle, Text::ToAnsi("Le huitième passager"));
@@ -882,17 +914,18 @@ void CardDialogsTest::replaceExisting() {
 void CardDialogsTest::importFromFilmDirRewritesCard_data() {
   QTest::addColumn<QString>("card");
   QTest::addColumn<QString>("poster");
-  QTest::newRow("same spelling") << "alien.film" << "alien.jpg";
-  QTest::newRow("Windows spelling") << "Alien.FILM" << "Alien.JPG";
+  QTest::newRow("same spelling") << "alien.film"
+                                 << "alien.jpg";
+  QTest::newRow("Windows spelling") << "Alien.FILM"
+                                    << "Alien.JPG";
 }
 
 void CardDialogsTest::importFromFilmDirRewritesCard() {
   QFETCH(QString, card);
   QFETCH(QString, poster);
   // Ten lines: the rewrite keeps the eight the dialog read.
-  WriteFile(fx_->FilmFile(card),
-            CardBytes({"Alien", "Ridley Scott", "1979", "USA", "SF", "117", "S. Weaver",
-                       kAlienSummary, "neuf", "dix"}));
+  WriteFile(fx_->FilmFile(card), CardBytes({"Alien", "Ridley Scott", "1979", "USA", "SF", "117",
+                                            "S. Weaver", kAlienSummary, "neuf", "dix"}));
   QByteArray picture(5000, 'p');
   WriteFile(fx_->FilmFile(poster), picture);
   OpenAdd();
@@ -904,9 +937,8 @@ void CardDialogsTest::importFromFilmDirRewritesCard() {
   QVERIFY(fx_->shown.empty());  // the very card: nothing to ask
   QCOMPARE(Frm_Add->result(), int(QDialog::Accepted));
   QCOMPARE(fx_->FilmDirEntries(), (QStringList{card, poster}));
-  QCOMPARE(ReadFile(fx_->FilmFile(card)),
-           CardBytes({"Alien", "Ridley Scott", "1979", "USA", "SF", "117", "S. Weaver",
-                      kAlienSummary}));
+  QCOMPARE(ReadFile(fx_->FilmFile(card)), CardBytes({"Alien", "Ridley Scott", "1979", "USA", "SF",
+                                                     "117", "S. Weaver", kAlienSummary}));
   QCOMPARE(ReadFile(fx_->FilmFile(poster)), picture);
   QVERIFY(LastAddReplaced);
   QCOMPARE(LastReplacedTitle, std::string("Alien"));
@@ -1009,8 +1041,8 @@ void CardDialogsTest::editWritesCard() {
     many << QString("Nom%1").arg(i, 2, 10, QChar('0'));
   }
   WriteFile(fx_->FilmFile("Alien.FILM"),
-            CardBytes({"Alien", "Ridley Scott", "1979", "Américain", "Science-fiction",
-                       "117 min", many.join(';'), kAlienSummary, "ligne neuf"}));
+            CardBytes({"Alien", "Ridley Scott", "1979", "Américain", "Science-fiction", "117 min",
+                       many.join(';'), kAlienSummary, "ligne neuf"}));
   WriteFile(fx_->FilmFile("Alien.jpg"), "poster");
   OpenEdit("Alien.FILM");
 
@@ -1033,8 +1065,8 @@ void CardDialogsTest::editWritesCard() {
   QCOMPARE(Frm_Edit->result(), int(QDialog::Accepted));
   QCOMPARE(fx_->FilmDirEntries(), (QStringList{"Alien.FILM", "Alien.jpg"}));
   QCOMPARE(ReadFile(fx_->FilmFile("Alien.FILM")),
-           CardBytes({"Aliens", "Ridley Scott", "1979", "Américain", "Science-fiction",
-                      "117 min", many.join(';') + ";Zoé", "Une suite.Sur LV-426."}));
+           CardBytes({"Aliens", "Ridley Scott", "1979", "Américain", "Science-fiction", "117 min",
+                      many.join(';') + ";Zoé", "Une suite.Sur LV-426."}));
   QCOMPARE(ReadFile(fx_->FilmFile("Alien.jpg")), QByteArray("poster"));
   QVERIFY(fx_->shown.empty());
 
@@ -1044,9 +1076,9 @@ void CardDialogsTest::editWritesCard() {
   Frm_Edit->Lst_Acteurs->clear();
   Frm_Edit->Memo_Resume->clear();
   Frm_Edit->Btn_OkEdit->click();
-  QCOMPARE(ReadFile(fx_->FilmFile("Alien.FILM")),
-           CardBytes({"", "Ridley Scott", "1979", "Américain", "Science-fiction", "117 min",
-                      "", ""}));
+  QCOMPARE(
+      ReadFile(fx_->FilmFile("Alien.FILM")),
+      CardBytes({"", "Ridley Scott", "1979", "Américain", "Science-fiction", "117 min", "", ""}));
 }
 
 void CardDialogsTest::editUpperCaseTitle() {
@@ -1055,8 +1087,7 @@ void CardDialogsTest::editUpperCaseTitle() {
   ChooseCase(Frm_Edit, 1);
   QCOMPARE(Frm_Edit->Edt_Titre->text(), QString("LE MÉPRIS"));
   Frm_Edit->Btn_OkEdit->click();
-  QCOMPARE(ReadFile(fx_->FilmFile("e.film")),
-           CardBytes({"LE MÉPRIS", "", "", "", "", "", "", ""}));
+  QCOMPARE(ReadFile(fx_->FilmFile("e.film")), CardBytes({"LE MÉPRIS", "", "", "", "", "", "", ""}));
   // The next opening is back to "Normal".
   OpenEdit("e.film");
   QCOMPARE(Frm_Edit->Combo_CaseTitre->currentIndex(), 0);
@@ -1092,9 +1123,12 @@ void CardDialogsTest::editCancelAndEsc() {
 void CardDialogsTest::editFailures_data() {
   QTest::addColumn<QString>("fault");
   QTest::addColumn<QString>("message");
-  QTest::newRow("card deleted behind the program") << "deleted" << "Fichier introuvable.";
-  QTest::newRow("disk full half-way") << "full" << "Disque plein.";
-  QTest::newRow("card made read-only") << "read-only" << "Accès au fichier refusé.";
+  QTest::newRow("card deleted behind the program") << "deleted"
+                                                   << "Fichier introuvable.";
+  QTest::newRow("disk full half-way") << "full"
+                                      << "Disque plein.";
+  QTest::newRow("card made read-only") << "read-only"
+                                       << "Accès au fichier refusé.";
 }
 
 void CardDialogsTest::editFailures() {

@@ -128,11 +128,13 @@ class CatalogueCommandsTest : public QObject {
 void CatalogueCommandsTest::addCommand() {
   Open({{"casablanca.film", "Casablanca"}, {"zorro.film", "Zorro"}});
   QCOMPARE(Op_Film::FilmCount, 2);
-  const bool opened = WhileModal(Frm_Add, [] { Frm_Olun->Btn_Add->click(); }, [] {
-    Frm_Add->Edt_Titre->setText("Alien");
-    Frm_Add->Edt_Realisateur->setText("Ridley Scott");
-    Frm_Add->Btn_OkEdit->click();
-  });
+  const bool opened = WhileModal(
+      Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
+      [] {
+        Frm_Add->Edt_Titre->setText("Alien");
+        Frm_Add->Edt_Realisateur->setText("Ridley Scott");
+        Frm_Add->Btn_OkEdit->click();
+      });
   QVERIFY(opened);
   QVERIFY(fx_->shown.empty());
   QCOMPARE(ListedTitles(), (QStringList{"Alien", "Casablanca", "Zorro"}));
@@ -148,10 +150,12 @@ void CatalogueCommandsTest::addCommand() {
 void CatalogueCommandsTest::addCancelled() {
   Open({{"casablanca.film", "Casablanca"}});
   LastAddedFilm = "earlier";
-  QVERIFY(WhileModal(Frm_Add, [] { Frm_Olun->Btn_Add->click(); }, [] {
-    Frm_Add->Edt_Titre->setText("Alien");
-    QTest::keyClick(Frm_Add, Qt::Key_Escape);
-  }));
+  QVERIFY(WhileModal(
+      Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
+      [] {
+        Frm_Add->Edt_Titre->setText("Alien");
+        QTest::keyClick(Frm_Add, Qt::Key_Escape);
+      }));
   QCOMPARE(ListedTitles(), QStringList{"Casablanca"});
   QCOMPARE(Caption(), QString("Liste des films (1)"));
   QCOMPARE(fx_->FilmDirEntries(), QStringList{"casablanca.film"});
@@ -160,24 +164,29 @@ void CatalogueCommandsTest::addCancelled() {
 
 void CatalogueCommandsTest::addEqualTitle() {
   Open({{"casablanca.film", "Casablanca"}, {"zorro.film", "Zorro"}});
-  QVERIFY(WhileModal(Frm_Add, [] { Frm_Olun->Btn_Add->click(); }, [] {
-    Frm_Add->Chk_NameAuto->setChecked(false);
-    Frm_Add->Edt_FileName->setText("casablanca 2");
-    Frm_Add->Edt_Titre->setText("Casablanca");
-    Frm_Add->Btn_OkEdit->click();
-  }));
+  QVERIFY(WhileModal(
+      Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
+      [] {
+        Frm_Add->Chk_NameAuto->setChecked(false);
+        Frm_Add->Edt_FileName->setText("casablanca 2");
+        Frm_Add->Edt_Titre->setText("Casablanca");
+        Frm_Add->Btn_OkEdit->click();
+      }));
   QCOMPARE(ListedTitles(), (QStringList{"Casablanca", "Casablanca", "Zorro"}));
   QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 0);
   QCOMPARE(Op_Film::FilmCount, 3);
-  QCOMPARE(fx_->FilmDirEntries(), (QStringList{"casablanca 2.film", "casablanca.film", "zorro.film"}));
+  QCOMPARE(fx_->FilmDirEntries(),
+           (QStringList{"casablanca 2.film", "casablanca.film", "zorro.film"}));
 }
 
 void CatalogueCommandsTest::addReplacingCard() {
   Open({{"Alien.FILM", "Le huitième passager"}, {"zorro.film", "Zorro"}});
-  QVERIFY(WhileModal(Frm_Add, [] { Frm_Olun->Btn_Add->click(); }, [] {
-    Frm_Add->Edt_Titre->setText("Alien");
-    Frm_Add->Btn_OkEdit->click();
-  }));
+  QVERIFY(WhileModal(
+      Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
+      [] {
+        Frm_Add->Edt_Titre->setText("Alien");
+        Frm_Add->Btn_OkEdit->click();
+      }));
   QCOMPARE(fx_->Texts(Msg::Kind::Confirmation),
            QStringList{"Le fichier « Alien.FILM » existe déjà. Voulez-vous le remplacer ?"});
   // One entry per card file: the replaced card's entry is gone.
@@ -195,11 +204,13 @@ void CatalogueCommandsTest::modifyCommand() {
   WritePoster(fx_->FilmFile("alien.jpg"));
   const QByteArray poster = ReadFile(fx_->FilmFile("alien.jpg"));
   Select("Alien");
-  QVERIFY(WhileModal(Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); }, [] {
-    QCOMPARE(Frm_Edit->Edt_Titre->text(), QString("Alien"));
-    Frm_Edit->Edt_Titre->setText("Casablanca II");
-    Frm_Edit->Btn_OkEdit->click();
-  }));
+  QVERIFY(WhileModal(
+      Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); },
+      [] {
+        QCOMPARE(Frm_Edit->Edt_Titre->text(), QString("Alien"));
+        Frm_Edit->Edt_Titre->setText("Casablanca II");
+        Frm_Edit->Btn_OkEdit->click();
+      }));
   QCOMPARE(EditedFilmFile, fx_->FilmPathOf("alien.film"));
   QCOMPARE(ListedTitles(), (QStringList{"Brazil", "Casablanca", "Casablanca II"}));
   QCOMPARE(Selected(), QString("Casablanca II"));
@@ -216,10 +227,12 @@ void CatalogueCommandsTest::modifyCommand() {
   // A title equal to another but for the case of a to z: the first such
   // entry is selected.
   Select("Brazil");
-  QVERIFY(WhileModal(Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); }, [] {
-    Frm_Edit->Edt_Titre->setText("CASABLANCA");
-    Frm_Edit->Btn_OkEdit->click();
-  }));
+  QVERIFY(WhileModal(
+      Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); },
+      [] {
+        Frm_Edit->Edt_Titre->setText("CASABLANCA");
+        Frm_Edit->Btn_OkEdit->click();
+      }));
   QCOMPARE(Frm_Olun->Lst_Film->Count(), 3);
   QCOMPARE(Text::FromAnsi(Frm_Olun->Lst_Film->Item(Frm_Olun->Lst_Film->ItemIndex())).toUpper(),
            QString("CASABLANCA"));
@@ -230,10 +243,12 @@ void CatalogueCommandsTest::modifyCancelledOrCardGone() {
   Open({{"alien.film", "Alien"}, {"brazil.film", "Brazil"}});
   const QByteArray alien = ReadFile(fx_->FilmFile("alien.film"));
   Select("Alien");
-  QVERIFY(WhileModal(Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); }, [] {
-    Frm_Edit->Edt_Titre->setText("Aliens");
-    Frm_Edit->Btn_Annuler->click();
-  }));
+  QVERIFY(WhileModal(
+      Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); },
+      [] {
+        Frm_Edit->Edt_Titre->setText("Aliens");
+        Frm_Edit->Btn_Annuler->click();
+      }));
   QCOMPARE(ReadFile(fx_->FilmFile("alien.film")), alien);
   QCOMPARE(ListedTitles(), (QStringList{"Alien", "Brazil"}));
   QCOMPARE(Selected(), QString("Alien"));
@@ -241,14 +256,17 @@ void CatalogueCommandsTest::modifyCancelledOrCardGone() {
   // A card removed behind the program's back: nothing opens.
   QFile::remove(fx_->FilmFile("brazil.film"));
   Select("Brazil");
-  QVERIFY(!WhileModal(Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); }, [] {}));
+  QVERIFY(!WhileModal(
+      Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); }, [] {}));
   QVERIFY(fx_->shown.empty());
   QCOMPARE(ListedTitles(), (QStringList{"Alien", "Brazil"}));
 
   // No selection: nothing happens.
   Frm_Olun->Lst_Film->SetItemIndex(-1);
-  QVERIFY(!WhileModal(Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); }, [] {}));
-  QVERIFY(!WhileModal(Frm_Edit, [] { Frm_Olun->Btn_Delete->click(); }, [] {}));
+  QVERIFY(!WhileModal(
+      Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); }, [] {}));
+  QVERIFY(!WhileModal(
+      Frm_Edit, [] { Frm_Olun->Btn_Delete->click(); }, [] {}));
   QVERIFY(fx_->shown.empty());
 }
 
@@ -266,17 +284,16 @@ void CatalogueCommandsTest::deleteCommand_data() {
       << three << QStringList{"alien.jpg", "casablanca.jpg"} << "Casablanca" << true
       << QStringList{"alien.film", "alien.jpg", "zorro.film"} << QStringList{"Alien", "Zorro"}
       << "Alien";
-  QTest::newRow("answered no")
-      << three << QStringList{"casablanca.jpg"} << "Casablanca" << false
-      << QStringList{"alien.film", "casablanca.film", "casablanca.jpg", "zorro.film"}
-      << QStringList{"Alien", "Casablanca", "Zorro"} << "Casablanca";
-  QTest::newRow("film without poster")
-      << three << QStringList{"alien.jpg"} << "Zorro" << true
-      << QStringList{"alien.film", "alien.jpg", "casablanca.film"}
-      << QStringList{"Alien", "Casablanca"} << "Alien";
+  QTest::newRow("answered no") << three << QStringList{"casablanca.jpg"} << "Casablanca" << false
+                               << QStringList{"alien.film", "casablanca.film", "casablanca.jpg",
+                                              "zorro.film"}
+                               << QStringList{"Alien", "Casablanca", "Zorro"} << "Casablanca";
+  QTest::newRow("film without poster") << three << QStringList{"alien.jpg"} << "Zorro" << true
+                                       << QStringList{"alien.film", "alien.jpg", "casablanca.film"}
+                                       << QStringList{"Alien", "Casablanca"} << "Alien";
   QTest::newRow("Windows spelling")
-      << QStringList{"Alien.FILM=Alien", "zorro.film=Zorro"} << QStringList{"Alien.JPG"}
-      << "Alien" << true << QStringList{"zorro.film"} << QStringList{"Zorro"} << "Zorro";
+      << QStringList{"Alien.FILM=Alien", "zorro.film=Zorro"} << QStringList{"Alien.JPG"} << "Alien"
+      << true << QStringList{"zorro.film"} << QStringList{"Zorro"} << "Zorro";
   QTest::newRow("only film") << QStringList{"alien.film=Alien"} << QStringList{"alien.jpg"}
                              << "Alien" << true << QStringList{} << QStringList{} << "<none>";
 }

@@ -14,6 +14,7 @@
 #include "app/olun.h"
 #include "cards/ansi.h"
 #include "cards/card.h"
+#include "cards/film_dir.h"
 #include "cards/op_film.h"
 #include "platform/busy_cursor.h"
 #include "platform/jpeg.h"
@@ -99,9 +100,11 @@ void TFrm_Olun::ShowFilmCard() {
   // No card has the title any more: the path is the folder itself, which
   // has no poster and fails to read below.
   const std::string card = Op_Film::FilmPath + file;
-  const std::string poster = Op_Film::RemoveExtension(card) + ".jpg";
+  // The poster as the directory spells it: a catalogue copied from Windows
+  // may hold Alien.JPG beside Alien.FILM.
+  const std::string poster = FilmDir::ResolveFile(Op_Film::RemoveExtension(card) + ".jpg");
 
-  if (Op_Film::FilmFileExists(poster)) {
+  if (!poster.empty()) {
     QByteArray bytes = ReadPoster(poster);
     // A picture that does not decode leaves the previous one in place.
     QImage thumb = JpegThumbnail(bytes, kThumbSize);

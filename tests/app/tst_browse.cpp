@@ -143,6 +143,7 @@ class BrowseTest : public QObject {
   void viewCommands_data();
   void viewCommands();
   void cardWithAndWithoutPoster();
+  void posterSpeltInCapitals();
   void viewCommandNeverRereadsThePoster();
   void posterThatIsNoJpeg_data();
   void posterThatIsNoJpeg();
@@ -561,6 +562,18 @@ void BrowseTest::cardWithAndWithoutPoster() {
   // The menu item keeps the path of the last poster shown.
   QCOMPARE(Frm_Olun->PopMnu_Filename->text(), folder + "Alien.jpg");
   QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+// A catalogue copied from Windows: Alien.FILM beside Alien.JPG.
+void BrowseTest::posterSpeltInCapitals() {
+  const QString folder = Catalogue({{"Alien.FILM", "Alien"}});
+  WritePoster(folder + "Alien.JPG", {120, 180});
+  Open(folder);
+
+  QVERIFY(Errors().empty());
+  QCOMPARE(Frm_Olun->PosterThumb.size(), QSize(97, 129));
+  QCOMPARE(Frm_Olun->Lbl_NoPic->pos(), kNoPicHidden);
+  QCOMPARE(Frm_Olun->PopMnu_Filename->text(), folder + "Alien.JPG");
 }
 
 void BrowseTest::viewCommandNeverRereadsThePoster() {

@@ -109,6 +109,10 @@ TFrm_Add::TFrm_Add(QWidget* parent) : QDialog(parent) {
   RBtn_Import = new QRadioButton("&Importer", this);
   RBtn_Import->setObjectName("RBtn_Import");
   SetBounds(RBtn_Import, 8, 289, 57, 17);
+  // The style's wide gap between mark and caption would cut "&Importer" at
+  // its 57 pixels.
+  RBtn_Edit->setStyleSheet("spacing: 1px;");
+  RBtn_Import->setStyleSheet("spacing: 1px;");
   Btn_Annuler = MakeButton(this, "Btn_Annuler", "&Annuler", 0, 384, 393, 25);
 
   // Entry area.
@@ -120,6 +124,7 @@ TFrm_Add::TFrm_Add(QWidget* parent) : QDialog(parent) {
   Chk_NameAuto = new QCheckBox("Nom automatique", Frame_Edit);
   Chk_NameAuto->setObjectName("Chk_NameAuto");
   SetBounds(Chk_NameAuto, 272, 16, 105, 17);
+  Chk_NameAuto->setStyleSheet("spacing: 2px;");
   BuildCardFields(Frame_Edit, 0, this);
   Btn_BrowseEditPoster =
       MakeButton(Frame_Edit, "Btn_BrowseEditPoster", "Fichier &image", 8, 240, 89, 21);

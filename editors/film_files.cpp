@@ -13,33 +13,6 @@
 
 namespace FilmFiles {
 
-int CodeOf(int err) {
-  switch (err) {
-    case ENOENT:
-    case ENOTDIR:
-      return 2;
-    case ENAMETOOLONG:
-    case EINVAL:
-    case EISDIR:
-      return 3;
-    case EMFILE:
-    case ENFILE:
-      return 4;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EBUSY:
-    case ETXTBSY:
-      return 5;
-    case ENOSPC:
-    case EFBIG:
-    case EDQUOT:
-      return 101;
-    default:
-      return err;
-  }
-}
-
 bool IsFile(const std::string& path) {
   std::error_code ec;
   return !path.empty() && std::filesystem::is_regular_file(path, ec);
@@ -70,14 +43,14 @@ bool SameFile(const std::string& a, const std::string& b) {
 void CheckReadable(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    throw Op_Film::InOutError(CodeOf(errno));
+    throw Op_Film::InOutError(Op_Film::ErrorCode(errno));
   }
   ::close(fd);
 }
 
 void Erase(const std::string& path) {
   if (::unlink(path.c_str()) != 0) {
-    throw Op_Film::InOutError(CodeOf(errno));
+    throw Op_Film::InOutError(Op_Film::ErrorCode(errno));
   }
 }
 

@@ -7,9 +7,6 @@
 
 namespace FilmFiles {
 
-// The card error code for a system errno value.
-int CodeOf(int err);
-
 // A regular file (or a link to one) at exactly this path; never a folder.
 bool IsFile(const std::string& path);
 

@@ -1,6 +1,7 @@
 #include "editors/film_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,6 +50,12 @@ void CheckReadable(const std::string& path) {
 }
 
 void Erase(const std::string& path) {
+  // A file without any write permission is read-only, and read-only files
+  // are not erased, even by root.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
+    throw Op_Film::InOutError(Op_Film::ErrorCode(EACCES));
+  }
   if (::unlink(path.c_str()) != 0) {
     throw Op_Film::InOutError(Op_Film::ErrorCode(errno));
   }

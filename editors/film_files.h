@@ -20,7 +20,7 @@ bool SameFile(const std::string& a, const std::string& b);
 // Throws when the file cannot be opened for reading.
 void CheckReadable(const std::string& path);
 
-// Erases a file; throws on failure.
+// Erases a file; throws on failure, and with code 5 for a read-only file.
 void Erase(const std::string& path);
 
 // The file name without its folder.

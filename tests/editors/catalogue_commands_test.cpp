@@ -123,6 +123,8 @@ class CatalogueCommandsTest : public QObject {
   void modifyCancelledOrCardGone();
   void deleteCommand_data();
   void deleteCommand();
+  void deleteReadOnlyFiles_data();
+  void deleteReadOnlyFiles();
 };
 
 void CatalogueCommandsTest::addCommand() {
@@ -342,3 +344,32 @@ void CatalogueCommandsTest::deleteCommand() {
 
 QTEST_MAIN(CatalogueCommandsTest)
 #include "catalogue_commands_test.moc"
+
+// A read-only file is not erased: the command stops there with what was
+// already erased left erased, and the entry and count stay.
+void CatalogueCommandsTest::deleteReadOnlyFiles_data() {
+  QTest::addColumn<QString>("readOnly");
+  QTest::addColumn<QStringList>("filesAfter");
+
+  QTest::newRow("card") << "alien.film" << QStringList{"alien.film", "alien.jpg", "zorro.film"};
+  QTest::newRow("poster") << "alien.jpg" << QStringList{"alien.jpg", "zorro.film"};
+}
+
+void CatalogueCommandsTest::deleteReadOnlyFiles() {
+  QFETCH(QString, readOnly);
+  QFETCH(QStringList, filesAfter);
+
+  WritePoster(fx_->FilmFile("alien.jpg"));
+  Open({{"alien.film", "Alien"}, {"zorro.film", "Zorro"}});
+  QVERIFY(QFile::setPermissions(fx_->FilmFile(readOnly), QFile::ReadOwner | QFile::ReadGroup));
+  fx_->shown.clear();
+  Select("Alien");
+  fx_->answers = {true};
+  Frm_Olun->Btn_Delete->click();
+
+  QCOMPARE(fx_->Texts(Msg::Kind::TopLevel), QStringList{"Accès au fichier refusé."});
+  QCOMPARE(fx_->FilmDirEntries(), filesAfter);
+  QCOMPARE(ListedTitles(), (QStringList{"Alien", "Zorro"}));
+  QCOMPARE(Op_Film::FilmCount, 2);
+  QCOMPARE(Caption(), QString("Liste des films (2)"));
+}

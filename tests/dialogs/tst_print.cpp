@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
+#include <QAction>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "platform/messages.h"
 #include "platform/printing.h"
 #include "platform/text.h"
+#include "viewer/show.h"
 #include "tests/dialogs/catalogue.h"
 #include "tests/dialogs/pdf_tools.h"
 
@@ -70,6 +73,7 @@ class PrintTest : public QObject {
   void secondPrintHasTheSameLayout();
   void outputEndsTheJobWhenWritingFails();
   void jobThatCannotStart();
+  void posterPrintItemHandsOverToThePosterWindow();
 
  private:
   QString Print();  // the film list into a new PDF file
@@ -77,6 +81,7 @@ class PrintTest : public QObject {
   std::unique_ptr<QTemporaryDir> temp_;
   QString films_;
   int prints_ = 0;
+  std::vector<Msg::Shown> shown_;
 };
 
 void PrintTest::initTestCase() {
@@ -89,7 +94,10 @@ void PrintTest::initTestCase() {
   WriteFilm(films_ + "a.film", "Alien");
   WriteFilm(films_ + "b.film", "Brazil");
   StoreValue("FilmPath", films_);
-  Msg::SetMessageHook([](const Msg::Shown&) { return true; });
+  Msg::SetMessageHook([this](const Msg::Shown& box) {
+    shown_.push_back(box);
+    return true;
+  });
   CreateForms();
 }
 
@@ -299,6 +307,16 @@ void PrintTest::jobThatCannotStart() {
   QVERIFY_THROWS_EXCEPTION(std::runtime_error, Frm_Olun->PrintFilmList(printer));
   QVERIFY(QApplication::overrideCursor() == nullptr);
   QVERIFY(!QFile::exists(temp_->filePath("pas")));
+}
+
+void PrintTest::posterPrintItemHandsOverToThePosterWindow() {
+  shown_.clear();
+  QSignalSpy posterPrint(Frm_Img->PopMnu_Print, &QAction::triggered);
+  Frm_Olun->PopMnu_Print->trigger();
+  QCOMPARE(posterPrint.count(), 1);
+  // The poster window's own item tells the user; nothing is added here.
+  QCOMPARE(shown_.size(), size_t(1));
+  QCOMPARE(shown_[0].kind, Msg::Kind::Information);
 }
 
 QTEST_MAIN(PrintTest)

@@ -103,10 +103,19 @@ class PrivateCups {
            kQueue;
   }
 
+  // The scheduler's errors, warnings and job lines, last ones first to go.
   QString Log() const {
     QFile log(dir_.filePath("log/error_log"));
-    return log.open(QIODevice::ReadOnly) ? "\n" + QString::fromLocal8Bit(log.readAll().right(3000))
-                                         : QString();
+    if (!log.open(QIODevice::ReadOnly)) {
+      return QString();
+    }
+    QStringList kept;
+    for (const QString& line : QString::fromLocal8Bit(log.readAll()).split('\n')) {
+      if (line.startsWith("E ") || line.startsWith("W ") || line.contains("[Job ")) {
+        kept << line.left(300);
+      }
+    }
+    return "\n" + kept.mid(std::max<qsizetype>(0, kept.size() - 80)).join('\n');
   }
 
   // Output of a CUPS client command; its exit code in `code`.
@@ -114,7 +123,7 @@ class PrivateCups {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(command.first(), command.mid(1));
-    const bool finished = process.waitForFinished(30000);
+    const bool finished = process.waitForFinished(15000);
     if (code != nullptr) {
       *code = finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
@@ -291,17 +300,36 @@ void PrintQueueTest::printsOnTheQueue() {
   QVERIFY2(shown_.empty(), shown_.empty() ? "" : qPrintable(shown_[0].text));
   QVERIFY(QApplication::overrideCursor() == nullptr);
 
-  // The queue lists the job under its name once it is done...
-  const auto jobDone = [] {
-    int code = 0;
-    PrivateCups::Lp({"ipptool", "-q", "-d", "user=" + qEnvironmentVariable("USER", "root"), "-d",
-                     "title=[Ombrelune]", Cups->QueueUri(), OMBRELUNE_CUPS_DIR "/job-name.test"},
-                    &code);
-    return code == 0;
-  };
-  QTRY_VERIFY2_WITH_TIMEOUT(jobDone(), qPrintable(Cups->Log()), 60000);
+  // The queue lists the job under its name...
+  const QStringList check = {"ipptool", "-t", "-d", "user=" + qEnvironmentVariable("USER", "root"),
+                             "-d", "title=[Ombrelune]", Cups->QueueUri(),
+                             OMBRELUNE_CUPS_DIR "/job-name.test"};
+  int code = -1;
+  QString report;
+  QElapsedTimer clock;
+  clock.start();
+  while (code != 0 && clock.elapsed() < 40000) {
+    report = PrivateCups::Lp(check, &code);
+    if (code != 0) {
+      QTest::qWait(200);
+    }
+  }
+  if (code != 0) {
+    // Long reports are cut in a failure message: they go out line by line.
+    const QString why =
+        report + PrivateCups::Lp({"lpstat", "-W", "all", "-l", "-o"}) + Cups->Log();
+    for (const QString& line : why.split('\n')) {
+      qInfo().noquote() << line;
+    }
+  }
+  QVERIFY2(code == 0, "no job under that name (see above)");
   // ...and what it printed holds the header and the titles in list order.
-  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(Cups->Output()).size() > 0, 10000);
+  const auto written = [] {  // a whole PDF, not one still being written
+    int status = -1;
+    PrivateCups::Lp({"pdfinfo", Cups->Output()}, &status);
+    return status == 0;
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(written(), 30000);
   QCOMPARE(PdfLines(Cups->Output()),
            QStringList({"Ombrelune - " + films_, "Alien", "Metropolis", "Zorro"}));
 }

@@ -120,9 +120,9 @@ TFrm_About::TFrm_About(QWidget* parent) : QDialog(parent) {
   // the dialog's own handler sees only its bare surface. The name and
   // version labels have no handler: moves over them change nothing.
   setMouseTracking(true);
-  for (QWidget* control : std::initializer_list<QWidget*>{
-           Img_About, Lbl_Copyright, Lbl_FILMUrl, Btn_Ok, Frame_Contact, Lbl_Url, Lbl_ETovrane,
-           Lbl_Name, Lbl_Version}) {
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{Img_About, Lbl_Copyright, Lbl_FILMUrl, Btn_Ok, Frame_Contact,
+                                       Lbl_Url, Lbl_ETovrane, Lbl_Name, Lbl_Version}) {
     control->setMouseTracking(control != Lbl_Name && control != Lbl_Version);
     control->setAttribute(Qt::WA_NoMousePropagation);
     control->installEventFilter(this);

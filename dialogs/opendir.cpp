@@ -18,8 +18,7 @@ bool DriveReady(const QString& root) {
     return false;
   }
   // Any entry at all, hidden and system ones included.
-  QDirIterator entries(root, QDir::AllEntries | QDir::Hidden | QDir::System |
-                                 QDir::NoDotAndDotDot);
+  QDirIterator entries(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   return entries.hasNext();
 }
 
@@ -52,9 +51,12 @@ TFrm_OpenDir::TFrm_OpenDir(QWidget* parent) : QDialog(parent) {
   setTabOrder(Btn_Select, Btn_Annule);
   DirectoryList->setFocus();
 
-  connect(DriveCombo, &DriveComboBox::Change, this, [this] { Guarded([this] { DriveComboChange(); }); });
-  connect(Btn_Select, &QPushButton::clicked, this, [this] { Guarded([this] { Btn_SelectClick(); }); });
-  connect(Btn_Annule, &QPushButton::clicked, this, [this] { Guarded([this] { Btn_AnnuleClick(); }); });
+  connect(DriveCombo, &DriveComboBox::Change, this,
+          [this] { Guarded([this] { DriveComboChange(); }); });
+  connect(Btn_Select, &QPushButton::clicked, this,
+          [this] { Guarded([this] { Btn_SelectClick(); }); });
+  connect(Btn_Annule, &QPushButton::clicked, this,
+          [this] { Guarded([this] { Btn_AnnuleClick(); }); });
 
   FormCreate();
 }

@@ -8,9 +8,7 @@ bool PrintersInstalled() { return !QPrinterInfo::availablePrinters().isEmpty(); 
 
 namespace {
 
-[[noreturn]] void PrintFailure() {
-  throw std::runtime_error("L'impression a échoué");
-}
+[[noreturn]] void PrintFailure() { throw std::runtime_error("L'impression a échoué"); }
 
 }  // namespace
 

@@ -19,10 +19,10 @@ VolumeSource& Source() {
 // Kernel and helper file systems that no file manager shows as a volume.
 bool IsSystemFileSystem(const QByteArray& type) {
   static const QSet<QByteArray> kSystem = {
-      "autofs",   "binfmt_misc", "bpf",         "cgroup",     "cgroup2",     "configfs",
-      "debugfs",  "devpts",      "devtmpfs",    "efivarfs",   "fusectl",     "hugetlbfs",
-      "mqueue",   "nsfs",        "proc",        "pstore",     "ramfs",       "rpc_pipefs",
-      "securityfs", "selinuxfs", "squashfs",    "sysfs",      "tmpfs",       "tracefs",
+      "autofs",          "binfmt_misc", "bpf",           "cgroup",   "cgroup2", "configfs",
+      "debugfs",         "devpts",      "devtmpfs",      "efivarfs", "fusectl", "hugetlbfs",
+      "mqueue",          "nsfs",        "proc",          "pstore",   "ramfs",   "rpc_pipefs",
+      "securityfs",      "selinuxfs",   "squashfs",      "sysfs",    "tmpfs",   "tracefs",
       "fuse.gvfsd-fuse", "fuse.portal", "fuse.snapfuse", "nfsd"};
   return kSystem.contains(type);
 }
@@ -91,8 +91,8 @@ QString VolumeOf(const QString& path, const QStringList& roots) {
     return best;
   }
   for (const QString& root : roots) {
-    const bool holds = root == "/" ? folder.startsWith('/')
-                                   : folder == root || folder.startsWith(root + '/');
+    const bool holds =
+        root == "/" ? folder.startsWith('/') : folder == root || folder.startsWith(root + '/');
     if (holds && root.size() > best.size()) {
       best = root;
     }
@@ -130,8 +130,7 @@ void DriveComboBox::Refresh() {
   for (const QString& root : Volumes::MountedVolumes()) {
     // Only a real mount point has a label of its own.
     const QStorageInfo info(root);
-    const QString name =
-        Volumes::CleanFolder(info.rootPath()) == root ? info.name() : QString();
+    const QString name = Volumes::CleanFolder(info.rootPath()) == root ? info.name() : QString();
     addItem(name.isEmpty() ? root : QString("%1  [%2]").arg(root, name), root);
   }
   ShowDrive();

@@ -29,9 +29,7 @@ inline void WriteFilm(const QString& path, const QString& title,
   WriteCard(path, {title, "Réalisateur", "1999", "France", "Drame", "90", actors, "Résumé."});
 }
 
-inline void MakeFolder(const QString& path) {
-  QVERIFY2(QDir().mkpath(path), qPrintable(path));
-}
+inline void MakeFolder(const QString& path) { QVERIFY2(QDir().mkpath(path), qPrintable(path)); }
 
 // Points the settings store at `configHome`, through the environment (as a
 // real run finds it) and through QSettings, which caches its folder.

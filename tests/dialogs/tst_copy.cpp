@@ -72,8 +72,8 @@ void CopyTest::initTestCase() {
             {"Alien", "Ridley Scott", "1979", "USA", "Science-fiction", "117",
              "Sigourney Weaver;Tom Skerritt;John Hurt", "Dans l'espace."});
   QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(films_ + "alien.jpg", "JPG"));
-  WriteCard(films_ + "laurel.film", {"Laurel et Hardy au Far West", "Laurel & Hardy", "1937",
-                                     "USA", "Comédie", "65", "Stan Laurel", "Un âne."});
+  WriteCard(films_ + "laurel.film", {"Laurel et Hardy au Far West", "Laurel & Hardy", "1937", "USA",
+                                     "Comédie", "65", "Stan Laurel", "Un âne."});
   WriteCard(films_ + "zero.film", {"Zéro", "", "", "", "", "", "A;B;", ""});
   StoreValue("FilmPath", films_);
   Msg::SetMessageHook([this](const Msg::Shown& box) {
@@ -94,21 +94,38 @@ void CopyTest::commandsAndTheirMenus_data() {
   QTest::addColumn<QString>("menu");
   QTest::addColumn<QString>("command");
   QTest::addColumn<QString>("caption");
-  QTest::newRow("title") << "PopupMenu_SLbl_Titre" << "PopMnu_Copier_Titre" << "&Copier";
-  QTest::newRow("director") << "PopupMenu_SLbl_Realisateur" << "PopMnu_Copier_Realisateur"
+  QTest::newRow("title") << "PopupMenu_SLbl_Titre"
+                         << "PopMnu_Copier_Titre"
+                         << "&Copier";
+  QTest::newRow("director") << "PopupMenu_SLbl_Realisateur"
+                            << "PopMnu_Copier_Realisateur"
                             << "&Copier";
-  QTest::newRow("year") << "PopupMenu_SLbl_Annee" << "PopMnu_copier_Anne" << "&Copier";
-  QTest::newRow("nationality") << "PopupMenu_SLbl_Nationalite" << "PopMnu_Copier_Nationalite"
+  QTest::newRow("year") << "PopupMenu_SLbl_Annee"
+                        << "PopMnu_copier_Anne"
+                        << "&Copier";
+  QTest::newRow("nationality") << "PopupMenu_SLbl_Nationalite"
+                               << "PopMnu_Copier_Nationalite"
                                << "&Copier";
-  QTest::newRow("type") << "PopupMenu_SLbl_Type" << "PopMnu_Copier_Type" << "&Copier";
-  QTest::newRow("duration") << "PopupMenu_SLbl_Duree" << "PopMnu_Copier_Duree" << "&Copier";
-  QTest::newRow("actor") << "PopupMenu_Acteurs" << "PopMnu_Copier_Acteur"
+  QTest::newRow("type") << "PopupMenu_SLbl_Type"
+                        << "PopMnu_Copier_Type"
+                        << "&Copier";
+  QTest::newRow("duration") << "PopupMenu_SLbl_Duree"
+                            << "PopMnu_Copier_Duree"
+                            << "&Copier";
+  QTest::newRow("actor") << "PopupMenu_Acteurs"
+                         << "PopMnu_Copier_Acteur"
                          << "&Copier l'acteur selectionné";
-  QTest::newRow("actors") << "PopupMenu_Acteurs" << "PopMnu_Copier_Acteurs"
+  QTest::newRow("actors") << "PopupMenu_Acteurs"
+                          << "PopMnu_Copier_Acteurs"
                           << "Copier tous les &acteurs";
-  QTest::newRow("film") << "PopupMenu_Films" << "PopMnu_Film" << "&Copier le film selectionné";
-  QTest::newRow("films") << "PopupMenu_Films" << "PopMnu_Films" << "Copier tous les &films";
-  QTest::newRow("poster") << "PopupMnu_Apercus" << "PopMnu_CopyFilename"
+  QTest::newRow("film") << "PopupMenu_Films"
+                        << "PopMnu_Film"
+                        << "&Copier le film selectionné";
+  QTest::newRow("films") << "PopupMenu_Films"
+                         << "PopMnu_Films"
+                         << "Copier tous les &films";
+  QTest::newRow("poster") << "PopupMnu_Apercus"
+                          << "PopMnu_CopyFilename"
                           << "&Copier le nom du fichier";
 }
 
@@ -134,18 +151,25 @@ void CopyTest::copies_data() {
   QTest::newRow("title") << alien << -1 << "PopMnu_Copier_Titre" << alien;
   QTest::newRow("director with &") << laurel << -1 << "PopMnu_Copier_Realisateur"
                                    << "Laurel & Hardy";
-  QTest::newRow("year") << alien << -1 << "PopMnu_copier_Anne" << "1979";
-  QTest::newRow("nationality") << alien << -1 << "PopMnu_Copier_Nationalite" << "USA";
-  QTest::newRow("type with accent") << laurel << -1 << "PopMnu_Copier_Type" << "Comédie";
-  QTest::newRow("duration") << alien << -1 << "PopMnu_Copier_Duree" << "117";
+  QTest::newRow("year") << alien << -1 << "PopMnu_copier_Anne"
+                        << "1979";
+  QTest::newRow("nationality") << alien << -1 << "PopMnu_Copier_Nationalite"
+                               << "USA";
+  QTest::newRow("type with accent") << laurel << -1 << "PopMnu_Copier_Type"
+                                    << "Comédie";
+  QTest::newRow("duration") << alien << -1 << "PopMnu_Copier_Duree"
+                            << "117";
   QTest::newRow("empty field") << zero << -1 << "PopMnu_Copier_Realisateur" << kUnchanged;
 
-  QTest::newRow("selected actor") << alien << 1 << "PopMnu_Copier_Acteur" << "Tom Skerritt";
+  QTest::newRow("selected actor") << alien << 1 << "PopMnu_Copier_Acteur"
+                                  << "Tom Skerritt";
   QTest::newRow("no actor selected") << alien << -1 << "PopMnu_Copier_Acteur" << kUnchanged;
   QTest::newRow("all actors") << alien << -1 << "PopMnu_Copier_Acteurs"
                               << "Sigourney Weaver\r\nTom Skerritt\r\nJohn Hurt";
-  QTest::newRow("single actor") << laurel << 0 << "PopMnu_Copier_Acteurs" << "Stan Laurel";
-  QTest::newRow("last actor empty") << zero << -1 << "PopMnu_Copier_Acteurs" << "A\r\nB\r\n";
+  QTest::newRow("single actor") << laurel << 0 << "PopMnu_Copier_Acteurs"
+                                << "Stan Laurel";
+  QTest::newRow("last actor empty") << zero << -1 << "PopMnu_Copier_Acteurs"
+                                    << "A\r\nB\r\n";
 
   QTest::newRow("selected film") << laurel << -1 << "PopMnu_Film" << laurel;
   QTest::newRow("no film selected") << "" << -1 << "PopMnu_Film" << kUnchanged;
@@ -154,11 +178,10 @@ void CopyTest::copies_data() {
   QTest::newRow("all films without a selection")
       << "" << -1 << "PopMnu_Films" << alien + "\r\n" + laurel + "\r\n" + zero;
 
-  QTest::newRow("poster file name, not its path")
-      << alien << -1 << "PopMnu_CopyFilename" << "alien.jpg";
+  QTest::newRow("poster file name, not its path") << alien << -1 << "PopMnu_CopyFilename"
+                                                  << "alien.jpg";
   QTest::newRow("card without poster") << laurel << -1 << "PopMnu_CopyFilename" << kUnchanged;
-  QTest::newRow("poster with no film selected") << "" << -1 << "PopMnu_CopyFilename"
-                                                << kUnchanged;
+  QTest::newRow("poster with no film selected") << "" << -1 << "PopMnu_CopyFilename" << kUnchanged;
 }
 
 void CopyTest::copies() {

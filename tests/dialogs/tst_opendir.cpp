@@ -80,7 +80,16 @@ struct Refusal {
   bool dialogVisible;
 };
 
-enum class Choice { DoubleClick, Enter, HighlightOnly, RootOfSlash, OtherFolder, Cancel, Escape, CloseBox };
+enum class Choice {
+  DoubleClick,
+  Enter,
+  HighlightOnly,
+  RootOfSlash,
+  OtherFolder,
+  Cancel,
+  Escape,
+  CloseBox
+};
 
 }  // namespace
 
@@ -132,9 +141,9 @@ void OpenDirTest::initTestCase() {
 
   volA_ = Path("volA");
   films_ = Path("volA/films");
-  for (const char* folder : {"volA/films/alpha", "volA/films/Beta", "volA/films/Zeta",
-                             "volA/films/.cache", "volA/films/10 courts", "volA/films/9 longs",
-                             "volA/autres", "volB", "empty"}) {
+  for (const char* folder :
+       {"volA/films/alpha", "volA/films/Beta", "volA/films/Zeta", "volA/films/.cache",
+        "volA/films/10 courts", "volA/films/9 longs", "volA/autres", "volB", "empty"}) {
     MakeFolder(Path(folder));
   }
   WriteFilm(films_ + "/alien.film", "Alien");
@@ -192,13 +201,20 @@ void OpenDirTest::ChangeDir(const std::function<void(TFrm_OpenDir*)>& act) {
 void OpenDirTest::volumeOf_data() {
   QTest::addColumn<QString>("path");
   QTest::addColumn<QString>("volume");
-  QTest::newRow("root only") << "/home/films/" << "/";
-  QTest::newRow("longest prefix wins") << "/media/usb/films/" << "/media/usb";
-  QTest::newRow("nested volume") << "/media/usb/disque/x" << "/media/usb/disque";
-  QTest::newRow("the volume root itself") << "/media/usb" << "/media/usb";
-  QTest::newRow("prefix is not a folder") << "/media/usbkey/films" << "/";
-  QTest::newRow("double separator") << "/media/usb//" << "/media/usb";
-  QTest::newRow("dot-dot leaves the volume") << "/media/usb/../films" << "/";
+  QTest::newRow("root only") << "/home/films/"
+                             << "/";
+  QTest::newRow("longest prefix wins") << "/media/usb/films/"
+                                       << "/media/usb";
+  QTest::newRow("nested volume") << "/media/usb/disque/x"
+                                 << "/media/usb/disque";
+  QTest::newRow("the volume root itself") << "/media/usb"
+                                          << "/media/usb";
+  QTest::newRow("prefix is not a folder") << "/media/usbkey/films"
+                                          << "/";
+  QTest::newRow("double separator") << "/media/usb//"
+                                    << "/media/usb";
+  QTest::newRow("dot-dot leaves the volume") << "/media/usb/../films"
+                                             << "/";
 }
 
 void OpenDirTest::volumeOf() {
@@ -337,8 +353,12 @@ void OpenDirTest::opensOnTheFilmDirectory_data() {
   const QString films = "volA/films";
   QTest::newRow("film directory") << films + "/" << films << "volA";
   QTest::newRow("its folder is gone") << films + "/parti/loin/" << films << "volA";
-  QTest::newRow("its volume is gone") << "ailleurs/films/" << "" << "/";
-  QTest::newRow("root doubled") << "volA//" << "volA" << "volA";
+  QTest::newRow("its volume is gone") << "ailleurs/films/"
+                                      << ""
+                                      << "/";
+  QTest::newRow("root doubled") << "volA//"
+                                << "volA"
+                                << "volA";
 }
 
 void OpenDirTest::opensOnTheFilmDirectory() {
@@ -367,8 +387,8 @@ void OpenDirTest::choosing_data() {
   QTest::newRow("double click, Selectionner")
       << Choice::DoubleClick << films_ + "/alpha/" << QStringList();
   QTest::newRow("Enter, Selectionner") << Choice::Enter << films_ + "/Beta/" << QStringList();
-  QTest::newRow("highlighted only") << Choice::HighlightOnly << films_ + "/"
-                                    << QStringList({"Alien", "Brazil"});
+  QTest::newRow("highlighted only")
+      << Choice::HighlightOnly << films_ + "/" << QStringList({"Alien", "Brazil"});
   QTest::newRow("other folder") << Choice::OtherFolder << volA_ + "/autres/"
                                 << QStringList({"Casablanca"});
   QTest::newRow("root of the system") << Choice::RootOfSlash << "//" << QStringList();

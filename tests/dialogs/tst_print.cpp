@@ -1,12 +1,12 @@
 // The printed film list, printed into PDF files through the same text output
 // as on a print queue, and read back with poppler's tools.
 
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
-#include <QAction>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,9 +22,9 @@
 #include "platform/messages.h"
 #include "platform/printing.h"
 #include "platform/text.h"
-#include "viewer/show.h"
 #include "tests/dialogs/catalogue.h"
 #include "tests/dialogs/pdf_tools.h"
+#include "viewer/show.h"
 
 namespace {
 
@@ -125,9 +125,8 @@ void PrintTest::documentLines_data() {
   QTest::newRow("three titles in list order")
       << QStringList{"<loaded>"} << QStringList{"Alien", "Brazil", "Casablanca"};
   QTest::newRow("empty list: the header alone") << QStringList() << QStringList();
-  QTest::newRow("accents and ampersand")
-      << QStringList{"Été meurtrier", "Laurel & Hardy"}
-      << QStringList{"Été meurtrier", "Laurel & Hardy"};
+  QTest::newRow("accents and ampersand") << QStringList{"Été meurtrier", "Laurel & Hardy"}
+                                         << QStringList{"Été meurtrier", "Laurel & Hardy"};
 }
 
 void PrintTest::documentLines() {

@@ -2,6 +2,9 @@
 // test, first without any queue, then with a queue that prints into a file
 // through the generic PDF driver.
 
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <QAbstractPrintDialog>
 #include <QApplication>
 #include <QCursor>
@@ -19,8 +22,6 @@
 #include <QUrl>
 #include <csignal>
 #include <memory>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 #include "app/olun.h"
 #include "app/program.h"
@@ -48,7 +49,7 @@ class PrivateCups {
     // Set before anything asks for printers: the client library reads it once.
     qputenv("CUPS_SERVER", QFile::encodeName(socket_));
     qputenv("CUPS_SERVERROOT", QFile::encodeName(dir_.path()));  // no client.conf there
-    qputenv("HOME", QFile::encodeName(dir_.path()));              // no ~/.cups/lpoptions
+    qputenv("HOME", QFile::encodeName(dir_.path()));             // no ~/.cups/lpoptions
   }
 
   ~PrivateCups() { Stop(); }
@@ -99,8 +100,7 @@ class PrivateCups {
 
   // The queue's address on the socket, as IPP tools want it.
   QString QueueUri() const {
-    return "ipp://" + QString::fromLatin1(QUrl::toPercentEncoding(socket_)) + "/printers/" +
-           kQueue;
+    return "ipp://" + QString::fromLatin1(QUrl::toPercentEncoding(socket_)) + "/printers/" + kQueue;
   }
 
   // The scheduler's errors, warnings and job lines, last ones first to go.
@@ -220,15 +220,15 @@ void PrintQueueTest::cleanupTestCase() {
 void PrintQueueTest::init() { shown_.clear(); }
 
 // Skips the test when the scheduler could not start; adds the queue once.
-#define REQUIRE_QUEUE()                                                                   \
-  do {                                                                                    \
-    if (!Cups->Running()) {                                                               \
+#define REQUIRE_QUEUE()                                                                 \
+  do {                                                                                  \
+    if (!Cups->Running()) {                                                             \
       QSKIP(qPrintable("the private CUPS scheduler cannot start: " + Cups->Failure())); \
-    }                                                                                     \
-    AddQueue();                                                                           \
-    if (QTest::currentTestFailed()) {                                                     \
-      return;                                                                             \
-    }                                                                                     \
+    }                                                                                   \
+    AddQueue();                                                                         \
+    if (QTest::currentTestFailed()) {                                                   \
+      return;                                                                           \
+    }                                                                                   \
   } while (false)
 
 void PrintQueueTest::AddQueue() {
@@ -301,8 +301,13 @@ void PrintQueueTest::printsOnTheQueue() {
   QVERIFY(QApplication::overrideCursor() == nullptr);
 
   // The queue lists the job under its name...
-  const QStringList check = {"ipptool", "-t", "-d", "user=" + qEnvironmentVariable("USER", "root"),
-                             "-d", "title=[Ombrelune]", Cups->QueueUri(),
+  const QStringList check = {"ipptool",
+                             "-t",
+                             "-d",
+                             "user=" + qEnvironmentVariable("USER", "root"),
+                             "-d",
+                             "title=[Ombrelune]",
+                             Cups->QueueUri(),
                              OMBRELUNE_CUPS_DIR "/job-name.test"};
   int code = -1;
   QString report;
@@ -316,8 +321,7 @@ void PrintQueueTest::printsOnTheQueue() {
   }
   if (code != 0) {
     // Long reports are cut in a failure message: they go out line by line.
-    const QString why =
-        report + PrivateCups::Lp({"lpstat", "-W", "all", "-l", "-o"}) + Cups->Log();
+    const QString why = report + PrivateCups::Lp({"lpstat", "-W", "all", "-l", "-o"}) + Cups->Log();
     for (const QString& line : why.split('\n')) {
       qInfo().noquote() << line;
     }

@@ -292,23 +292,29 @@ void TFrm_Add::Btn_OkEditClick() {
     card = existing;
   }
 
-  // A poster that cannot be read stops the confirmation before anything
-  // is written.
+  // A poster that cannot be read, or whose copy cannot be written, stops
+  // the confirmation before anything is written: a replaced card must not
+  // change when its poster then fails.
   const std::string poster = Text::ToPath(Edt_EditPoster->text());
   const bool withPoster = FilmFiles::IsFile(poster);
+  std::string target;
   if (withPoster) {
     FilmFiles::CheckReadable(poster);
+    // Same base name as the card, ".jpg" whatever the picture's extension.
+    const std::string base = card.substr(0, card.size() - 5);
+    target = FilmFiles::Spelled(base + ".jpg");
+    if (target.empty()) {
+      target = base + ".jpg";
+    }
+    // A poster copied onto itself is left as it is.
+    if (!FilmFiles::SameFile(poster, target)) {
+      FilmFiles::CheckWritable(target);
+    }
   }
 
   Card::WriteCard(lines, card, false);
 
   if (withPoster) {
-    // Same base name as the card, ".jpg" whatever the picture's extension.
-    const std::string base = card.substr(0, card.size() - 5);
-    std::string target = FilmFiles::Spelled(base + ".jpg");
-    if (target.empty()) {
-      target = base + ".jpg";
-    }
     try {
       Op_Film::CopyFilmFile(poster, target);
     } catch (...) {

@@ -49,6 +49,19 @@ void CheckReadable(const std::string& path) {
   ::close(fd);
 }
 
+void CheckWritable(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    return;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    throw Op_Film::InOutError(Op_Film::ErrorCode(EISDIR));
+  }
+  if (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
+    throw Op_Film::InOutError(Op_Film::ErrorCode(EACCES));
+  }
+}
+
 void Erase(const std::string& path) {
   // A file without any write permission is read-only, and read-only files
   // are not erased, even by root.

@@ -171,6 +171,8 @@ class CardDialogsTest : public QObject {
   void createChecksPaths();
   void replaceExisting_data();
   void replaceExisting();
+  void posterNotWritableWritesNothing_data();
+  void posterNotWritableWritesNothing();
   void importFromFilmDirRewritesCard_data();
   void importFromFilmDirRewritesCard();
   void refusedCharacters();
@@ -909,6 +911,59 @@ void CardDialogsTest::replaceExisting() {
     QCOMPARE(Frm_Add->Edt_Annee->text(), QString("1979"));
     QVERIFY(LastAddedFilm.empty());
   }
+}
+
+void CardDialogsTest::posterNotWritableWritesNothing_data() {
+  QTest::addColumn<bool>("cardExists");
+  QTest::addColumn<QString>("inTheWay");  // what lies at the poster's place
+  QTest::addColumn<QString>("message");   // null: any input/output error
+  QTest::newRow("replaced card, read-only poster") << true << "read-only"
+                                                   << "Accès au fichier refusé.";
+  QTest::newRow("replaced card, folder") << true << "folder" << QString();
+  QTest::newRow("new card, folder") << false << "folder" << QString();
+}
+
+// A poster that cannot be written stops the confirmation before the card is
+// touched: a replaced card keeps its old text, a new one is not left behind.
+void CardDialogsTest::posterNotWritableWritesNothing() {
+  QFETCH(bool, cardExists);
+  QFETCH(QString, inTheWay);
+  QFETCH(QString, message);
+  const QByteArray old = CardBytes({"Le huitième passager", "R. Scott"});
+  if (cardExists) {
+    WriteFile(fx_->FilmFile("alien.film"), old);
+  }
+  if (inTheWay == "folder") {
+    QVERIFY(QDir(fx_->filmDir.path()).mkdir("alien.jpg"));
+  } else {
+    WriteFile(fx_->FilmFile("alien.jpg"), "old poster");
+    QVERIFY(QFile::setPermissions(fx_->FilmFile("alien.jpg"), QFile::ReadOwner | QFile::ReadGroup));
+  }
+  WriteFile(fx_->OutsideFile("new.jpg"), "new poster");
+  fx_->answers = {true};
+  OpenAdd();
+  Type(Frm_Add->Edt_Titre, "Alien");
+  Frm_Add->Edt_EditPoster->setText(fx_->OutsideFile("new.jpg"));
+  Frm_Add->Btn_OkEdit->click();
+
+  const QStringList errors = fx_->Texts(Msg::Kind::TopLevel);
+  QCOMPARE(errors.size(), qsizetype(1));
+  if (!message.isNull()) {
+    QCOMPARE(errors[0], message);
+  }
+  QVERIFY(Frm_Add->isVisible());
+  QVERIFY(LastAddedFilm.empty());
+  QCOMPARE(Frm_Add->Edt_Titre->text(), QString("Alien"));
+  if (cardExists) {
+    QCOMPARE(ReadFile(fx_->FilmFile("alien.film")), old);
+  } else {
+    QVERIFY(!QFile::exists(fx_->FilmFile("alien.film")));
+  }
+  if (inTheWay == "read-only") {
+    QCOMPARE(ReadFile(fx_->FilmFile("alien.jpg")), QByteArray("old poster"));
+  }
+  QCOMPARE(fx_->FilmDirEntries().size(),
+           qsizetype(cardExists ? 1 : 0) + (inTheWay == "folder" ? 0 : 1));
 }
 
 void CardDialogsTest::importFromFilmDirRewritesCard_data() {

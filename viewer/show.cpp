@@ -55,6 +55,9 @@ TFrm_Img::TFrm_Img(QWidget* parent) : QDialog(parent) {
   Scroll->setAlignment(Qt::AlignCenter);
   Scroll->viewport()->setPalette(black);
   Scroll->viewport()->setAutoFillBackground(true);
+  // A poster of a few pixels still gets a client area of its own size: the
+  // scroll area's own minimum would otherwise widen the window around it.
+  Scroll->setMinimumSize(1, 1);
 
   Img_Show = new QLabel;
   Img_Show->setObjectName("Img_Show");

@@ -110,6 +110,7 @@ void ShowTest::windowFitsPictureAndScreen_data() {
   QTest::addColumn<bool>("clampHeight");
   const QSize screen = Screen().size();
   QTest::newRow("smaller than the screen") << QSize(200, 300) << false << false;
+  QTest::newRow("a few pixels") << QSize(16, 24) << false << false;
   QTest::newRow("taller than the screen") << QSize(300, screen.height() + 200) << false << true;
   QTest::newRow("wider than the screen") << QSize(screen.width() + 200, 300) << true << false;
   QTest::newRow("larger both ways")

@@ -31,21 +31,13 @@ std::string LastReplacedTitle;
 
 namespace {
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int x, int y,
-                        int w, int h) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  // No button of this dialog is pressed by Enter.
-  button->setAutoDefault(false);
-  SetBounds(button, x, y, w, h);
-  return button;
-}
+using CardDialog::MakeButton;
+using CardDialog::MakeLabel;
+using CardDialog::SetChain;
 
+// Paths and file names are no card text: plain line boxes.
 QLineEdit* MakeLineEdit(QWidget* parent, const char* name, int x, int y, int w, int h) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(name);
-  SetBounds(edit, x, y, w, h);
-  return edit;
+  return CardDialog::MakeEdit<QLineEdit>(parent, name, x, y, w, h);
 }
 
 QGroupBox* MakeArea(QWidget* parent, const char* name, int x, int y, int w, int h) {
@@ -63,16 +55,6 @@ QChar LowerAscii(QChar c) {
 
 std::string FolderOf(const QString& file) {
   return Text::ToPath(QFileInfo(file).absolutePath()) + "/";
-}
-
-void SetChain(const std::initializer_list<QWidget*> widgets) {
-  QWidget* previous = nullptr;
-  for (QWidget* widget : widgets) {
-    if (previous) {
-      QWidget::setTabOrder(previous, widget);
-    }
-    previous = widget;
-  }
 }
 
 }  // namespace
@@ -96,9 +78,7 @@ QString CleanFileName(const QString& name) {
 TFrm_Add::TFrm_Add(QWidget* parent) : QDialog(parent) {
   setObjectName("Frm_Add");
   setWindowTitle("Ajouter un film");
-  QFont font("Liberation Sans");
-  font.setPixelSize(11);
-  setFont(font);
+  setFont(CardDialog::PixelFont(11));
   SetFixedClientSize(this, 392, 408);
 
   Frame_Edit = MakeArea(this, "Frame_Edit", 0, 0, 393, 289);
@@ -116,10 +96,7 @@ TFrm_Add::TFrm_Add(QWidget* parent) : QDialog(parent) {
   Btn_Annuler = MakeButton(this, "Btn_Annuler", "&Annuler", 0, 384, 393, 25);
 
   // Entry area.
-  Lbl_FileName = new QLabel("Nom du fichier : ", Frame_Edit);
-  Lbl_FileName->setObjectName("Lbl_FileName");
-  Lbl_FileName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  SetBounds(Lbl_FileName, 8, 16, 81, 17);
+  Lbl_FileName = MakeLabel(Frame_Edit, "Lbl_FileName", "Nom du fichier : ", 8, 16, 81, 17);
   Edt_FileName = MakeLineEdit(Frame_Edit, "Edt_FileName", 88, 16, 177, 21);
   Chk_NameAuto = new QCheckBox("Nom automatique", Frame_Edit);
   Chk_NameAuto->setObjectName("Chk_NameAuto");

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QToolButton>
@@ -68,26 +69,11 @@ class KeyFilter : public QObject {
   CardFields* fields_;
 };
 
-QFont PixelFont(int pixels) {
-  QFont font("Liberation Sans");
-  font.setPixelSize(pixels);
-  return font;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y, int w,
-                  int h) {
-  auto* label = new QLabel(caption, parent);
-  label->setObjectName(name);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  SetBounds(label, x, y, w, h);
-  return label;
-}
+using CardDialog::MakeLabel;
+using CardDialog::PixelFont;
 
 CaseEdit* MakeEdit(QWidget* parent, const char* name, int x, int y, int w, int h) {
-  auto* edit = new CaseEdit(parent);
-  edit->setObjectName(name);
-  SetBounds(edit, x, y, w, h);
-  return edit;
+  return CardDialog::MakeEdit<CaseEdit>(parent, name, x, y, w, h);
 }
 
 QToolButton* MakeSpeedButton(QWidget* parent, const char* name, const QString& caption, int x,
@@ -133,6 +119,45 @@ bool AcceptActorName(const QString& name) {
 }
 
 }  // namespace
+
+namespace CardDialog {
+
+QFont PixelFont(int pixels) {
+  QFont font("Liberation Sans");
+  font.setPixelSize(pixels);
+  return font;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y, int w,
+                  int h) {
+  auto* label = new QLabel(caption, parent);
+  label->setObjectName(name);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  SetBounds(label, x, y, w, h);
+  return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int x, int y,
+                        int w, int h) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  // No button of these dialogs is pressed by Enter.
+  button->setAutoDefault(false);
+  SetBounds(button, x, y, w, h);
+  return button;
+}
+
+void SetChain(std::initializer_list<QWidget*> widgets) {
+  QWidget* previous = nullptr;
+  for (QWidget* widget : widgets) {
+    if (previous) {
+      QWidget::setTabOrder(previous, widget);
+    }
+    previous = widget;
+  }
+}
+
+}  // namespace CardDialog
 
 QChar ForbiddenCardChar(const QString& text) {
   for (const QChar c : text) {

@@ -4,10 +4,13 @@
 // choice, the five other field boxes, the summary memo and the actor editor.
 // Each dialog builds its own copy under the same names and handlers.
 
+#include <QFont>
 #include <QString>
+#include <initializer_list>
 #include <vector>
 
 #include "cards/card.h"
+#include "platform/widgets.h"
 
 class CaseEdit;
 class QAction;
@@ -18,8 +21,30 @@ class QListWidget;
 class QMenu;
 class QObject;
 class QPlainTextEdit;
+class QPushButton;
 class QToolButton;
 class QWidget;
+
+// How both card dialogs make and place their controls.
+namespace CardDialog {
+
+QFont PixelFont(int pixels);  // "Liberation Sans" at that pixel height
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y, int w,
+                  int h);
+// A button that the Enter key never presses.
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int x, int y,
+                        int w, int h);
+template <class Edit = QLineEdit>
+Edit* MakeEdit(QWidget* parent, const char* name, int x, int y, int w, int h) {
+  auto* edit = new Edit(parent);
+  edit->setObjectName(name);
+  SetBounds(edit, x, y, w, h);
+  return edit;
+}
+// The tab order, in the order given.
+void SetChain(std::initializer_list<QWidget*> widgets);
+
+}  // namespace CardDialog
 
 class CardFields {
  public:

@@ -13,39 +13,19 @@
 TFrm_Edit* Frm_Edit = nullptr;
 std::string EditedFilmFile;
 
-namespace {
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int x, int y,
-                        int w, int h) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  // No button of this dialog is pressed by Enter.
-  button->setAutoDefault(false);
-  SetBounds(button, x, y, w, h);
-  return button;
-}
-
-}  // namespace
-
 TFrm_Edit::TFrm_Edit(QWidget* parent) : QDialog(parent) {
   setObjectName("Frm_Edit");
   setWindowTitle("Edition d'un film");
-  QFont font("Liberation Sans");
-  font.setPixelSize(11);
-  setFont(font);
+  setFont(CardDialog::PixelFont(11));
   SetFixedClientSize(this, 392, 256);
 
   // The same fields as the add dialog's entry area, 32 pixels higher.
   BuildCardFields(this, -32, this);
-  Btn_OkEdit = MakeButton(this, "Btn_OkEdit", "&Modifier", 8, 208, 377, 17);
-  Btn_Annuler = MakeButton(this, "Btn_Annuler", "&Annuler", 0, 232, 393, 25);
+  Btn_OkEdit = CardDialog::MakeButton(this, "Btn_OkEdit", "&Modifier", 8, 208, 377, 17);
+  Btn_Annuler = CardDialog::MakeButton(this, "Btn_Annuler", "&Annuler", 0, 232, 393, 25);
 
-  const QList<QWidget*> chain = {Edt_Titre,       Combo_CaseTitre, Edt_Realisateur, Edt_Annee,
-                                 Edt_Nationalite, Edt_Duree,       Edt_Type,        Memo_Resume,
-                                 Lst_Acteurs,     Btn_OkEdit,      Btn_Annuler};
-  for (int i = 1; i < chain.size(); ++i) {
-    QWidget::setTabOrder(chain[i - 1], chain[i]);
-  }
+  CardDialog::SetChain({Edt_Titre, Combo_CaseTitre, Edt_Realisateur, Edt_Annee, Edt_Nationalite,
+                        Edt_Duree, Edt_Type, Memo_Resume, Lst_Acteurs, Btn_OkEdit, Btn_Annuler});
 
   connect(Btn_OkEdit, &QPushButton::clicked, this,
           [this] { Guarded([this] { Btn_OkEditClick(); }); });

@@ -419,6 +419,12 @@ void CardDialogsTest::automaticName_data() {
   QTest::newRow("typed name cleaned") << false << "A:B?C"
                                       << "a_b_c"
                                       << "a_b_c.film";
+  QTest::newRow("typed name of spaces") << false << "   "
+                                        << "   "
+                                        << "   .film";
+  QTest::newRow("typed name of dots") << false << ".."
+                                      << ".."
+                                      << "...film";
 }
 
 void CardDialogsTest::automaticName() {

@@ -179,6 +179,8 @@ void CatalogueCommandsTest::addEqualTitle() {
   QCOMPARE(Op_Film::FilmCount, 3);
   QCOMPARE(fx_->FilmDirEntries(),
            (QStringList{"casablanca 2.film", "casablanca.film", "zorro.film"}));
+  // The title leads to the first card of the listing, here the new one.
+  QCOMPARE(Frm_Olun->FindFilmByTitle("Casablanca"), std::string("casablanca 2.film"));
 }
 
 void CatalogueCommandsTest::addReplacingCard() {

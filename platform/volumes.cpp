@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QSet>
 #include <QStorageInfo>
 #include <algorithm>
@@ -134,6 +135,16 @@ void DriveComboBox::Refresh() {
     addItem(name.isEmpty() ? root : QString("%1  [%2]").arg(root, name), root);
   }
   ShowDrive();
+}
+
+void DriveComboBox::keyPressEvent(QKeyEvent* event) {
+  // Enter has no meaning here; left alone it would reach the dialog and
+  // press its default button, confirming a folder the user never chose.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    return;
+  }
+  QComboBox::keyPressEvent(event);
 }
 
 void DriveComboBox::ShowDrive() {

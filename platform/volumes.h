@@ -47,6 +47,9 @@ class DriveComboBox : public QComboBox {
  signals:
   void Change();
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void ShowDrive();
   QString drive_;

@@ -86,6 +86,7 @@ enum class Choice {
   HighlightOnly,
   RootOfSlash,
   OtherFolder,
+  EnterOnDriveBox,
   Cancel,
   Escape,
   CloseBox
@@ -344,6 +345,10 @@ void OpenDirTest::dialogLayout() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(shown->Btn_Annule));
   });
+  // Every opening starts in the list, wherever the focus was left.
+  ChangeDir([](TFrm_OpenDir* shown) {
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(shown->DirectoryList));
+  });
 }
 
 void OpenDirTest::opensOnTheFilmDirectory_data() {
@@ -392,6 +397,9 @@ void OpenDirTest::choosing_data() {
   QTest::newRow("other folder") << Choice::OtherFolder << volA_ + "/autres/"
                                 << QStringList({"Casablanca"});
   QTest::newRow("root of the system") << Choice::RootOfSlash << "//" << QStringList();
+  // Enter picks nothing in the drive box: only a button or the list acts on it.
+  QTest::newRow("Enter on the drive box")
+      << Choice::EnterOnDriveBox << "" << QStringList({"Alien", "Brazil"});
   QTest::newRow("Annuler") << Choice::Cancel << "" << QStringList({"Alien", "Brazil"});
   QTest::newRow("Escape") << Choice::Escape << "" << QStringList({"Alien", "Brazil"});
   QTest::newRow("close box") << Choice::CloseBox << "" << QStringList({"Alien", "Brazil"});
@@ -424,6 +432,15 @@ void OpenDirTest::choosing() {
         DoubleClickEntry(list, "/");
         QCOMPARE(list->Directory(), QString("/"));
         break;
+      case Choice::EnterOnDriveBox:
+        DoubleClickEntry(list, "alpha");
+        shown->DriveCombo->setFocus();
+        QTest::keyClick(shown->DriveCombo, Qt::Key_Return);
+        QTest::keyClick(shown->DriveCombo, Qt::Key_Enter);
+        QVERIFY(shown->isVisible());
+        QCOMPARE(list->Directory(), films_ + "/alpha");
+        QTest::mouseClick(shown->Btn_Annule, Qt::LeftButton);
+        return;
       case Choice::Cancel:
         DoubleClickEntry(list, "alpha");
         QTest::mouseClick(shown->Btn_Annule, Qt::LeftButton);

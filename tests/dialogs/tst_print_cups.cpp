@@ -41,15 +41,21 @@ class PrivateCups {
  public:
   PrivateCups() {
     dir_.setAutoRemove(true);
-    if (!dir_.isValid()) {
-      failure_ = "no temporary folder";
-      return;
-    }
-    socket_ = dir_.filePath("cups.sock");
+    // Never the machine's own scheduler, not even to look: without a folder
+    // the socket named cannot exist.
+    const QString root = dir_.isValid() ? dir_.path() : QStringLiteral("/nonexistent");
+    socket_ = root + "/cups.sock";
     // Set before anything asks for printers: the client library reads it once.
     qputenv("CUPS_SERVER", QFile::encodeName(socket_));
-    qputenv("CUPS_SERVERROOT", QFile::encodeName(dir_.path()));  // no client.conf there
-    qputenv("HOME", QFile::encodeName(dir_.path()));             // no ~/.cups/lpoptions
+    qputenv("CUPS_SERVERROOT", QFile::encodeName(root));  // no client.conf there
+    qputenv("HOME", QFile::encodeName(root));             // no ~/.cups/lpoptions
+    // The client library also lists the printers that the network announces
+    // through the system's Avahi; without a system bus it finds none, so the
+    // queues seen are the private scheduler's alone.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/olun-no-bus");
+    if (!dir_.isValid()) {
+      failure_ = "no temporary folder";
+    }
   }
 
   ~PrivateCups() { Stop(); }
@@ -59,7 +65,9 @@ class PrivateCups {
       return;
     }
     process_.setProgram(QStringLiteral(OMBRELUNE_CUPS_DIR "/private-cupsd.sh"));
-    process_.setArguments({dir_.path()});
+    // The script removes the folder when it is stopped, also when this
+    // process dies before it could.
+    process_.setArguments({"--remove", dir_.path()});
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     process_.start();
@@ -194,7 +202,10 @@ class PrintQueueTest : public QObject {
 };
 
 void PrintQueueTest::initTestCase() {
-  temp_ = std::make_unique<QTemporaryDir>();
+  // Inside the scheduler's folder, which goes even if this test is killed.
+  temp_ = Cups->Dir().isEmpty()
+              ? std::make_unique<QTemporaryDir>()
+              : std::make_unique<QTemporaryDir>(Cups->Dir() + "/catalogue-XXXXXX");
   QVERIFY(temp_->isValid());
   UseConfigHome(temp_->filePath("config"));
   films_ = temp_->filePath("films") + "/";

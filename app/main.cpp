@@ -9,6 +9,7 @@
 #include "app/program.h"
 #include "platform/guard.h"
 #include "platform/messages.h"
+#include "platform/widgets.h"
 
 int main(int argc, char* argv[]) {
   GuardedApplication app(argc, argv);
@@ -19,9 +20,7 @@ int main(int argc, char* argv[]) {
     app.installTranslator(&qtTranslator);
   }
 
-  QFont font("Liberation Sans");
-  font.setPixelSize(11);
-  QApplication::setFont(font);
+  QApplication::setFont(FormFont(11));
 
   LoadResources();
   QApplication::setWindowIcon(QIcon(":/ombrelune.png"));

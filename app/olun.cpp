@@ -36,25 +36,11 @@ std::string ExeDir;
 namespace {
 
 constexpr char kVersionLabel[] = "Beta 3";
-constexpr char kFontFamily[] = "Liberation Sans";
 
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kGreen(0, 128, 0);
 const QColor kMaroon(128, 0, 0);
-
-QFont PixelFont(int pixelHeight, bool bold) {
-  QFont font(kFontFamily);
-  font.setPixelSize(pixelHeight);
-  font.setBold(bold);
-  return font;
-}
-
-void SetTextColour(QWidget* widget, const QColor& colour) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  widget->setPalette(palette);
-}
 
 // Actor entries are 13 pixels high, whatever the style would make them.
 class FixedHeightDelegate : public QStyledItemDelegate {
@@ -75,8 +61,8 @@ QGroupBox* NewFrame(QWidget* parent, const char* name, const QString& caption, i
   return frame;
 }
 
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, int left,
-                       int top, int width, int height) {
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                       int width, int height) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(name);
   button->setAutoDefault(false);
@@ -93,7 +79,7 @@ QLabel* NewStaticText(QWidget* parent, const char* name, int left, int top, int 
   label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   label->setAlignment(Qt::AlignCenter);
   label->setTextFormat(Qt::PlainText);
-  label->setFont(PixelFont(pixelHeight, bold));
+  label->setFont(FormFont(pixelHeight, bold));
   if (colour.isValid()) {
     SetTextColour(label, colour);
   }
@@ -143,7 +129,7 @@ void TFrm_Olun::BuildControls() {
   setObjectName("Frm_Olun");
   setWindowTitle("Ombrelune");
   setWindowIcon(QIcon(":/ombrelune.png"));
-  setFont(PixelFont(11, false));
+  setFont(FormFont(11, false));
   SetFixedClientSize(this, 625, 444);
 
   // Film list.
@@ -166,7 +152,8 @@ void TFrm_Olun::BuildControls() {
   SLbl_Annee = NewStaticText(Frame_Info, "SLbl_Annee", 272, 48, 41, kBlue, false, 13);
   SLbl_Type = NewStaticText(Frame_Info, "SLbl_Type", 8, 72, 113, QColor(), true, 11);
   SLbl_Duree = NewStaticText(Frame_Info, "SLbl_Duree", 128, 72, 50, kGreen, true, 11);
-  SLbl_Nationalite = NewStaticText(Frame_Info, "SLbl_Nationalite", 184, 72, 129, QColor(), true, 11);
+  SLbl_Nationalite =
+      NewStaticText(Frame_Info, "SLbl_Nationalite", 184, 72, 129, QColor(), true, 11);
   Lst_Acteurs = new QListWidget(Frame_Info);
   Lst_Acteurs->setObjectName("Lst_Acteurs");
   Lst_Acteurs->setSortingEnabled(false);
@@ -194,7 +181,7 @@ void TFrm_Olun::BuildControls() {
   Lbl_NoPic->setObjectName("Lbl_NoPic");
   Lbl_NoPic->setAlignment(Qt::AlignCenter);
   Lbl_NoPic->setWordWrap(true);
-  Lbl_NoPic->setFont(PixelFont(13, true));
+  Lbl_NoPic->setFont(FormFont(13, true));
   SetTextColour(Lbl_NoPic, kMaroon);
   SetBounds(Lbl_NoPic, 24, 56, 73, 41);
   Img = new QLabel(Frame_Affiche);
@@ -208,8 +195,8 @@ void TFrm_Olun::BuildControls() {
 
   // Commands.
   Frame_Commandes = NewFrame(this, "Frame_Commandes", "Commandes", 424, 240, 201, 97);
-  Btn_ChangeDir = NewButton(Frame_Commandes, "Btn_ChangeDir", "C&hanger le repertoire de films",
-                            8, 64, 185, 25);
+  Btn_ChangeDir = NewButton(Frame_Commandes, "Btn_ChangeDir", "C&hanger le repertoire de films", 8,
+                            64, 185, 25);
   Btn_Search = NewButton(Frame_Commandes, "Btn_Search", "&Rechercher...", 8, 32, 89, 25);
   Btn_Web = NewButton(Frame_Commandes, "Btn_Web", "&Internet", 104, 32, 89, 25);
 
@@ -249,13 +236,13 @@ void TFrm_Olun::BuildControls() {
 
   // Tab order, frame by frame.
   const QList<QWidget*> tabOrder = {
-      Edt_Find,   Lst_Film,       Btn_Refresh, Btn_Add,   Btn_Delete,    // Frame_LstFilm
-      Lst_Acteurs, Resume,        Btn_Modifier,                          // Frame_Info
-      Btn_View,                                                          // Frame_Affiche
-      Btn_ChangeDir, Btn_Search,  Btn_Web,                               // Frame_Commandes
-      Clp,                                                               // window
-      Btn_Print,  Btn_PrintConf,                                         // GroupBox1
-      Btn_About,  Btn_Quitter,                                           // window
+      Edt_Find,      Lst_Film,      Btn_Refresh,  Btn_Add, Btn_Delete,  // Frame_LstFilm
+      Lst_Acteurs,   Resume,        Btn_Modifier,                       // Frame_Info
+      Btn_View,                                                         // Frame_Affiche
+      Btn_ChangeDir, Btn_Search,    Btn_Web,                            // Frame_Commandes
+      Clp,                                                              // window
+      Btn_Print,     Btn_PrintConf,                                     // GroupBox1
+      Btn_About,     Btn_Quitter,                                       // window
   };
   for (qsizetype i = 1; i < tabOrder.size(); ++i) {
     QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);

@@ -34,20 +34,6 @@ const char* const kCredits =
     "(freeware) lit les fiches .FILM, que l'on trouve sur le moteur de recherche de "
     "fiches de films :";
 
-QFont SansFont(int pixels, bool bold = false, bool italic = false) {
-  QFont font("Liberation Sans");
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  font.setItalic(italic);
-  return font;
-}
-
-void SetTextColour(QWidget* widget, const QColor& colour) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  widget->setPalette(palette);
-}
-
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption, int left, int top,
                  int width, int height) {
   auto* label = new QLabel(caption, parent);
@@ -63,7 +49,7 @@ TFrm_About::TFrm_About(QWidget* parent) : QDialog(parent) {
   InitDialogResources();
   setObjectName("Frm_About");
   setWindowTitle("A propos");
-  setFont(SansFont(11));
+  setFont(FormFont(11));
   SetFixedClientSize(this, 401, 193);
 
   Img_About = new QLabel(this);
@@ -76,12 +62,12 @@ TFrm_About::TFrm_About(QWidget* parent) : QDialog(parent) {
   Lbl_Name = NewLabel(this, "Lbl_Name", "Ombrelune", 192, 8, 153, 25);
   Lbl_Name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   Lbl_Name->setWordWrap(true);
-  Lbl_Name->setFont(SansFont(16, true));
+  Lbl_Name->setFont(FormFont(16, true));
   SetTextColour(Lbl_Name, QColor(255, 0, 0));
 
   Lbl_Version = NewLabel(this, "Lbl_Version", "beta 3", 352, 24, 40, 13);
   Lbl_Version->setAlignment(Qt::AlignRight | Qt::AlignTop);
-  Lbl_Version->setFont(SansFont(11, false, true));
+  Lbl_Version->setFont(FormFont(11, false, true));
   SetTextColour(Lbl_Version, QColor(0, 0, 255));
 
   Lbl_Copyright = NewLabel(this, "Lbl_Copyright", QString::fromUtf8(kCredits), 192, 48, 201, 65);

@@ -25,9 +25,7 @@ bool DriveReady(const QString& root) {
 TFrm_OpenDir::TFrm_OpenDir(QWidget* parent) : QDialog(parent) {
   setObjectName("Frm_OpenDir");
   setWindowTitle("Selection d'un repertoire");
-  QFont font("Liberation Sans");
-  font.setPixelSize(11);
-  setFont(font);
+  setFont(FormFont(11));
   SetFixedClientSize(this, 280, 321);
 
   DriveCombo = new DriveComboBox(this);

@@ -78,7 +78,7 @@ QString CleanFileName(const QString& name) {
 TFrm_Add::TFrm_Add(QWidget* parent) : QDialog(parent) {
   setObjectName("Frm_Add");
   setWindowTitle("Ajouter un film");
-  setFont(CardDialog::PixelFont(11));
+  setFont(FormFont(11));
   SetFixedClientSize(this, 392, 408);
 
   Frame_Edit = MakeArea(this, "Frame_Edit", 0, 0, 393, 289);

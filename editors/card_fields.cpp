@@ -70,7 +70,6 @@ class KeyFilter : public QObject {
 };
 
 using CardDialog::MakeLabel;
-using CardDialog::PixelFont;
 
 CaseEdit* MakeEdit(QWidget* parent, const char* name, int x, int y, int w, int h) {
   return CardDialog::MakeEdit<CaseEdit>(parent, name, x, y, w, h);
@@ -83,7 +82,7 @@ QToolButton* MakeSpeedButton(QWidget* parent, const char* name, const QString& c
   button->setText(caption);
   button->setAutoRaise(true);
   button->setFocusPolicy(Qt::NoFocus);
-  button->setFont(PixelFont(8));
+  button->setFont(FormFont(8));
   SetBounds(button, x, 16, w, 17);
   return button;
 }
@@ -121,12 +120,6 @@ bool AcceptActorName(const QString& name) {
 }  // namespace
 
 namespace CardDialog {
-
-QFont PixelFont(int pixels) {
-  QFont font("Liberation Sans");
-  font.setPixelSize(pixels);
-  return font;
-}
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y, int w,
                   int h) {

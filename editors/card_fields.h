@@ -28,7 +28,6 @@ class QWidget;
 // How both card dialogs make and place their controls.
 namespace CardDialog {
 
-QFont PixelFont(int pixels);  // "Liberation Sans" at that pixel height
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y, int w,
                   int h);
 // A button that the Enter key never presses.

@@ -16,7 +16,7 @@ std::string EditedFilmFile;
 TFrm_Edit::TFrm_Edit(QWidget* parent) : QDialog(parent) {
   setObjectName("Frm_Edit");
   setWindowTitle("Edition d'un film");
-  setFont(CardDialog::PixelFont(11));
+  setFont(FormFont(11));
   SetFixedClientSize(this, 392, 256);
 
   // The same fields as the add dialog's entry area, 32 pixels higher.

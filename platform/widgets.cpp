@@ -1,6 +1,7 @@
 #include "platform/widgets.h"
 
 #include <QGuiApplication>
+#include <QPalette>
 #include <QScreen>
 #include <QValidator>
 #include <algorithm>
@@ -143,4 +144,18 @@ void CaseEdit::Filter(const QString& text) {
   filtering_ = true;
   setText(converted);
   filtering_ = false;
+}
+
+QFont FormFont(int pixels, bool bold, bool italic) {
+  QFont font("Liberation Sans");
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  font.setItalic(italic);
+  return font;
+}
+
+void SetTextColour(QWidget* widget, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  widget->setPalette(palette);
 }

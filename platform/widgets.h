@@ -2,8 +2,15 @@
 
 // Small widgets and helpers that the forms share.
 
+#include <QColor>
+#include <QFont>
 #include <QLineEdit>
 #include <QWidget>
+
+// The forms' sans-serif font ("Liberation Sans", metric-compatible with the
+// fonts the layouts were drawn for) at a pixel height.
+QFont FormFont(int pixels, bool bold = false, bool italic = false);
+void SetTextColour(QWidget* widget, const QColor& colour);
 
 // Position and size as left, top, width, height in the parent.
 void SetBounds(QWidget* widget, int left, int top, int width, int height);

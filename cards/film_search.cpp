@@ -1,0 +1,669 @@
+#include "cards/film_search.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "cards/film_dir.h"
+
+namespace FilmSearch {
+
+namespace {
+
+// What each Windows-1252 byte folds to.
+const std::array<std::string, 256>& FoldTable() {
+  static const std::array<std::string, 256> table = [] {
+    std::array<std::string, 256> t;
+    for (int c = 0; c < 256; ++c) {
+      t[c] = std::string(1, static_cast<char>(c));
+    }
+    for (int c = 'A'; c <= 'Z'; ++c) {
+      t[c] = std::string(1, static_cast<char>(c + 32));
+    }
+    // Blanks and the control characters that can sit inside a line.
+    for (int c = 0; c < 32; ++c) {
+      t[c] = " ";
+    }
+    t[0xA0] = " ";
+    const auto set = [&t](std::initializer_list<int> bytes, const char* to) {
+      for (const int b : bytes) {
+        t[b] = to;
+      }
+    };
+    set({0x91, 0x92}, "'");
+    set({0x83}, "f");
+    set({0x8A, 0x9A}, "s");
+    set({0x8C, 0x9C}, "oe");
+    set({0x8E, 0x9E}, "z");
+    set({0x9F, 0xFF, 0xDD, 0xFD}, "y");
+    set({0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5}, "a");
+    set({0xC6, 0xE6}, "ae");
+    set({0xC7, 0xE7}, "c");
+    set({0xC8, 0xC9, 0xCA, 0xCB, 0xE8, 0xE9, 0xEA, 0xEB}, "e");
+    set({0xCC, 0xCD, 0xCE, 0xCF, 0xEC, 0xED, 0xEE, 0xEF}, "i");
+    set({0xD0, 0xF0}, "d");
+    set({0xD1, 0xF1}, "n");
+    set({0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD8, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF8}, "o");
+    set({0xD9, 0xDA, 0xDB, 0xDC, 0xF9, 0xFA, 0xFB, 0xFC}, "u");
+    set({0xDE, 0xFE}, "th");
+    set({0xDF}, "ss");
+    return t;
+  }();
+  return table;
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && text.back() == ' ') {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+constexpr int kYearLine = 2;
+constexpr int kActorLine = 6;
+
+int LineOf(Field field) { return static_cast<int>(field) - 1; }
+
+void PutVarint(std::string& out, std::uint64_t value) {
+  while (value >= 0x80) {
+    out += static_cast<char>((value & 0x7F) | 0x80);
+    value >>= 7;
+  }
+  out += static_cast<char>(value);
+}
+
+std::uint64_t GetVarint(const unsigned char*& p) {
+  std::uint64_t value = 0;
+  int shift = 0;
+  while (*p & 0x80) {
+    value |= std::uint64_t(*p++ & 0x7F) << shift;
+    shift += 7;
+  }
+  value |= std::uint64_t(*p++) << shift;
+  return value;
+}
+
+void PutString(std::string& out, std::string_view text) {
+  PutVarint(out, text.size());
+  out.append(text);
+}
+
+std::string_view GetString(const unsigned char*& p) {
+  const auto size = static_cast<std::size_t>(GetVarint(p));
+  const std::string_view text(reinterpret_cast<const char*>(p), size);
+  p += size;
+  return text;
+}
+
+// Each word in the text, as the user typed it there.
+bool AllIn(std::string_view text, const std::vector<std::string>& words) {
+  return std::all_of(words.begin(), words.end(), [text](const std::string& w) {
+    return text.find(w) != std::string_view::npos;
+  });
+}
+
+}  // namespace
+
+std::string Fold(std::string_view ansi) {
+  const auto& table = FoldTable();
+  std::string out;
+  out.reserve(ansi.size());
+  for (const char c : ansi) {
+    out += table[static_cast<unsigned char>(c)];
+  }
+  return out;
+}
+
+std::vector<std::string> Words(std::string_view ansiQuery) {
+  const std::string folded = Fold(ansiQuery);
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < folded.size() && words.size() < MaxWords) {
+    const std::size_t start = folded.find_first_not_of(' ', i);
+    if (start == std::string::npos) {
+      break;
+    }
+    std::size_t end = folded.find(' ', start);
+    if (end == std::string::npos) {
+      end = folded.size();
+    }
+    std::string word = folded.substr(start, end - start);
+    // A word typed twice asks nothing more.
+    if (std::find(words.begin(), words.end(), word) == words.end()) {
+      words.push_back(std::move(word));
+    }
+    i = end;
+  }
+  return words;
+}
+
+bool Matches(const Card::Lines& folded, const std::vector<std::string>& words, Field field) {
+  if (words.empty()) {
+    return false;
+  }
+  const auto inLine = [&folded](int line, const std::string& word) {
+    if (line == kYearLine) {
+      return Trim(folded[kYearLine]) == word;
+    }
+    if (line == kActorLine) {
+      for (const std::string& name : Card::SplitActors(folded[kActorLine])) {
+        if (name.find(word) != std::string::npos) {
+          return true;
+        }
+      }
+      return false;
+    }
+    return folded[line].find(word) != std::string::npos;
+  };
+  if (field == Field::All) {
+    return std::all_of(words.begin(), words.end(), [&](const std::string& word) {
+      for (int line = 0; line < Card::LineCount; ++line) {
+        if (inLine(line, word)) {
+          return true;
+        }
+      }
+      return false;
+    });
+  }
+  const int line = LineOf(field);
+  if (line == kActorLine) {
+    for (const std::string& name : Card::SplitActors(folded[kActorLine])) {
+      if (AllIn(name, words)) {
+        return true;
+      }
+    }
+    return false;
+  }
+  return std::all_of(words.begin(), words.end(),
+                     [&](const std::string& word) { return inLine(line, word); });
+}
+
+// ---- Index ----
+
+std::size_t Index::KeyHash::operator()(std::string_view text) const {
+  return std::hash<std::string_view>{}(text);
+}
+
+std::size_t Index::KeyHash::operator()(std::uint32_t id) const {
+  return (*this)(index->KeyOf(dictionary, id));
+}
+
+bool Index::KeyEqual::operator()(std::uint32_t a, std::uint32_t b) const {
+  return index->KeyOf(dictionary, a) == index->KeyOf(dictionary, b);
+}
+
+bool Index::KeyEqual::operator()(std::string_view a, std::uint32_t b) const {
+  return a == index->KeyOf(dictionary, b);
+}
+
+bool Index::KeyEqual::operator()(std::uint32_t a, std::string_view b) const {
+  return index->KeyOf(dictionary, a) == b;
+}
+
+Index::Index()
+    : files_(0, KeyHash{this, false}, KeyEqual{this, false}),
+      tokens_(0, KeyHash{this, true}, KeyEqual{this, true}) {
+  Clear();
+}
+
+std::string_view Index::KeyOf(bool dictionary, std::uint32_t id) const {
+  if (dictionary) {
+    const std::uint32_t start = tokenStart_[id];
+    const std::size_t end =
+        id + 1 < tokenStart_.size() ? tokenStart_[id + 1] - 1 : dictionary_.size() - 1;
+    return std::string_view(dictionary_).substr(start, end - start);
+  }
+  const auto* p = reinterpret_cast<const unsigned char*>(arena_.data()) + cards_[id].offset;
+  return GetString(p);
+}
+
+void Index::Clear() {
+  files_.clear();
+  tokens_.clear();
+  // Swapped with empty ones, so that the memory really goes.
+  std::string().swap(arena_);
+  std::vector<Entry>().swap(cards_);
+  std::string().swap(dictionary_);
+  std::vector<std::uint32_t>().swap(tokenStart_);
+  std::vector<std::uint32_t>().swap(order_);
+  files_.rehash(0);
+  tokens_.rehash(0);
+  alive_ = 0;
+  ordered_ = true;
+  folder.clear();
+  // Token 0, empty, separates two actors.
+  dictionary_.push_back('\0');
+  tokenStart_.push_back(0);
+}
+
+std::uint32_t Index::TokenId(std::string_view token) {
+  if (const auto it = tokens_.find(token); it != tokens_.end()) {
+    return *it;
+  }
+  const auto id = static_cast<std::uint32_t>(tokenStart_.size());
+  tokenStart_.push_back(static_cast<std::uint32_t>(dictionary_.size()));
+  dictionary_.append(token);
+  dictionary_.push_back('\0');
+  tokens_.insert(id);
+  return id;
+}
+
+void Index::AppendTokens(std::string_view folded, bool whole) {
+  std::string list;
+  if (whole) {
+    const std::string_view text = Trim(folded);
+    if (!text.empty()) {
+      PutVarint(list, TokenId(text));
+    }
+  } else {
+    std::size_t i = 0;
+    while (i < folded.size()) {
+      const std::size_t start = folded.find_first_not_of(' ', i);
+      if (start == std::string_view::npos) {
+        break;
+      }
+      std::size_t end = folded.find(' ', start);
+      if (end == std::string_view::npos) {
+        end = folded.size();
+      }
+      PutVarint(list, TokenId(folded.substr(start, end - start)));
+      i = end;
+    }
+  }
+  PutString(arena_, list);
+}
+
+std::uint32_t Index::Put(std::string_view file, const Card::Lines& lines, const Card::Lines& folded,
+                         const Stamp& stamp) {
+  Remove(file);
+  const auto id = static_cast<std::uint32_t>(cards_.size());
+  Entry entry;
+  entry.offset = static_cast<std::uint32_t>(arena_.size());
+  entry.stamp = stamp;
+  entry.alive = true;
+  PutString(arena_, file);
+  PutString(arena_, lines[0]);
+  PutString(arena_, lines[kYearLine]);
+  PutString(arena_, lines[1]);
+  entry.fields = static_cast<std::uint32_t>(arena_.size()) - entry.offset;
+  for (int line = 0; line < Card::LineCount; ++line) {
+    if (line == kActorLine) {
+      std::string list;
+      const std::vector<std::string> names = Card::SplitActors(folded[kActorLine]);
+      for (std::size_t n = 0; n < names.size(); ++n) {
+        if (n > 0) {
+          PutVarint(list, 0);
+        }
+        std::size_t i = 0;
+        const std::string_view name = names[n];
+        while (i < name.size()) {
+          const std::size_t start = name.find_first_not_of(' ', i);
+          if (start == std::string_view::npos) {
+            break;
+          }
+          std::size_t end = name.find(' ', start);
+          if (end == std::string_view::npos) {
+            end = name.size();
+          }
+          PutVarint(list, TokenId(name.substr(start, end - start)));
+          i = end;
+        }
+      }
+      PutString(arena_, list);
+    } else {
+      AppendTokens(folded[line], line == kYearLine);
+    }
+  }
+  cards_.push_back(entry);
+  files_.insert(id);
+  ++alive_;
+  ordered_ = false;
+  return id;
+}
+
+void Index::Remove(std::string_view file) {
+  const auto it = files_.find(file);
+  if (it == files_.end()) {
+    return;
+  }
+  cards_[*it].alive = false;
+  files_.erase(it);
+  --alive_;
+  ordered_ = false;
+}
+
+std::int64_t Index::Find(std::string_view file) const {
+  const auto it = files_.find(file);
+  return it == files_.end() ? -1 : std::int64_t(*it);
+}
+
+const Stamp& Index::StampOf(std::uint32_t id) const { return cards_[id].stamp; }
+
+bool Index::Alive(std::uint32_t id) const { return id < cards_.size() && cards_[id].alive; }
+
+Shown Index::Show(std::uint32_t id) const {
+  const auto* p = reinterpret_cast<const unsigned char*>(arena_.data()) + cards_[id].offset;
+  Shown shown;
+  shown.file = GetString(p);
+  shown.title = GetString(p);
+  shown.year = GetString(p);
+  shown.director = GetString(p);
+  return shown;
+}
+
+std::vector<std::string> Index::Files() const {
+  std::vector<std::string> files;
+  files.reserve(alive_);
+  for (const std::uint32_t id : files_) {
+    files.emplace_back(KeyOf(false, id));
+  }
+  return files;
+}
+
+bool Index::MatchesEntry(const Entry& entry, const std::vector<std::uint64_t>& inWord,
+                         const std::vector<std::uint64_t>& wholeWord, std::uint64_t all,
+                         Field field) const {
+  const auto* p =
+      reinterpret_cast<const unsigned char*>(arena_.data()) + entry.offset + entry.fields;
+  const int wanted = LineOf(field);
+  std::uint64_t found = 0;
+  for (int line = 0; line < Card::LineCount; ++line) {
+    const auto size = static_cast<std::size_t>(GetVarint(p));
+    const unsigned char* end = p + size;
+    if (field != Field::All && line != wanted) {
+      p = end;
+      continue;
+    }
+    const std::vector<std::uint64_t>& masks = line == kYearLine ? wholeWord : inWord;
+    if (field == Field::Acteurs) {
+      // Name by name: all the words in one actor's name.
+      std::uint64_t name = 0;
+      while (p < end) {
+        const auto token = GetVarint(p);
+        if (token == 0) {
+          if (name == all) {
+            return true;
+          }
+          name = 0;
+        } else {
+          name |= masks[token];
+        }
+      }
+      return name == all;
+    }
+    while (p < end) {
+      found |= masks[GetVarint(p)];
+    }
+    if (found == all) {
+      return true;
+    }
+    if (field != Field::All) {
+      return false;
+    }
+  }
+  return false;
+}
+
+std::vector<std::uint32_t> Index::Search(const std::vector<std::string>& words, Field field) const {
+  std::vector<std::uint32_t> ids;
+  if (words.empty() || alive_ == 0) {
+    return ids;
+  }
+  const std::size_t count = std::min(words.size(), MaxWords);
+  const std::uint64_t all = count == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << count) - 1;
+  // For each token, the words found in it and the words it equals.
+  std::vector<std::uint64_t> inWord(tokenStart_.size(), 0);
+  std::vector<std::uint64_t> wholeWord(tokenStart_.size(), 0);
+  const char* text = dictionary_.data();
+  const std::size_t size = dictionary_.size();
+  for (std::size_t w = 0; w < count; ++w) {
+    const std::string& word = words[w];
+    const std::uint64_t bit = std::uint64_t(1) << w;
+    std::size_t at = 0;
+    while (at < size && !word.empty()) {
+      const void* hit = memmem(text + at, size - at, word.data(), word.size());
+      if (hit == nullptr) {
+        break;
+      }
+      const auto position = static_cast<std::uint32_t>(static_cast<const char*>(hit) - text);
+      const auto token = static_cast<std::size_t>(
+          std::upper_bound(tokenStart_.begin(), tokenStart_.end(), position) - tokenStart_.begin() -
+          1);
+      inWord[token] |= bit;
+      at = token + 1 < tokenStart_.size() ? tokenStart_[token + 1] : size;
+    }
+    if (const auto it = tokens_.find(std::string_view(word)); it != tokens_.end()) {
+      wholeWord[*it] |= bit;
+    }
+  }
+
+  if (!ordered_) {
+    struct Key {
+      std::string title;
+      std::string_view raw, file;
+      std::uint32_t id;
+    };
+    std::vector<Key> keys;
+    keys.reserve(alive_);
+    for (std::uint32_t id = 0; id < cards_.size(); ++id) {
+      if (cards_[id].alive) {
+        const Shown shown = Show(id);
+        keys.push_back({Fold(shown.title), shown.title, shown.file, id});
+      }
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+      if (a.title != b.title) {
+        return a.title < b.title;
+      }
+      if (a.raw != b.raw) {
+        return a.raw < b.raw;
+      }
+      return FilmDir::ListingLess(a.file, b.file);
+    });
+    order_.clear();
+    order_.reserve(keys.size());
+    for (const Key& key : keys) {
+      order_.push_back(key.id);
+    }
+    ordered_ = true;
+  }
+  for (const std::uint32_t id : order_) {
+    if (MatchesEntry(cards_[id], inWord, wholeWord, all, field)) {
+      ids.push_back(id);
+    }
+  }
+  return ids;
+}
+
+std::size_t Index::MemoryBytes() const {
+  // Hash nodes: next pointer, value and cached hash.
+  constexpr std::size_t kNode = 24;
+  return arena_.capacity() + cards_.capacity() * sizeof(Entry) + dictionary_.capacity() +
+         tokenStart_.capacity() * sizeof(std::uint32_t) +
+         order_.capacity() * sizeof(std::uint32_t) +
+         (files_.bucket_count() + tokens_.bucket_count()) * sizeof(void*) +
+         (files_.size() + tokens_.size()) * kNode;
+}
+
+void Index::Compact() {
+  if (arena_.capacity() > arena_.size() + arena_.size() / 4) {
+    arena_.shrink_to_fit();
+  }
+  if (dictionary_.capacity() > dictionary_.size() + dictionary_.size() / 4) {
+    dictionary_.shrink_to_fit();
+  }
+  cards_.shrink_to_fit();
+  tokenStart_.shrink_to_fit();
+}
+
+// ---- Reading ----
+
+bool ReadCardFile(const std::string& path, Card::Lines& lines, Stamp& stamp) {
+  // Non-blocking, so that a FIFO named like a card cannot hang the search.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    return false;
+  }
+  struct stat st {};
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  std::string bytes;
+  if (ok) {
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[16384];
+    for (;;) {
+      const ssize_t got = read(fd, buffer, sizeof buffer);
+      if (got < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        ok = false;
+        break;
+      }
+      if (got == 0) {
+        break;
+      }
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  close(fd);
+  if (!ok) {
+    return false;
+  }
+  stamp.mtimeNs = std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  stamp.size = st.st_size;
+  stamp.inode = st.st_ino;
+  lines = Card::ParseLines(bytes);
+  return true;
+}
+
+Outcome Refresh(Index& index, std::shared_mutex& lock, const std::string& filmPath,
+                const std::vector<std::string>& words, Field field, const std::atomic<bool>& cancel,
+                const Events& events, unsigned threads) {
+  Outcome outcome;
+  const std::vector<std::string> names = FilmDir::ListCards(filmPath);
+  std::atomic<bool> knownChanged = false;
+  {
+    std::unique_lock write(lock);
+    if (index.folder != filmPath) {
+      index.Clear();
+      index.folder = filmPath;
+    }
+    const std::unordered_set<std::string_view> listed(names.begin(), names.end());
+    for (const std::string& file : index.Files()) {
+      if (listed.count(file) == 0) {
+        index.Remove(file);
+        knownChanged = true;
+      }
+    }
+  }
+
+  constexpr std::size_t kChunk = 64;
+  const std::size_t total = names.size();
+  std::atomic<std::size_t> next = 0, done = 0, read = 0, unreadable = 0;
+  std::mutex reportOrder;  // progress never goes back
+
+  const auto work = [&] {
+    struct Item {
+      const std::string* file;
+      bool ok;
+      Card::Lines lines, folded;
+      Stamp stamp;
+    };
+    std::vector<Item> items;
+    while (!cancel.load(std::memory_order_relaxed)) {
+      const std::size_t begin = next.fetch_add(kChunk);
+      if (begin >= total) {
+        break;
+      }
+      const std::size_t end = std::min(begin + kChunk, total);
+      items.clear();
+      for (std::size_t i = begin; i < end && !cancel.load(std::memory_order_relaxed); ++i) {
+        const std::string& file = names[i];
+        const std::string path = filmPath + file;
+        struct stat st {};
+        bool known = false;
+        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+          const Stamp now{std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+                          st.st_size, st.st_ino};
+          std::shared_lock look(lock);
+          const std::int64_t id = index.Find(file);
+          known = id >= 0;
+          if (known && index.StampOf(static_cast<std::uint32_t>(id)) == now) {
+            continue;
+          }
+        } else {
+          std::shared_lock look(lock);
+          known = index.Find(file) >= 0;
+        }
+        Item item{&file, false, {}, {}, {}};
+        item.ok = ReadCardFile(path, item.lines, item.stamp);
+        if (item.ok) {
+          for (int line = 0; line < Card::LineCount; ++line) {
+            item.folded[line] = Fold(item.lines[line]);
+          }
+          ++read;
+        } else {
+          ++unreadable;
+        }
+        if (known) {
+          knownChanged = true;
+        }
+        if (item.ok || known) {
+          items.push_back(std::move(item));
+        }
+      }
+      std::vector<std::uint32_t> matched;
+      if (!items.empty()) {
+        std::unique_lock write(lock);
+        for (const Item& item : items) {
+          if (!item.ok) {
+            index.Remove(*item.file);
+            continue;
+          }
+          const std::uint32_t id = index.Put(*item.file, item.lines, item.folded, item.stamp);
+          if (Matches(item.folded, words, field)) {
+            matched.push_back(id);
+          }
+        }
+      }
+      const std::size_t finished = done += end - begin;
+      if (!matched.empty() && events.found) {
+        events.found(std::move(matched));
+      }
+      if (events.progress) {
+        std::lock_guard order(reportOrder);
+        events.progress(std::min(finished, total), total);
+      }
+    }
+  };
+
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < std::max(1u, threads); ++t) {
+    helpers.emplace_back(work);
+  }
+  work();
+  for (std::thread& helper : helpers) {
+    helper.join();
+  }
+  outcome.cancelled = cancel.load();
+  outcome.knownChanged = knownChanged;
+  outcome.read = read;
+  outcome.unreadable = unreadable;
+  if (outcome.read > 0 && !outcome.cancelled) {
+    std::unique_lock write(lock);
+    index.Compact();
+  }
+  return outcome;
+}
+
+}  // namespace FilmSearch

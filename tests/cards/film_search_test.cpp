@@ -1,0 +1,302 @@
+#include "cards/film_search.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+#include "tests/cards/temp_dir.h"
+
+namespace {
+
+using FilmSearch::Field;
+
+// Windows-1252 bytes of the few accented letters the tests use.
+const std::string E_acute = "\xE9", E_ACUTE = "\xC9", oe = "\x9C", OE = "\x8C";
+
+Card::Lines Folded(const Card::Lines& lines) {
+  Card::Lines folded;
+  for (int i = 0; i < Card::LineCount; ++i) {
+    folded[i] = FilmSearch::Fold(lines[i]);
+  }
+  return folded;
+}
+
+std::string CardText(const Card::Lines& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line + "\r\n";
+  }
+  return text;
+}
+
+const Card::Lines kEtoile = {E_ACUTE + "toile du Nord",
+                             "Luc BESSON",
+                             "1979",
+                             "France",
+                             "Drame",
+                             "110 min",
+                             "Jean Reno;Anne Parillaud;C" + oe + "ur Martin",
+                             "Un homme, une " + E_acute + "toile et la mer."};
+const Card::Lines kOther = {"Le Dernier Train",
+                            "Agn\xE8s Varda",
+                            "1980",
+                            "Italie",
+                            "Com\xE9"
+                            "die",
+                            "95 min",
+                            "Jean Martin;Paul Reno",
+                            "Un train, la nuit."};
+
+TEST(FilmSearchFold, LettersLoseCaseAndAccents) {
+  EXPECT_EQ(FilmSearch::Fold(E_ACUTE + "TOILE"), "etoile");
+  EXPECT_EQ(FilmSearch::Fold(OE + "uvre " + oe + "il"), "oeuvre oeil");
+  EXPECT_EQ(FilmSearch::Fold("\xC6\xE6\xDF\xDE\xFF\x9F\xC7\xD1\xD8\x8A\x8E"), "aeaessthyycnosz");
+  EXPECT_EQ(FilmSearch::Fold("L\x92"
+                             "a\tb\xA0"
+                             "c\nd"),
+            "l'a b c d");
+  // Characters without a letter in them stay as they are.
+  EXPECT_EQ(FilmSearch::Fold("1979 - 12,5 \x80"), "1979 - 12,5 \x80");
+}
+
+TEST(FilmSearchWords, SplitOnBlanksFoldedAndUnique) {
+  EXPECT_EQ(FilmSearch::Words("  Luc  B" + E_ACUTE + "SSON luc "),
+            (std::vector<std::string>{"luc", "besson"}));
+  EXPECT_TRUE(FilmSearch::Words(" \t ").empty());
+  EXPECT_TRUE(FilmSearch::Words("").empty());
+}
+
+struct MatchCase {
+  const char* name;
+  std::string query;
+  Field field;
+  bool etoile;  // whether kEtoile matches
+  bool other;   // whether kOther matches
+};
+
+class FilmSearchMatch : public ::testing::TestWithParam<MatchCase> {};
+
+// Both ways of matching (the card just read, and the index) must agree with
+// the table.
+TEST_P(FilmSearchMatch, DirectAndIndexAgree) {
+  const MatchCase& c = GetParam();
+  const auto words = FilmSearch::Words(c.query);
+  EXPECT_EQ(FilmSearch::Matches(Folded(kEtoile), words, c.field), c.etoile);
+  EXPECT_EQ(FilmSearch::Matches(Folded(kOther), words, c.field), c.other);
+
+  FilmSearch::Index index;
+  const auto e = index.Put("etoile.film", kEtoile, Folded(kEtoile), {});
+  const auto o = index.Put("train.film", kOther, Folded(kOther), {});
+  std::vector<std::uint32_t> expected;
+  // By title: "etoile..." before "le dernier...".
+  if (c.etoile) {
+    expected.push_back(e);
+  }
+  if (c.other) {
+    expected.push_back(o);
+  }
+  EXPECT_EQ(index.Search(words, c.field), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FilmSearchMatch,
+    ::testing::Values(
+        MatchCase{"accentless", "etoile", Field::All, true, false},
+        MatchCase{"accented_capitals", E_ACUTE + "TOILE", Field::Titre, true, false},
+        MatchCase{"capitals", "BESSON", Field::Realisateur, true, false},
+        MatchCase{"inside_a_word", "esso", Field::Realisateur, true, false},
+        MatchCase{"accent_in_card_not_query", "agnes", Field::Realisateur, false, true},
+        MatchCase{"several_words_any_order", "nord etoile", Field::Titre, true, false},
+        MatchCase{"one_word_missing", "etoile sud", Field::Titre, false, false},
+        MatchCase{"words_across_fields", "besson 1979", Field::All, true, false},
+        MatchCase{"word_in_another_field_only", "besson", Field::Titre, false, false},
+        MatchCase{"year_exact", "1979", Field::Annee, true, false},
+        MatchCase{"year_part_is_not_the_year", "197", Field::Annee, false, false},
+        MatchCase{"year_part_in_all_fields", "197", Field::All, false, false},
+        MatchCase{"year_in_all_fields", "1980", Field::All, false, true},
+        MatchCase{"nationality", "ITAL", Field::Nationalite, false, true},
+        MatchCase{"type", "comedie", Field::Type, false, true},
+        MatchCase{"duration", "110", Field::Duree, true, false},
+        MatchCase{"summary", "MER", Field::Resume, true, false},
+        MatchCase{"summary_not_title", "nord", Field::Resume, false, false},
+        MatchCase{"actor_name", "reno", Field::Acteurs, true, true},
+        MatchCase{"actor_full_name", "jean reno", Field::Acteurs, true, false},
+        // Jean Martin and Paul Reno are two people: no actor is "Jean Reno".
+        MatchCase{"actor_words_in_two_names", "reno jean", Field::Acteurs, true, false},
+        MatchCase{"actor_words_split_over_names", "martin paul", Field::Acteurs, false, false},
+        MatchCase{"actor_names_not_joined", "parillaud;c", Field::Acteurs, false, false},
+        MatchCase{"actor_ligature", "coeur", Field::Acteurs, true, false},
+        MatchCase{"punctuation_kept", "homme,", Field::Resume, true, false},
+        MatchCase{"empty_query", "   ", Field::All, false, false}),
+    [](const ::testing::TestParamInfo<MatchCase>& info) { return std::string(info.param.name); });
+
+TEST(FilmSearchIndex, ReplaceRemoveAndOrder) {
+  FilmSearch::Index index;
+  const Card::Lines b = {"b", "", "", "", "", "", "", ""};
+  Card::Lines a = b;
+  a[0] = E_ACUTE + "t" + E_acute;  // folds to "ete", after "b"
+  const auto idA = index.Put("a.film", a, Folded(a), {});
+  const auto idB = index.Put("b.film", b, Folded(b), {});
+  const auto idB2 = index.Put("b2.FILM", b, Folded(b), {});
+  EXPECT_EQ(index.Size(), 3u);
+  EXPECT_EQ(index.Search({"e"}, Field::All), (std::vector<std::uint32_t>{idA}));
+  // Equal titles: two results, by file name.
+  EXPECT_EQ(index.Search({"b"}, Field::Titre), (std::vector<std::uint32_t>{idB, idB2}));
+
+  Card::Lines changed = b;
+  changed[0] = "Zorro";
+  const auto idB3 = index.Put("b.film", changed, Folded(changed), {});
+  EXPECT_FALSE(index.Alive(idB));
+  EXPECT_EQ(index.Find("b.film"), idB3);
+  EXPECT_EQ(index.Search({"b"}, Field::Titre), (std::vector<std::uint32_t>{idB2}));
+  EXPECT_EQ(index.Search({"zorro"}, Field::All), (std::vector<std::uint32_t>{idB3}));
+
+  index.Remove("a.film");
+  EXPECT_EQ(index.Find("a.film"), -1);
+  EXPECT_TRUE(index.Search({"ete"}, Field::Titre).empty());
+  EXPECT_EQ(index.Size(), 2u);
+  const FilmSearch::Shown shown = index.Show(idB3);
+  EXPECT_EQ(shown.file, "b.film");
+  EXPECT_EQ(shown.title, "Zorro");
+
+  index.Clear();
+  EXPECT_EQ(index.Size(), 0u);
+  EXPECT_TRUE(index.Search({"b"}, Field::All).empty());
+}
+
+class FilmSearchRefresh : public ::testing::Test {
+ protected:
+  void Write(const std::string& name, Card::Lines lines) {
+    test::WriteFile(dir_ / name, CardText(lines));
+  }
+  FilmSearch::Outcome Run(const std::string& query, Field field = Field::All,
+                          unsigned threads = 2) {
+    found_.clear();
+    const auto outcome =
+        FilmSearch::Refresh(index_, lock_, dir_.path(), FilmSearch::Words(query), field, cancel_,
+                            {[this](std::vector<std::uint32_t> ids) {
+                               std::lock_guard hold(foundLock_);
+                               found_.insert(found_.end(), ids.begin(), ids.end());
+                             },
+                             {}},
+                            threads);
+    return outcome;
+  }
+  std::set<std::string> FoundFiles() {
+    std::set<std::string> files;
+    for (const auto id : found_) {
+      files.insert(std::string(index_.Show(id).file));
+    }
+    return files;
+  }
+
+  test::TempDir dir_;
+  FilmSearch::Index index_;
+  std::shared_mutex lock_;
+  std::atomic<bool> cancel_ = false;
+  std::mutex foundLock_;
+  std::vector<std::uint32_t> found_;
+};
+
+TEST_F(FilmSearchRefresh, ReadsOnceThenOnlyWhatChanged) {
+  Write("etoile.film", kEtoile);
+  Write("train.FILM", kOther);
+  Write("copie.film", kEtoile);  // same title, another card
+  test::WriteFile(dir_ / "notes.txt", "Jean");
+
+  auto outcome = Run("jean");
+  EXPECT_EQ(outcome.read, 3u);
+  EXPECT_EQ(outcome.unreadable, 0u);
+  EXPECT_EQ(FoundFiles(), (std::set<std::string>{"copie.film", "etoile.film", "train.FILM"}));
+  EXPECT_EQ(index_.Search(FilmSearch::Words("etoile"), Field::Titre).size(), 2u);
+
+  // Nothing changed: nothing read, nothing reported twice.
+  outcome = Run("jean");
+  EXPECT_EQ(outcome.read, 0u);
+  EXPECT_FALSE(outcome.knownChanged);
+  EXPECT_TRUE(found_.empty());
+
+  // Another program edits one card (new size), removes one and adds one.
+  Card::Lines edited = kOther;
+  edited[1] = "Claire Denis";
+  Write("train.FILM", edited);
+  unlink((dir_ / "copie.film").c_str());
+  Write("neuf.film", {"Neuf", "Claire Denis", "2001", "", "", "", "", ""});
+  outcome = Run("denis", Field::Realisateur);
+  EXPECT_EQ(outcome.read, 2u);
+  EXPECT_TRUE(outcome.knownChanged);
+  EXPECT_EQ(FoundFiles(), (std::set<std::string>{"neuf.film", "train.FILM"}));
+  EXPECT_EQ(index_.Find("copie.film"), -1);
+  EXPECT_EQ(index_.Search(FilmSearch::Words("varda"), Field::All).size(), 0u);
+  EXPECT_EQ(index_.Size(), 3u);
+}
+
+TEST_F(FilmSearchRefresh, UnreadableCardsAreSkippedAndCounted) {
+  Write("bon.film", kEtoile);
+  Write("ferme.film", kEtoile);
+  chmod((dir_ / "ferme.film").c_str(), 0);
+  // Every read of it fails (EIO), even for root, who reads "ferme.film".
+  ASSERT_EQ(symlink("/proc/self/mem", (dir_ / "memoire.film").c_str()), 0);
+  const bool root = geteuid() == 0;
+
+  const auto outcome = Run("etoile");
+  EXPECT_EQ(outcome.unreadable, root ? 1u : 2u);
+  EXPECT_EQ(FoundFiles().count("bon.film"), 1u);
+  EXPECT_EQ(index_.Find("memoire.film"), -1);
+}
+
+TEST(FilmSearchRead, SpecialFilesAreRefusedWithoutBlocking) {
+  test::TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "tube.film").c_str(), 0600), 0);
+  Card::Lines lines;
+  FilmSearch::Stamp stamp;
+  EXPECT_FALSE(FilmSearch::ReadCardFile(dir / "tube.film", lines, stamp));
+  EXPECT_FALSE(FilmSearch::ReadCardFile(dir.path(), lines, stamp));
+  EXPECT_FALSE(FilmSearch::ReadCardFile(dir / "absent.film", lines, stamp));
+  test::WriteFile(dir / "a.film", "T\r\nR\r\n");
+  ASSERT_TRUE(FilmSearch::ReadCardFile(dir / "a.film", lines, stamp));
+  EXPECT_EQ(lines[1], "R");
+  EXPECT_EQ(stamp.size, 6);
+}
+
+TEST_F(FilmSearchRefresh, CancelKeepsWhatWasReadAndNextPassFinishes) {
+  for (int i = 0; i < 300; ++i) {
+    Write("c" + std::to_string(1000 + i) + ".film", kEtoile);
+  }
+  cancel_ = true;
+  auto outcome = Run("etoile", Field::All, 1);
+  EXPECT_TRUE(outcome.cancelled);
+  EXPECT_LT(index_.Size(), 300u);
+  cancel_ = false;
+  outcome = Run("etoile", Field::All, 3);
+  EXPECT_FALSE(outcome.cancelled);
+  EXPECT_EQ(index_.Size(), 300u);
+  EXPECT_EQ(index_.Search(FilmSearch::Words("etoile"), Field::All).size(), 300u);
+}
+
+TEST_F(FilmSearchRefresh, AnotherFolderStartsAfresh) {
+  Write("etoile.film", kEtoile);
+  Run("etoile");
+  test::TempDir other;
+  test::WriteFile(other / "train.film", CardText(kOther));
+  FilmSearch::Refresh(index_, lock_, other.path(), {}, Field::All, cancel_, {}, 1);
+  EXPECT_EQ(index_.folder, other.path());
+  EXPECT_EQ(index_.Files(), (std::vector<std::string>{"train.film"}));
+}
+
+TEST_F(FilmSearchRefresh, TheSearchNeverWrites) {
+  Write("etoile.film", kEtoile);
+  const auto before = test::Names(dir_.path());
+  const std::string bytes = test::ReadFile(dir_ / "etoile.film");
+  Run("etoile");
+  EXPECT_EQ(test::Names(dir_.path()), before);
+  EXPECT_EQ(test::ReadFile(dir_ / "etoile.film"), bytes);
+}
+
+}  // namespace

@@ -29,6 +29,7 @@
 #include "platform/settings.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
+#include "search/search.h"
 
 TFrm_Olun* Frm_Olun = nullptr;
 std::string ExeDir;
@@ -449,6 +450,33 @@ bool TFrm_Olun::eventFilter(QObject* watched, QEvent* event) {
 
 void TFrm_Olun::Btn_QuitterClick() { close(); }
 
-void TFrm_Olun::Btn_SearchClick() { Msg::Information("Fonction non implenté pour le moment."); }
+void TFrm_Olun::Btn_SearchClick() {
+  // Not modal: the catalogue window shows the cards chosen in it.
+  if (!Frm_Search->isVisible()) {
+    CentreOnScreen(Frm_Search);
+    Frm_Search->show();
+  }
+  Frm_Search->raise();
+  Frm_Search->activateWindow();
+  Frm_Search->Edt_Texte->setFocus();
+  Frm_Search->Edt_Texte->selectAll();
+}
+
+void TFrm_Olun::ShowSearchResult(const std::string& file, const std::string& title, int rank) {
+  int index = Lst_Film->IndexOf(title);
+  if (index >= 0 && index + rank < Lst_Film->Count() && Lst_Film->Item(index + rank) == title) {
+    index += rank;
+  }
+  if (index >= 0) {
+    Lst_Film->SetItemIndex(index);
+  }
+  ShowFilmCard(file);
+  // Writing the title into the find box moves the selection to the first
+  // equal entry: it goes back to the one chosen.
+  if (index >= 0) {
+    Lst_Film->SetItemIndex(index);
+    Lst_Film->setToolTip(Text::FromAnsi(title));
+  }
+}
 
 void TFrm_Olun::Btn_WebClick() { Msg::Information("Fonction non implenté pour le moment."); }

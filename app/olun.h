@@ -32,7 +32,11 @@ class TFrm_Olun : public QWidget {
   // Shared routines of the window.
   void LoadFilmList();
   std::string FindFilmByTitle(const std::string& title) const;  // file name or ""
-  void ShowFilmCard();
+  // The card of the selected title, or the card file `cardFile` when given.
+  void ShowFilmCard(const std::string& cardFile = std::string());
+  // A card chosen in the search dialog: selects the entry of its title (the
+  // `rank`-th of equal titles) and shows that very card.
+  void ShowSearchResult(const std::string& file, const std::string& title, int rank);
   void CopyTextToClipboard(const QString& text);
   // Prints the film list on `printer` under its header, as a job named "[Ombrelune]".
   void PrintFilmList(QPrinter& printer);

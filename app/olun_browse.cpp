@@ -87,16 +87,16 @@ std::string TFrm_Olun::FindFilmByTitle(const std::string& title) const {
   return titleIndex_.FindFilmByTitle(Op_Film::FilmPath, title);
 }
 
-void TFrm_Olun::ShowFilmCard() {
+void TFrm_Olun::ShowFilmCard(const std::string& cardFile) {
   BusyCursor busy;
   Lbl_NoPic->move(Frame_Affiche->width(), Frame_Affiche->height());
 
   const int index = Lst_Film->ItemIndex();
-  if (Lst_Film->Count() == 0 || index < 0) {
+  if (cardFile.empty() && (Lst_Film->Count() == 0 || index < 0)) {
     return;
   }
 
-  const std::string file = FindFilmByTitle(Lst_Film->Item(index));
+  const std::string file = cardFile.empty() ? FindFilmByTitle(Lst_Film->Item(index)) : cardFile;
   // No card has the title any more: the path is the folder itself, which
   // has no poster and fails to read below.
   const std::string card = Op_Film::FilmPath + file;

@@ -12,6 +12,7 @@
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
+#include "search/search.h"
 
 void TFrm_Olun::Btn_AddClick() {
   PrepareAddForm();
@@ -33,6 +34,9 @@ void TFrm_Olun::Btn_AddClick() {
   }
   Lst_Film->Add(title);
   titleIndex_.Add(title, FilmFiles::BaseName(LastAddedFilm));
+  if (Frm_Search != nullptr) {
+    Frm_Search->CardWritten(FilmFiles::BaseName(LastAddedFilm));
+  }
 
   Lst_Film->SetItemIndex(Lst_Film->IndexOf(title));
   ShowFilmCard();
@@ -64,6 +68,9 @@ void TFrm_Olun::Btn_ModifierClick() {
   Lst_Film->Add(title);
   titleIndex_.Remove(oldTitle);
   titleIndex_.Add(title, file);
+  if (Frm_Search != nullptr) {
+    Frm_Search->CardWritten(file);
+  }
 
   // The first entry equal to the saved title but for the case of a to z.
   const std::string folded = Ansi::UpperAscii(title);
@@ -92,6 +99,9 @@ void TFrm_Olun::Btn_DeleteClick() {
     const std::string card = FilmFiles::Spelled(Op_Film::FilmPath + file);
     if (!card.empty()) {
       FilmFiles::Erase(card);
+      if (Frm_Search != nullptr) {
+        Frm_Search->CardRemoved(FilmFiles::BaseName(card));
+      }
     }
     const std::string poster =
         FilmFiles::Spelled(Op_Film::FilmPath + Op_Film::RemoveExtension(file) + ".jpg");

@@ -23,6 +23,7 @@
 #include "platform/text.h"
 #include "platform/volumes.h"
 #include "platform/widgets.h"
+#include "search/search.h"
 #include "viewer/show.h"
 
 namespace {
@@ -180,6 +181,9 @@ void TFrm_Olun::Btn_ChangeDirClick() {
   Op_Film::FilmPath = Text::ToPath(Frm_OpenDir->DirectoryList->Directory()) + "/";
   // A store that cannot be written is reported; the new directory is still used.
   Guarded([] { SettingsKey().WriteString("FilmPath", Op_Film::FilmPath); });
+  if (Frm_Search != nullptr) {
+    Frm_Search->FilmDirChanged();
+  }
   LoadFilmList();
 }
 

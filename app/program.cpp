@@ -7,6 +7,7 @@
 #include "dialogs/opendir.h"
 #include "editors/add.h"
 #include "editors/edit.h"
+#include "search/search.h"
 #include "viewer/show.h"
 
 // Q_INIT_RESOURCE must be used outside any namespace; the resources live in
@@ -30,11 +31,17 @@ void CreateForms() {
   Frm_Add = new TFrm_Add(Frm_Olun);
   Frm_Img = new TFrm_Img(Frm_Olun);
   Frm_Edit = new TFrm_Edit(Frm_Olun);
+  Frm_Search = new TFrm_Search(Frm_Olun);
+  Frm_Search->ShowCard = [](const std::string& file, const std::string& title, int rank) {
+    Frm_Olun->ShowSearchResult(file, title, rank);
+  };
 }
 
 void DestroyForms() {
   // The dialogs are children of the main window; delete them first so that
   // no instance ever points at a destroyed window.
+  delete Frm_Search;
+  Frm_Search = nullptr;
   delete Frm_Edit;
   Frm_Edit = nullptr;
   delete Frm_Img;

@@ -361,6 +361,20 @@ Shown Index::Show(std::uint32_t id) const {
   return shown;
 }
 
+std::size_t Index::RankAmongEqualTitles(std::uint32_t id) const {
+  const Shown shown = Show(id);
+  std::size_t rank = 0;
+  for (std::uint32_t other = 0; other < cards_.size(); ++other) {
+    if (other != id && cards_[other].alive) {
+      const Shown candidate = Show(other);
+      if (candidate.title == shown.title && FilmDir::ListingLess(candidate.file, shown.file)) {
+        ++rank;
+      }
+    }
+  }
+  return rank;
+}
+
 std::vector<std::string> Index::Files() const {
   std::vector<std::string> files;
   files.reserve(alive_);
@@ -571,6 +585,7 @@ Outcome Refresh(Index& index, std::shared_mutex& lock, const std::string& filmPa
   const std::size_t total = names.size();
   std::atomic<std::size_t> next = 0, done = 0, read = 0, unreadable = 0;
   std::mutex reportOrder;  // progress never goes back
+  std::size_t reported = 0;
 
   const auto work = [&] {
     struct Item {
@@ -642,7 +657,8 @@ Outcome Refresh(Index& index, std::shared_mutex& lock, const std::string& filmPa
       }
       if (events.progress) {
         std::lock_guard order(reportOrder);
-        events.progress(std::min(finished, total), total);
+        reported = std::max(reported, std::min(finished, total));
+        events.progress(reported, total);
       }
     }
   };

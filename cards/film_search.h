@@ -67,6 +67,9 @@ class Index {
   const Stamp& StampOf(std::uint32_t id) const;
   bool Alive(std::uint32_t id) const;
   Shown Show(std::uint32_t id) const;
+  // How many known cards with the same title come before this one in
+  // listing order (0 for the first).
+  std::size_t RankAmongEqualTitles(std::uint32_t id) const;
   // The file names of the cards known.
   std::vector<std::string> Files() const;
   std::size_t Size() const { return alive_; }

@@ -148,6 +148,8 @@ TEST(FilmSearchIndex, ReplaceRemoveAndOrder) {
   EXPECT_EQ(index.Search({"e"}, Field::All), (std::vector<std::uint32_t>{idA}));
   // Equal titles: two results, by file name.
   EXPECT_EQ(index.Search({"b"}, Field::Titre), (std::vector<std::uint32_t>{idB, idB2}));
+  EXPECT_EQ(index.RankAmongEqualTitles(idB), 0u);
+  EXPECT_EQ(index.RankAmongEqualTitles(idB2), 1u);
 
   Card::Lines changed = b;
   changed[0] = "Zorro";

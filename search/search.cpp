@@ -1,0 +1,424 @@
+#include "search/search.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+#include "cards/op_film.h"
+#include "platform/guard.h"
+#include "platform/text.h"
+#include "platform/widgets.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+TFrm_Search* Frm_Search = nullptr;
+
+namespace {
+
+std::string Str(std::string_view view) { return std::string(view); }
+
+// French counts: "Aucun film trouvé", "1 film trouvé", "3 films trouvés".
+QString FoundText(std::size_t count) {
+  if (count == 0) {
+    return QStringLiteral("Aucun film trouvé");
+  }
+  return count == 1 ? QStringLiteral("1 film trouvé")
+                    : QStringLiteral("%1 films trouvés").arg(count);
+}
+
+QString UnreadableText(std::size_t count) {
+  if (count == 0) {
+    return QString();
+  }
+  return count == 1 ? QStringLiteral("1 fiche illisible")
+                    : QStringLiteral("%1 fiches illisibles").arg(count);
+}
+
+unsigned ReadingThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
+
+}  // namespace
+
+// ---- Result rows ----
+
+SearchResultModel::SearchResultModel(const FilmSearch::Index& index, std::shared_mutex& lock,
+                                     QObject* parent)
+    : QAbstractListModel(parent), index_(index), lock_(lock) {}
+
+int SearchResultModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(ids_.size());
+}
+
+QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid() ||
+      static_cast<std::size_t>(index.row()) >= ids_.size()) {
+    return QVariant();
+  }
+  std::shared_lock read(lock_);
+  const FilmSearch::Shown shown = index_.Show(ids_[static_cast<std::size_t>(index.row())]);
+  return Text::FromAnsi(Str(shown.title)) + " (" + Text::FromAnsi(Str(shown.year)) + ") - " +
+         Text::FromAnsi(Str(shown.director));
+}
+
+void SearchResultModel::Set(std::vector<std::uint32_t> ids) {
+  beginResetModel();
+  ids_ = std::move(ids);
+  endResetModel();
+}
+
+void SearchResultModel::Append(const std::vector<std::uint32_t>& ids) {
+  if (ids.empty()) {
+    return;
+  }
+  const int first = static_cast<int>(ids_.size());
+  beginInsertRows(QModelIndex(), first, first + static_cast<int>(ids.size()) - 1);
+  ids_.insert(ids_.end(), ids.begin(), ids.end());
+  endInsertRows();
+}
+
+// ---- The dialog ----
+
+TFrm_Search::TFrm_Search(QWidget* parent) : QDialog(parent) {
+  setObjectName("Frm_Search");
+  setWindowTitle("Rechercher des films");
+  setFont(FormFont(11));
+  SetFixedClientSize(this, 393, 361);
+
+  Lbl_Texte = new QLabel("&Texte :", this);
+  Lbl_Texte->setObjectName("Lbl_Texte");
+  SetBounds(Lbl_Texte, 8, 12, 89, 13);
+  Edt_Texte = new QLineEdit(this);
+  Edt_Texte->setObjectName("Edt_Texte");
+  SetBounds(Edt_Texte, 104, 8, 281, 21);
+  Lbl_Texte->setBuddy(Edt_Texte);
+
+  Lbl_Champ = new QLabel("&Chercher dans :", this);
+  Lbl_Champ->setObjectName("Lbl_Champ");
+  SetBounds(Lbl_Champ, 8, 40, 89, 13);
+  Combo_Champ = new QComboBox(this);
+  Combo_Champ->setObjectName("Combo_Champ");
+  SetBounds(Combo_Champ, 104, 36, 281, 21);
+  // In the order of FilmSearch::Field.
+  Combo_Champ->addItems({"Tous les champs", "Titre", "Réalisateur", "Année", "Nationalité", "Type",
+                         "Durée", "Acteurs", "Résumé"});
+  Lbl_Champ->setBuddy(Combo_Champ);
+
+  Lbl_Resultats = new QLabel("&Résultats :", this);
+  Lbl_Resultats->setObjectName("Lbl_Resultats");
+  SetBounds(Lbl_Resultats, 8, 68, 185, 13);
+  Lst_Resultats = new QListView(this);
+  Lst_Resultats->setObjectName("Lst_Resultats");
+  SetBounds(Lst_Resultats, 8, 84, 377, 209);
+  Lst_Resultats->setUniformItemSizes(true);
+  Lst_Resultats->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Lst_Resultats->setSelectionMode(QAbstractItemView::SingleSelection);
+  Lst_Resultats->installEventFilter(this);
+  Lbl_Resultats->setBuddy(Lst_Resultats);
+  model_ = new SearchResultModel(index_, lock_, this);
+  Lst_Resultats->setModel(model_);
+
+  Lbl_Nombre = new QLabel(this);
+  Lbl_Nombre->setObjectName("Lbl_Nombre");
+  SetBounds(Lbl_Nombre, 8, 300, 185, 17);
+  Lbl_Illisibles = new QLabel(this);
+  Lbl_Illisibles->setObjectName("Lbl_Illisibles");
+  SetBounds(Lbl_Illisibles, 200, 300, 185, 17);
+  Lbl_Illisibles->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  SetTextColour(Lbl_Illisibles, QColor(128, 0, 0));
+
+  Prg_Lecture = new QProgressBar(this);
+  Prg_Lecture->setObjectName("Prg_Lecture");
+  SetBounds(Prg_Lecture, 8, 330, 201, 21);
+  Prg_Lecture->setFormat("Lecture des fiches : %p %");
+  Prg_Lecture->setToolTip("Lecture des fiches du répertoire de films");
+  Prg_Lecture->hide();
+
+  Btn_Afficher = new QPushButton("&Afficher", this);
+  Btn_Afficher->setObjectName("Btn_Afficher");
+  SetBounds(Btn_Afficher, 216, 328, 81, 25);
+  Btn_Afficher->setDefault(true);
+  Btn_Fermer = new QPushButton("&Fermer", this);
+  Btn_Fermer->setObjectName("Btn_Fermer");
+  SetBounds(Btn_Fermer, 304, 328, 81, 25);
+  Btn_Fermer->setAutoDefault(false);
+
+  setTabOrder(Edt_Texte, Combo_Champ);
+  setTabOrder(Combo_Champ, Lst_Resultats);
+  setTabOrder(Lst_Resultats, Btn_Afficher);
+  setTabOrder(Btn_Afficher, Btn_Fermer);
+
+  // A reading that is over within this time shows no progress bar at all.
+  progressDelay_ = new QTimer(this);
+  progressDelay_->setSingleShot(true);
+  progressDelay_->setInterval(300);
+  connect(progressDelay_, &QTimer::timeout, this, [this] {
+    if (Reading()) {
+      Prg_Lecture->show();
+    }
+  });
+
+  connect(Edt_Texte, &QLineEdit::textChanged, this,
+          [this] { Guarded([this] { Edt_TexteChange(); }); });
+  connect(Combo_Champ, &QComboBox::currentIndexChanged, this,
+          [this] { Guarded([this] { Combo_ChampChange(); }); });
+  connect(Btn_Afficher, &QPushButton::clicked, this,
+          [this] { Guarded([this] { Btn_AfficherClick(); }); });
+  connect(Btn_Fermer, &QPushButton::clicked, this,
+          [this] { Guarded([this] { Btn_FermerClick(); }); });
+  connect(Lst_Resultats, &QListView::doubleClicked, this,
+          [this] { Guarded([this] { Lst_ResultatsDblClick(); }); });
+}
+
+TFrm_Search::~TFrm_Search() { StopPass(); }
+
+void TFrm_Search::Edt_TexteChange() { Search(); }
+
+void TFrm_Search::Combo_ChampChange() { Search(); }
+
+void TFrm_Search::Btn_AfficherClick() {
+  const QModelIndex current = Lst_Resultats->currentIndex();
+  ShowResult(current.isValid() ? current.row() : 0);
+}
+
+void TFrm_Search::Btn_FermerClick() { reject(); }
+
+void TFrm_Search::Lst_ResultatsDblClick() {
+  const QModelIndex current = Lst_Resultats->currentIndex();
+  if (current.isValid()) {
+    ShowResult(current.row());
+  }
+}
+
+void TFrm_Search::ShowResult(int row) {
+  if (row < 0 || static_cast<std::size_t>(row) >= model_->Ids().size() || !ShowCard) {
+    return;
+  }
+  std::string file, title;
+  std::size_t rank = 0;
+  {
+    std::shared_lock read(lock_);
+    const std::uint32_t id = model_->Ids()[static_cast<std::size_t>(row)];
+    const FilmSearch::Shown shown = index_.Show(id);
+    file = shown.file;
+    title = shown.title;
+    rank = index_.RankAmongEqualTitles(id);
+  }
+  Lst_Resultats->setCurrentIndex(model_->index(row));
+  ShowCard(file, title, static_cast<int>(rank));
+}
+
+void TFrm_Search::ShowCount() {
+  Lbl_Nombre->setText(searching_ ? FoundText(model_->Ids().size()) : QString());
+  Lbl_Illisibles->setText(UnreadableText(unreadable_));
+}
+
+void TFrm_Search::StopPass() {
+  if (worker_.joinable()) {
+    cancel_ = true;
+    worker_.join();
+  }
+  cancel_ = false;
+  // Whatever that pass still had to say is dropped.
+  ++generation_;
+  passEnded_ = true;
+  progressDelay_->stop();
+  Prg_Lecture->hide();
+}
+
+void TFrm_Search::Search() {
+  StopPass();
+  const QString text = Edt_Texte->text();
+  // A character that no card can hold matches nothing.
+  std::vector<std::string> words;
+  if (Text::IsAnsi(text)) {
+    words = FilmSearch::Words(Text::ToAnsi(text));
+  }
+  searching_ = !text.trimmed().isEmpty();
+  if (words.empty()) {
+    model_->Set({});
+    ShowCount();
+    return;
+  }
+  const auto field = static_cast<FilmSearch::Field>(std::max(0, Combo_Champ->currentIndex()));
+  {
+    std::unique_lock write(lock_);
+    if (index_.folder != Op_Film::FilmPath) {
+      index_.Clear();
+    }
+  }
+  {
+    std::shared_lock read(lock_);
+    model_->Set(index_.Search(words, field));
+  }
+  ShowCount();
+  StartPass(words, field);
+}
+
+void TFrm_Search::StartPass(const std::vector<std::string>& words, FilmSearch::Field field) {
+  const std::uint64_t generation = ++generation_;
+  const std::string folder = Op_Film::FilmPath;
+  bool first = false;
+  {
+    std::shared_lock read(lock_);
+    first = index_.Size() == 0;
+  }
+  passEnded_ = false;
+  Prg_Lecture->setValue(0);
+  if (first) {
+    Prg_Lecture->show();
+  } else {
+    progressDelay_->start();
+  }
+  worker_ = std::thread([this, generation, folder, words, field] {
+    auto lastPercent = std::make_shared<int>(-1);
+    FilmSearch::Events events;
+    events.found = [this, generation](std::vector<std::uint32_t> ids) {
+      QMetaObject::invokeMethod(
+          this,
+          [this, generation, ids = std::move(ids)] {
+            if (generation == generation_) {
+              Found(ids);
+            }
+          },
+          Qt::QueuedConnection);
+    };
+    events.progress = [this, generation, lastPercent](std::size_t done, std::size_t total) {
+      const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
+      if (percent == *lastPercent) {
+        return;
+      }
+      *lastPercent = percent;
+      QMetaObject::invokeMethod(
+          this,
+          [this, generation, percent] {
+            if (generation == generation_) {
+              Prg_Lecture->setValue(percent);
+            }
+          },
+          Qt::QueuedConnection);
+    };
+    const FilmSearch::Outcome outcome =
+        FilmSearch::Refresh(index_, lock_, folder, words, field, cancel_, events, ReadingThreads());
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, outcome] {
+          if (generation == generation_) {
+            Ended(outcome);
+          }
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void TFrm_Search::Found(const std::vector<std::uint32_t>& ids) {
+  model_->Append(ids);
+  ShowCount();
+}
+
+void TFrm_Search::Ended(const FilmSearch::Outcome& outcome) {
+  if (worker_.joinable()) {
+    worker_.join();
+  }
+  passEnded_ = true;
+  progressDelay_->stop();
+  Prg_Lecture->hide();
+  unreadable_ = outcome.unreadable;
+  if (!outcome.cancelled && (outcome.read > 0 || outcome.knownChanged)) {
+    // The rows found along the way, now complete and in title order.
+    const auto words = FilmSearch::Words(Text::ToAnsi(Edt_Texte->text()));
+    const auto field = static_cast<FilmSearch::Field>(std::max(0, Combo_Champ->currentIndex()));
+    std::shared_lock read(lock_);
+    model_->Set(index_.Search(words, field));
+  }
+  ShowCount();
+  emit PassEnded();
+}
+
+void TFrm_Search::CardWritten(const std::string& file) {
+  {
+    std::unique_lock write(lock_);
+    if (index_.folder != Op_Film::FilmPath || index_.Size() == 0) {
+      return;  // nothing read yet: the next search reads it anyway
+    }
+    Card::Lines lines, folded;
+    FilmSearch::Stamp stamp;
+    if (FilmSearch::ReadCardFile(Op_Film::FilmPath + file, lines, stamp)) {
+      for (int line = 0; line < Card::LineCount; ++line) {
+        folded[line] = FilmSearch::Fold(lines[line]);
+      }
+      index_.Put(file, lines, folded, stamp);
+    } else {
+      index_.Remove(file);
+    }
+  }
+  if (isVisible()) {
+    Search();
+  }
+}
+
+void TFrm_Search::CardRemoved(const std::string& file) {
+  {
+    std::unique_lock write(lock_);
+    index_.Remove(file);
+  }
+  if (isVisible()) {
+    Search();
+  }
+}
+
+void TFrm_Search::FilmDirChanged() {
+  StopPass();
+  {
+    std::unique_lock write(lock_);
+    index_.Clear();
+  }
+  model_->Set({});
+  unreadable_ = 0;
+#ifdef __GLIBC__
+  malloc_trim(0);  // give the freed index back to the system now
+#endif
+  if (isVisible()) {
+    Search();
+  } else {
+    ShowCount();
+  }
+}
+
+void TFrm_Search::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Changes made meanwhile by other programs show at once.
+  if (!Edt_Texte->text().isEmpty()) {
+    Guarded([this] { Search(); });
+  }
+}
+
+void TFrm_Search::hideEvent(QHideEvent* event) {
+  // Closing stops a reading under way; what was read is kept.
+  StopPass();
+  QDialog::hideEvent(event);
+}
+
+bool TFrm_Search::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Lst_Resultats && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      Guarded([this] {
+        const QModelIndex current = Lst_Resultats->currentIndex();
+        if (current.isValid()) {
+          ShowResult(current.row());
+        }
+      });
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}

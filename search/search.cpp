@@ -174,8 +174,12 @@ TFrm_Search::TFrm_Search(QWidget* parent) : QDialog(parent) {
           [this] { Guarded([this] { Btn_AfficherClick(); }); });
   connect(Btn_Fermer, &QPushButton::clicked, this,
           [this] { Guarded([this] { Btn_FermerClick(); }); });
-  connect(Lst_Resultats, &QListView::doubleClicked, this,
-          [this] { Guarded([this] { Lst_ResultatsDblClick(); }); });
+  connect(Lst_Resultats, &QListView::doubleClicked, this, [this](const QModelIndex& row) {
+    Guarded([this, row] {
+      Lst_Resultats->setCurrentIndex(row);
+      Lst_ResultatsDblClick();
+    });
+  });
 }
 
 TFrm_Search::~TFrm_Search() { StopPass(); }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -116,10 +117,18 @@ bool AllIn(std::string_view text, const std::vector<std::string>& words) {
 
 std::string Fold(std::string_view ansi) {
   const auto& table = FoldTable();
-  std::string out;
-  out.reserve(ansi.size());
+  std::size_t size = 0;
   for (const char c : ansi) {
-    out += table[static_cast<unsigned char>(c)];
+    size += table[static_cast<unsigned char>(c)].size();
+  }
+  std::string out(size, '\0');
+  char* to = out.data();
+  for (const char c : ansi) {
+    const std::string& folded = table[static_cast<unsigned char>(c)];
+    *to++ = folded[0];
+    if (folded.size() > 1) {
+      *to++ = folded[1];
+    }
   }
   return out;
 }
@@ -190,31 +199,81 @@ bool Matches(const Card::Lines& folded, const std::vector<std::string>& words, F
 
 // ---- Index ----
 
-std::size_t Index::KeyHash::operator()(std::string_view text) const {
-  return std::hash<std::string_view>{}(text);
+std::uint32_t Index::Hash(std::string_view text) {
+  // FNV-1a: short keys, and no library call in the hot loop.
+  std::uint32_t hash = 2166136261u;
+  for (const char c : text) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  return hash;
 }
 
-std::size_t Index::KeyHash::operator()(std::uint32_t id) const {
-  return (*this)(index->KeyOf(dictionary, id));
+template <class Text>
+std::int64_t Index::IdTable::Find(std::string_view key, std::uint32_t hash,
+                                  const Text& text) const {
+  if (slots_.empty()) {
+    return -1;
+  }
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.id1 == 0) {
+      return -1;
+    }
+    if (slot.id1 != Tomb && slot.hash == hash && text(slot.id1 - 1) == key) {
+      return slot.id1 - 1;
+    }
+  }
 }
 
-bool Index::KeyEqual::operator()(std::uint32_t a, std::uint32_t b) const {
-  return index->KeyOf(dictionary, a) == index->KeyOf(dictionary, b);
+void Index::IdTable::Insert(std::uint32_t id, std::uint32_t hash) {
+  if ((used_ + 1) * 2 > slots_.size()) {
+    Grow();
+  }
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = hash & mask;
+  while (slots_[i].id1 != 0) {
+    i = (i + 1) & mask;
+  }
+  slots_[i] = {id + 1, hash};
+  ++used_;
 }
 
-bool Index::KeyEqual::operator()(std::string_view a, std::uint32_t b) const {
-  return a == index->KeyOf(dictionary, b);
+void Index::IdTable::Erase(std::uint32_t id, std::uint32_t hash) {
+  if (slots_.empty()) {
+    return;
+  }
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask; slots_[i].id1 != 0; i = (i + 1) & mask) {
+    if (slots_[i].id1 == id + 1) {
+      slots_[i].id1 = Tomb;
+      return;
+    }
+  }
 }
 
-bool Index::KeyEqual::operator()(std::uint32_t a, std::string_view b) const {
-  return index->KeyOf(dictionary, a) == b;
+void Index::IdTable::Grow() {
+  std::vector<Slot> old;
+  old.swap(slots_);
+  std::size_t live = 0;
+  for (const Slot& slot : old) {
+    live += slot.id1 != 0 && slot.id1 != Tomb;
+  }
+  slots_.assign(std::max<std::size_t>(16, std::bit_ceil((live + 1) * 4)), Slot{});
+  used_ = 0;
+  for (const Slot& slot : old) {
+    if (slot.id1 != 0 && slot.id1 != Tomb) {
+      Insert(slot.id1 - 1, slot.hash);
+    }
+  }
 }
 
-Index::Index()
-    : files_(0, KeyHash{this, false}, KeyEqual{this, false}),
-      tokens_(0, KeyHash{this, true}, KeyEqual{this, true}) {
-  Clear();
+void Index::IdTable::Clear() {
+  std::vector<Slot>().swap(slots_);
+  used_ = 0;
 }
+
+Index::Index() { Clear(); }
 
 std::string_view Index::KeyOf(bool dictionary, std::uint32_t id) const {
   if (dictionary) {
@@ -228,16 +287,14 @@ std::string_view Index::KeyOf(bool dictionary, std::uint32_t id) const {
 }
 
 void Index::Clear() {
-  files_.clear();
-  tokens_.clear();
+  files_.Clear();
+  tokens_.Clear();
   // Swapped with empty ones, so that the memory really goes.
   std::string().swap(arena_);
   std::vector<Entry>().swap(cards_);
   std::string().swap(dictionary_);
   std::vector<std::uint32_t>().swap(tokenStart_);
   std::vector<std::uint32_t>().swap(order_);
-  files_.rehash(0);
-  tokens_.rehash(0);
   alive_ = 0;
   ordered_ = true;
   folder.clear();
@@ -247,19 +304,22 @@ void Index::Clear() {
 }
 
 std::uint32_t Index::TokenId(std::string_view token) {
-  if (const auto it = tokens_.find(token); it != tokens_.end()) {
-    return *it;
+  const std::uint32_t hash = Hash(token);
+  const auto text = [this](std::uint32_t id) { return KeyOf(true, id); };
+  if (const std::int64_t known = tokens_.Find(token, hash, text); known >= 0) {
+    return static_cast<std::uint32_t>(known);
   }
   const auto id = static_cast<std::uint32_t>(tokenStart_.size());
   tokenStart_.push_back(static_cast<std::uint32_t>(dictionary_.size()));
   dictionary_.append(token);
   dictionary_.push_back('\0');
-  tokens_.insert(id);
+  tokens_.Insert(id, hash);
   return id;
 }
 
 void Index::AppendTokens(std::string_view folded, bool whole) {
-  std::string list;
+  std::string& list = scratch_;
+  list.clear();
   if (whole) {
     const std::string_view text = Trim(folded);
     if (!text.empty()) {
@@ -298,7 +358,8 @@ std::uint32_t Index::Put(std::string_view file, const Card::Lines& lines, const 
   entry.fields = static_cast<std::uint32_t>(arena_.size()) - entry.offset;
   for (int line = 0; line < Card::LineCount; ++line) {
     if (line == kActorLine) {
-      std::string list;
+      std::string& list = scratch_;
+      list.clear();
       const std::vector<std::string> names = Card::SplitActors(folded[kActorLine]);
       for (std::size_t n = 0; n < names.size(); ++n) {
         if (n > 0) {
@@ -325,26 +386,25 @@ std::uint32_t Index::Put(std::string_view file, const Card::Lines& lines, const 
     }
   }
   cards_.push_back(entry);
-  files_.insert(id);
+  files_.Insert(id, Hash(file));
   ++alive_;
   ordered_ = false;
   return id;
 }
 
 void Index::Remove(std::string_view file) {
-  const auto it = files_.find(file);
-  if (it == files_.end()) {
+  const std::int64_t id = Find(file);
+  if (id < 0) {
     return;
   }
-  cards_[*it].alive = false;
-  files_.erase(it);
+  cards_[id].alive = false;
+  files_.Erase(static_cast<std::uint32_t>(id), Hash(file));
   --alive_;
   ordered_ = false;
 }
 
 std::int64_t Index::Find(std::string_view file) const {
-  const auto it = files_.find(file);
-  return it == files_.end() ? -1 : std::int64_t(*it);
+  return files_.Find(file, Hash(file), [this](std::uint32_t id) { return KeyOf(false, id); });
 }
 
 const Stamp& Index::StampOf(std::uint32_t id) const { return cards_[id].stamp; }
@@ -378,8 +438,10 @@ std::size_t Index::RankAmongEqualTitles(std::uint32_t id) const {
 std::vector<std::string> Index::Files() const {
   std::vector<std::string> files;
   files.reserve(alive_);
-  for (const std::uint32_t id : files_) {
-    files.emplace_back(KeyOf(false, id));
+  for (std::uint32_t id = 0; id < cards_.size(); ++id) {
+    if (cards_[id].alive) {
+      files.emplace_back(KeyOf(false, id));
+    }
   }
   return files;
 }
@@ -456,8 +518,11 @@ std::vector<std::uint32_t> Index::Search(const std::vector<std::string>& words, 
       inWord[token] |= bit;
       at = token + 1 < tokenStart_.size() ? tokenStart_[token + 1] : size;
     }
-    if (const auto it = tokens_.find(std::string_view(word)); it != tokens_.end()) {
-      wholeWord[*it] |= bit;
+    const std::int64_t whole = tokens_.Find(word, Hash(word), [this](std::uint32_t id) {
+      return KeyOf(true, id);
+    });
+    if (whole >= 0) {
+      wholeWord[static_cast<std::size_t>(whole)] |= bit;
     }
   }
 
@@ -500,13 +565,10 @@ std::vector<std::uint32_t> Index::Search(const std::vector<std::string>& words, 
 }
 
 std::size_t Index::MemoryBytes() const {
-  // Hash nodes: next pointer, value and cached hash.
-  constexpr std::size_t kNode = 24;
   return arena_.capacity() + cards_.capacity() * sizeof(Entry) + dictionary_.capacity() +
          tokenStart_.capacity() * sizeof(std::uint32_t) +
          order_.capacity() * sizeof(std::uint32_t) +
-         (files_.bucket_count() + tokens_.bucket_count()) * sizeof(void*) +
-         (files_.size() + tokens_.size()) * kNode;
+         files_.Bytes() + tokens_.Bytes();
 }
 
 void Index::Compact() {
@@ -532,10 +594,14 @@ bool ReadCardFile(const std::string& path, Card::Lines& lines, Stamp& stamp) {
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   std::string bytes;
   if (ok) {
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[16384];
+    // Straight into the buffer; a card that grows meanwhile is read whole.
+    std::size_t size = 0;
+    bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
     for (;;) {
-      const ssize_t got = read(fd, buffer, sizeof buffer);
+      if (size == bytes.size()) {
+        bytes.resize(bytes.size() * 2);
+      }
+      const ssize_t got = read(fd, bytes.data() + size, bytes.size() - size);
       if (got < 0) {
         if (errno == EINTR) {
           continue;
@@ -546,8 +612,9 @@ bool ReadCardFile(const std::string& path, Card::Lines& lines, Stamp& stamp) {
       if (got == 0) {
         break;
       }
-      bytes.append(buffer, static_cast<std::size_t>(got));
+      size += static_cast<std::size_t>(got);
     }
+    bytes.resize(size);
   }
   close(fd);
   if (!ok) {
@@ -572,11 +639,13 @@ Outcome Refresh(Index& index, std::shared_mutex& lock, const std::string& filmPa
       index.Clear();
       index.folder = filmPath;
     }
-    const std::unordered_set<std::string_view> listed(names.begin(), names.end());
-    for (const std::string& file : index.Files()) {
-      if (listed.count(file) == 0) {
-        index.Remove(file);
-        knownChanged = true;
+    if (index.Size() > 0) {
+      const std::unordered_set<std::string_view> listed(names.begin(), names.end());
+      for (const std::string& file : index.Files()) {
+        if (listed.count(file) == 0) {
+          index.Remove(file);
+          knownChanged = true;
+        }
       }
     }
   }
@@ -591,6 +660,7 @@ Outcome Refresh(Index& index, std::shared_mutex& lock, const std::string& filmPa
     struct Item {
       const std::string* file;
       bool ok;
+      bool match;
       Card::Lines lines, folded;
       Stamp stamp;
     };
@@ -602,30 +672,42 @@ Outcome Refresh(Index& index, std::shared_mutex& lock, const std::string& filmPa
       }
       const std::size_t end = std::min(begin + kChunk, total);
       items.clear();
+      // One look at the index for the whole chunk, so that readers do not
+      // wait on each other card by card.
+      std::vector<std::int64_t> knownIds(end - begin, -1);
+      std::vector<Stamp> knownStamps(end - begin);
+      {
+        std::shared_lock look(lock);
+        if (index.Size() > 0) {
+          for (std::size_t i = begin; i < end; ++i) {
+            knownIds[i - begin] = index.Find(names[i]);
+            if (knownIds[i - begin] >= 0) {
+              knownStamps[i - begin] =
+                  index.StampOf(static_cast<std::uint32_t>(knownIds[i - begin]));
+            }
+          }
+        }
+      }
       for (std::size_t i = begin; i < end && !cancel.load(std::memory_order_relaxed); ++i) {
         const std::string& file = names[i];
         const std::string path = filmPath + file;
+        const bool known = knownIds[i - begin] >= 0;
+        // A card known already is read again only when its stamp moved; an
+        // unknown one is read at once, with no look before.
         struct stat st {};
-        bool known = false;
-        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-          const Stamp now{std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
-                          st.st_size, st.st_ino};
-          std::shared_lock look(lock);
-          const std::int64_t id = index.Find(file);
-          known = id >= 0;
-          if (known && index.StampOf(static_cast<std::uint32_t>(id)) == now) {
-            continue;
-          }
-        } else {
-          std::shared_lock look(lock);
-          known = index.Find(file) >= 0;
+        if (known && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            knownStamps[i - begin] ==
+                Stamp{std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+                      st.st_size, st.st_ino}) {
+          continue;
         }
-        Item item{&file, false, {}, {}, {}};
+        Item item{&file, false, false, {}, {}, {}};
         item.ok = ReadCardFile(path, item.lines, item.stamp);
         if (item.ok) {
           for (int line = 0; line < Card::LineCount; ++line) {
             item.folded[line] = Fold(item.lines[line]);
           }
+          item.match = Matches(item.folded, words, field);
           ++read;
         } else {
           ++unreadable;
@@ -646,7 +728,7 @@ Outcome Refresh(Index& index, std::shared_mutex& lock, const std::string& filmPa
             continue;
           }
           const std::uint32_t id = index.Put(*item.file, item.lines, item.folded, item.stamp);
-          if (Matches(item.folded, words, field)) {
+          if (item.match) {
             matched.push_back(id);
           }
         }

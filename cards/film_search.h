@@ -93,23 +93,29 @@ class Index {
     Stamp stamp;
     bool alive = false;
   };
-  // Views into the arena or the dictionary, hashed by their text.
-  struct KeyHash {
-    const Index* index;
-    bool dictionary;
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const;
-    std::size_t operator()(std::uint32_t id) const;
+  // Ids found by their text (a file name or a token): open addressing over
+  // flat slots, so that the millions of lookups of a reading stay in cache.
+  class IdTable {
+   public:
+    // -1 when absent; `text(id)` gives the text of an id.
+    template <class Text>
+    std::int64_t Find(std::string_view key, std::uint32_t hash, const Text& text) const;
+    void Insert(std::uint32_t id, std::uint32_t hash);
+    void Erase(std::uint32_t id, std::uint32_t hash);
+    void Clear();
+    std::size_t Bytes() const { return slots_.capacity() * sizeof(Slot); }
+
+   private:
+    struct Slot {
+      std::uint32_t id1 = 0;  // id + 1; 0 empty, Tomb erased
+      std::uint32_t hash = 0;
+    };
+    static constexpr std::uint32_t Tomb = 0xFFFFFFFF;
+    void Grow();
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;  // live and erased slots
   };
-  struct KeyEqual {
-    const Index* index;
-    bool dictionary;
-    using is_transparent = void;
-    bool operator()(std::uint32_t a, std::uint32_t b) const;
-    bool operator()(std::string_view a, std::uint32_t b) const;
-    bool operator()(std::uint32_t a, std::string_view b) const;
-  };
-  using KeySet = std::unordered_set<std::uint32_t, KeyHash, KeyEqual>;
+  static std::uint32_t Hash(std::string_view text);
 
   std::string_view KeyOf(bool dictionary, std::uint32_t id) const;
   std::uint32_t TokenId(std::string_view token);
@@ -121,11 +127,12 @@ class Index {
   std::string arena_;
   std::vector<Entry> cards_;
   std::size_t alive_ = 0;
-  KeySet files_;
+  IdTable files_;
   // Tokens separated by NUL bytes; id 0 stands between two actors.
   std::string dictionary_;
   std::vector<std::uint32_t> tokenStart_;
-  KeySet tokens_;
+  IdTable tokens_;
+  std::string scratch_;  // one field's token list while it is built
   mutable std::vector<std::uint32_t> order_;
   mutable bool ordered_ = true;
 };

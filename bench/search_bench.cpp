@@ -1,0 +1,263 @@
+// Speed and memory of the film search at 10,000 and 100,000 cards: the
+// first search against the floor of reading every card once (in the same
+// run, so with the same page cache), each later keystroke, the look at
+// every card's time stamp that follows it, and the memory the index keeps.
+//
+// OMBRELUNE_SEARCH_CATALOGUE=DIR/ uses a catalogue made by bench_generate
+// (any size) instead of generating one per size.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <shared_mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/generate_catalogue.h"
+#include "cards/film_dir.h"
+#include "cards/film_search.h"
+
+namespace {
+
+class Catalogues {
+ public:
+  ~Catalogues() {
+    std::error_code ignored;
+    for (const auto& [n, dir] : made_) {
+      std::filesystem::remove_all(dir, ignored);
+    }
+  }
+
+  const std::string& Dir(int cards) {
+    if (const char* given = std::getenv("OMBRELUNE_SEARCH_CATALOGUE")) {
+      static const std::string dir =
+          std::string(given) + (std::string(given).ends_with('/') ? "" : "/");
+      return dir;
+    }
+    if (const auto it = made_.find(cards); it != made_.end()) {
+      return it->second;
+    }
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "ombrelune-search-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      throw std::runtime_error("cannot create a temporary folder");
+    }
+    BenchData::CatalogueOptions options;
+    options.cards = cards;
+    options.posterEvery = 0;
+    options.largePoster = false;
+    BenchData::GenerateCatalogue(pattern + "/", options);
+    return made_.emplace(cards, pattern + "/").first->second;
+  }
+
+ private:
+  std::map<int, std::string> made_;
+};
+
+const std::string& CatalogueDir(benchmark::State& state) {
+  static Catalogues catalogues;
+  return catalogues.Dir(static_cast<int>(state.range(0)));
+}
+
+// CPU time of the whole process, every thread: on a loaded machine the
+// wall-clock ratio says more about the neighbours than about the search.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+unsigned Threads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(10'000)->Arg(100'000)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+// The floor: list the folder, then open, read whole and close every card,
+// on `threads` threads, doing nothing with the bytes.
+void ReadAll(const std::string& dir, unsigned threads) {
+  const std::vector<std::string> names = FilmDir::ListCards(dir);
+  std::atomic<std::size_t> next = 0;
+  const auto work = [&] {
+    char buffer[16384];
+    for (std::size_t i = next++; i < names.size(); i = next++) {
+      const int fd = open((dir + names[i]).c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) {
+        continue;
+      }
+      while (read(fd, buffer, sizeof buffer) > 0) {
+      }
+      close(fd);
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < threads; ++t) {
+    helpers.emplace_back(work);
+  }
+  work();
+  for (auto& helper : helpers) {
+    helper.join();
+  }
+}
+
+void BM_ReadFloor_OneThread(benchmark::State& state) {
+  const std::string& dir = CatalogueDir(state);
+  const double cpu = ProcessCpuSeconds();
+  for (auto _ : state) {
+    ReadAll(dir, 1);
+  }
+  state.counters["all_threads_cpu_s"] = (ProcessCpuSeconds() - cpu) / double(state.iterations());
+}
+BENCHMARK(BM_ReadFloor_OneThread)->Apply(Sizes);
+
+void BM_ReadFloor_Parallel(benchmark::State& state) {
+  const std::string& dir = CatalogueDir(state);
+  const double cpu = ProcessCpuSeconds();
+  for (auto _ : state) {
+    ReadAll(dir, Threads());
+  }
+  state.counters["all_threads_cpu_s"] = (ProcessCpuSeconds() - cpu) / double(state.iterations());
+  state.counters["threads"] = Threads();
+}
+BENCHMARK(BM_ReadFloor_Parallel)->Apply(Sizes);
+
+long ResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      long kib = 0;
+      status >> kib;
+      return kib;
+    }
+    status.ignore(1 << 20, '\n');
+  }
+  return 0;
+}
+
+// The first search: every card read, folded, indexed and matched.
+void BM_FirstSearch(benchmark::State& state) {
+  const std::string& dir = CatalogueDir(state);
+  const auto words = FilmSearch::Words("martin");
+  std::size_t bytes = 0, cards = 0, found = 0;
+  long rss = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    malloc_trim(0);
+    const long before = ResidentKiB();
+    auto index = std::make_unique<FilmSearch::Index>();
+    std::shared_mutex lock;
+    std::atomic<bool> cancel = false;
+    std::atomic<std::size_t> matches = 0;
+    FilmSearch::Events events;
+    events.found = [&matches](std::vector<std::uint32_t> ids) { matches += ids.size(); };
+    const double cpuBefore = ProcessCpuSeconds();
+    state.ResumeTiming();
+    FilmSearch::Refresh(*index, lock, dir, words, FilmSearch::Field::Realisateur, cancel, events,
+                        Threads());
+    state.PauseTiming();
+    cpu += ProcessCpuSeconds() - cpuBefore;
+    bytes = index->MemoryBytes();
+    malloc_trim(0);  // what the index keeps, not what reading it passed through
+    rss = ResidentKiB() - before;
+    cards = index->Size();
+    found = matches;
+    index.reset();
+    state.ResumeTiming();
+  }
+  state.counters["all_threads_cpu_s"] = cpu / double(state.iterations());
+  state.counters["index_MB"] = double(bytes) / (1024 * 1024);
+  state.counters["rss_growth_MB"] = double(rss) / 1024;
+  state.counters["cards"] = double(cards);
+  state.counters["found"] = double(found);
+  state.counters["threads"] = Threads();
+}
+BENCHMARK(BM_FirstSearch)->Apply(Sizes);
+
+// One index for the later searches of a size.
+struct Built {
+  FilmSearch::Index index;
+  std::shared_mutex lock;
+};
+
+Built& BuiltFor(benchmark::State& state) {
+  static std::map<std::string, std::unique_ptr<Built>> built;
+  const std::string& dir = CatalogueDir(state);
+  auto& slot = built[dir];
+  if (!slot) {
+    slot = std::make_unique<Built>();
+    std::atomic<bool> cancel = false;
+    FilmSearch::Refresh(slot->index, slot->lock, dir, {}, FilmSearch::Field::All, cancel, {},
+                        Threads());
+  }
+  return *slot;
+}
+
+// Each keystroke of typing a name, then an actor's full name,
+// then the one-letter query that matches nearly every card.
+void BM_LaterKeystroke(benchmark::State& state) {
+  Built& built = BuiltFor(state);
+  struct Step {
+    const char* text;
+    FilmSearch::Field field;
+  };
+  static const Step steps[] = {
+      {"m", FilmSearch::Field::All},          {"ma", FilmSearch::Field::All},
+      {"mar", FilmSearch::Field::All},        {"mart", FilmSearch::Field::All},
+      {"marti", FilmSearch::Field::All},      {"martin", FilmSearch::Field::All},
+      {"jean", FilmSearch::Field::Acteurs},   {"jean mar", FilmSearch::Field::Acteurs},
+      {"1979", FilmSearch::Field::Annee},     {"e", FilmSearch::Field::All},
+      {"ete nuit", FilmSearch::Field::Titre}, {"secret guerre", FilmSearch::Field::Resume},
+  };
+  const Step& step = steps[state.range(1)];
+  const auto words = FilmSearch::Words(step.text);
+  std::size_t found = 0;
+  for (auto _ : state) {
+    std::shared_lock read(built.lock);
+    found = built.index.Search(words, step.field).size();
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["found"] = double(found);
+  state.SetLabel(step.text);
+}
+BENCHMARK(BM_LaterKeystroke)
+    ->ArgsProduct({{10'000, 100'000}, benchmark::CreateDenseRange(0, 11, 1)})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// What runs off the interface thread after each later keystroke: the
+// listing and a look at every card's time stamp, nothing read.
+void BM_RevalidatePass(benchmark::State& state) {
+  Built& built = BuiltFor(state);
+  const std::string& dir = CatalogueDir(state);
+  const auto words = FilmSearch::Words("besson");
+  std::size_t read = 0;
+  for (auto _ : state) {
+    std::atomic<bool> cancel = false;
+    read = FilmSearch::Refresh(built.index, built.lock, dir, words, FilmSearch::Field::All, cancel,
+                               {}, Threads())
+               .read;
+  }
+  state.counters["cards_read"] = double(read);
+}
+BENCHMARK(BM_RevalidatePass)->Apply(Sizes);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -518,9 +518,8 @@ std::vector<std::uint32_t> Index::Search(const std::vector<std::string>& words, 
       inWord[token] |= bit;
       at = token + 1 < tokenStart_.size() ? tokenStart_[token + 1] : size;
     }
-    const std::int64_t whole = tokens_.Find(word, Hash(word), [this](std::uint32_t id) {
-      return KeyOf(true, id);
-    });
+    const std::int64_t whole =
+        tokens_.Find(word, Hash(word), [this](std::uint32_t id) { return KeyOf(true, id); });
     if (whole >= 0) {
       wholeWord[static_cast<std::size_t>(whole)] |= bit;
     }
@@ -556,10 +555,35 @@ std::vector<std::uint32_t> Index::Search(const std::vector<std::string>& words, 
     }
     ordered_ = true;
   }
-  for (const std::uint32_t id : order_) {
-    if (MatchesEntry(cards_[id], inWord, wholeWord, all, field)) {
-      ids.push_back(id);
+  // Large indexes are scanned in parts on several threads; each part keeps
+  // the title order, so the parts are simply put end to end.
+  const auto scan = [&](std::size_t from, std::size_t to, std::vector<std::uint32_t>& out) {
+    for (std::size_t i = from; i < to; ++i) {
+      if (MatchesEntry(cards_[order_[i]], inWord, wholeWord, all, field)) {
+        out.push_back(order_[i]);
+      }
     }
+  };
+  constexpr std::size_t kPerPart = 25'000;
+  const std::size_t parts = std::clamp<std::size_t>(
+      order_.size() / kPerPart, 1, std::max(1u, std::thread::hardware_concurrency()));
+  if (parts == 1) {
+    scan(0, order_.size(), ids);
+    return ids;
+  }
+  std::vector<std::vector<std::uint32_t>> found(parts);
+  std::vector<std::thread> helpers;
+  const std::size_t step = (order_.size() + parts - 1) / parts;
+  for (std::size_t p = 1; p < parts; ++p) {
+    helpers.emplace_back(
+        [&, p] { scan(p * step, std::min(order_.size(), (p + 1) * step), found[p]); });
+  }
+  scan(0, std::min(order_.size(), step), found[0]);
+  for (std::thread& helper : helpers) {
+    helper.join();
+  }
+  for (const auto& part : found) {
+    ids.insert(ids.end(), part.begin(), part.end());
   }
   return ids;
 }
@@ -567,8 +591,7 @@ std::vector<std::uint32_t> Index::Search(const std::vector<std::string>& words, 
 std::size_t Index::MemoryBytes() const {
   return arena_.capacity() + cards_.capacity() * sizeof(Entry) + dictionary_.capacity() +
          tokenStart_.capacity() * sizeof(std::uint32_t) +
-         order_.capacity() * sizeof(std::uint32_t) +
-         files_.Bytes() + tokens_.Bytes();
+         order_.capacity() * sizeof(std::uint32_t) + files_.Bytes() + tokens_.Bytes();
 }
 
 void Index::Compact() {

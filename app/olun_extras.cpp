@@ -17,6 +17,7 @@
 #include "platform/clipboard.h"
 #include "platform/dirlistbox.h"
 #include "platform/guard.h"
+#include "platform/jpeg.h"
 #include "platform/messages.h"
 #include "platform/printing.h"
 #include "platform/settings.h"
@@ -38,21 +39,6 @@ const QListWidgetItem* SelectedActor(const QListWidget* list) {
 
 // Entries separated by CR LF, none after the last.
 QString JoinLines(const QStringList& lines) { return lines.join(QStringLiteral("\r\n")); }
-
-// A printer set up before the queues changed may name one that is gone:
-// fall back on the system's default queue.
-void UseAnInstalledPrinter(QPrinter& printer) {
-  if (!printer.printerName().isEmpty() &&
-      QPrinterInfo::availablePrinterNames().contains(printer.printerName())) {
-    return;
-  }
-  QString name = QPrinterInfo::defaultPrinterName();
-  if (name.isEmpty()) {
-    name = QPrinterInfo::availablePrinterNames().value(0);
-  }
-  printer.setOutputFormat(QPrinter::NativeFormat);
-  printer.setPrinterName(name);
-}
 
 }  // namespace
 
@@ -114,11 +100,7 @@ void TFrm_Olun::PrintFilmList(QPrinter& printer) {
   printer.setDocName(QStringLiteral("[Ombrelune]"));
   TextOutput output(printer);  // closed on every exit, ending the job
 
-  QFont header(QStringLiteral("Arial"));
-  header.setPointSize(16);
-  header.setBold(true);
-  header.setUnderline(true);
-  output.SetFont(header, QColor(255, 0, 0));
+  output.SetFont(HeaderFont(), HeaderColour());
   output.WriteLine(QString());
   output.WriteLine(QStringLiteral("    Ombrelune - ") + Text::FromPath(Op_Film::FilmPath));
   output.WriteLine(QString());
@@ -139,15 +121,10 @@ void TFrm_Olun::Btn_PrintClick() {
     return;
   }
   UseAnInstalledPrinter(Printer);
-  QPrintDialog dialog(&Printer, this);
-  dialog.setObjectName(QStringLiteral("PrintDlg"));
-  // No page range and no selection: the whole list is printed.
-  dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize |
-                    QAbstractPrintDialog::PrintCollateCopies);
-  if (dialog.exec() != QDialog::Accepted) {
+  if (!AskPrinter(Printer, this)) {
     return;
   }
-  PrintFilmList(Printer);
+  PrintChecked(Printer, [this] { PrintFilmList(Printer); });
 }
 
 void TFrm_Olun::Btn_PrintConfClick() {
@@ -161,7 +138,12 @@ void TFrm_Olun::Btn_PrintConfClick() {
   dialog.exec();  // what the user chose stays with the printer
 }
 
-void TFrm_Olun::PopMnu_PrintClick() { Frm_Img->PopMnu_Print->trigger(); }
+void TFrm_Olun::PopMnu_PrintClick() {
+  // The poster window prints the picture it is given: the one shown here.
+  Frm_Img->SetPoster(PosterBytes.isEmpty() ? QImage() : DecodeJpeg(PosterBytes),
+                     SLbl_Titre->text());
+  Frm_Img->PopMnu_Print->trigger();
+}
 
 void TFrm_Olun::Btn_ChangeDirClick() {
   const QString filmPath = Text::FromPath(Op_Film::FilmPath);

@@ -4,7 +4,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n
-  libjpeg62-turbo-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation)
+  libjpeg62-turbo-dev libcups2-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation)
 
 # Installs the packages of "$@" that dpkg does not know as installed.
 ensure_packages() {

@@ -15,8 +15,10 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "platform/busy_cursor.h"
 #include "platform/guard.h"
 #include "platform/messages.h"
+#include "platform/printing.h"
 
 TFrm_Img* Frm_Img = nullptr;
 
@@ -105,6 +107,7 @@ TFrm_Img::TFrm_Img(QWidget* parent) : QDialog(parent) {
 bool TFrm_Img::IsFullScreen() const { return PopMnu_FullScreen->isChecked(); }
 
 void TFrm_Img::ShowPoster(const QImage& picture, const QString& title) {
+  SetPoster(picture, title);
   Img_Show->setPixmap(QPixmap::fromImage(picture));
 
   // The frame's size is the platform's: make the native window to learn it.
@@ -208,7 +211,8 @@ void TFrm_Img::LeaveFullScreen() {
   SetFrameless(false);
   // The client size that gives back the saved outer size.
   const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-  QSize client(SavedWidth - frame.left() - frame.right(), SavedHeight - frame.top() - frame.bottom());
+  QSize client(SavedWidth - frame.left() - frame.right(),
+               SavedHeight - frame.top() - frame.bottom());
   if (frame.isNull() && SavedClient.isValid()) {
     client = SavedClient;  // the platform has not told the frame yet
   }
@@ -232,7 +236,27 @@ void TFrm_Img::PopMnu_FullScreenClick() {
   }
 }
 
-void TFrm_Img::PopMnu_PrintClick() { Msg::Information("Fonction non implenté pour le moment."); }
+void TFrm_Img::SetPoster(const QImage& picture, const QString& title) {
+  poster_ = picture;
+  posterTitle_ = title;
+}
+
+void TFrm_Img::PopMnu_PrintClick() {
+  if (poster_.isNull() || Printer == nullptr) {
+    return;  // no poster shown: nothing to print
+  }
+  if (!PrintersInstalled()) {
+    Msg::Error(QStringLiteral("Il n'y a pas d'imprimante installée"));
+    return;
+  }
+  UseAnInstalledPrinter(*Printer);
+  if (!AskPrinter(*Printer, isVisible() ? this : parentWidget())) {
+    return;
+  }
+  BusyCursor busy;
+  Printer->setDocName("[Ombrelune] " + posterTitle_);
+  PrintChecked(*Printer, [this] { PrintPoster(*Printer, poster_, posterTitle_); });
+}
 
 void TFrm_Img::PopMnu_QuitterClick() { reject(); }
 

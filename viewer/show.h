@@ -9,6 +9,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QPrinter;
 class QScrollArea;
 
 class TFrm_Img : public QDialog {
@@ -22,6 +23,12 @@ class TFrm_Img : public QDialog {
   // "[" + title + "] Ombrelune", shows the window modally, then puts the
   // application title back to "Ombrelune".
   void ShowPoster(const QImage& picture, const QString& title);
+
+  // The picture and title that "&Imprimer" prints (ShowPoster sets them too).
+  void SetPoster(const QImage& picture, const QString& title);
+
+  // The printer chosen in the catalogue window's print dialogs.
+  QPrinter* Printer = nullptr;
 
   // True while the window is full screen (the check mark of PopMnu_FullScreen).
   bool IsFullScreen() const;
@@ -58,6 +65,8 @@ class TFrm_Img : public QDialog {
   void LeaveFullScreen();
 
   bool changingFrame_ = false;
+  QImage poster_;
+  QString posterTitle_;
 };
 
 extern TFrm_Img* Frm_Img;

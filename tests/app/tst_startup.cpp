@@ -358,7 +358,6 @@ void StartupTest::closingWithAnUnwritableStoreStillCloses() {
 
 void StartupTest::placeholderCommandsOnlyInform_data() {
   QTest::addColumn<QString>("button");
-  QTest::newRow("&Rechercher...") << "Btn_Search";
   QTest::newRow("&Internet") << "Btn_Web";
 }
 

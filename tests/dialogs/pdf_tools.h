@@ -2,7 +2,9 @@
 
 // Reading printed documents back with poppler's command-line tools.
 
+#include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QRectF>
 #include <QRegularExpression>
 #include <QString>
@@ -88,4 +90,41 @@ inline QString PdfInfo(const QString& pdf, const QString& field) {
     }
   }
   return QString();
+}
+
+// What a printed poster page holds: the pictures embedded (pdfimages) and,
+// rendered at 72 dpi (one pixel per point), the box of the poster's colour.
+struct PosterPage {
+  int images = 0;   // pictures on the page (masks not counted)
+  QSize imageSize;  // pixels of the last one, as embedded
+  double ppiX = 0, ppiY = 0;
+  QRect box;   // where the poster's colour shows, in points
+  QSize page;  // the page, in points
+};
+
+// `isPoster` tells a pixel of the poster from the rest of the page.
+template <class IsPoster>
+PosterPage ReadPosterPage(const QString& pdf, const QString& pngBase, IsPoster isPoster) {
+  PosterPage result;
+  const QStringList rows = RunTool("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts);
+  for (int i = 2; i < rows.size(); ++i) {  // after the heading and its rule
+    const QStringList cells = rows[i].simplified().split(' ');
+    if (cells.size() >= 14 && cells[2] == "image") {
+      ++result.images;
+      result.imageSize = QSize(cells[3].toInt(), cells[4].toInt());
+      result.ppiX = cells[12].toDouble();
+      result.ppiY = cells[13].toDouble();
+    }
+  }
+  RunTool("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, pngBase});
+  const QImage page(pngBase + ".png");
+  result.page = page.size();
+  for (int y = 0; y < page.height(); ++y) {
+    for (int x = 0; x < page.width(); ++x) {
+      if (isPoster(page.pixelColor(x, y))) {
+        result.box |= QRect(x, y, 1, 1);
+      }
+    }
+  }
+  return result;
 }

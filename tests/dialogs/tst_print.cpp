@@ -74,6 +74,8 @@ class PrintTest : public QObject {
   void outputEndsTheJobWhenWritingFails();
   void jobThatCannotStart();
   void posterPrintItemHandsOverToThePosterWindow();
+  void posterPage_data();
+  void posterPage();
 
  private:
   QString Print();  // the film list into a new PDF file
@@ -98,6 +100,9 @@ void PrintTest::initTestCase() {
     shown_.push_back(box);
     return true;
   });
+  // Never the machine's print queues: a scheduler socket that cannot exist.
+  qputenv("CUPS_SERVER", "/nonexistent/olun-no-cups.sock");
+  qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/olun-no-bus");
   CreateForms();
 }
 
@@ -313,9 +318,57 @@ void PrintTest::posterPrintItemHandsOverToThePosterWindow() {
   QSignalSpy posterPrint(Frm_Img->PopMnu_Print, &QAction::triggered);
   Frm_Olun->PopMnu_Print->trigger();
   QCOMPARE(posterPrint.count(), 1);
-  // The poster window's own item tells the user; nothing is added here.
-  QCOMPARE(shown_.size(), size_t(1));
-  QCOMPARE(shown_[0].kind, Msg::Kind::Information);
+  // No card shows a poster here: nothing to print, nothing to say.
+  QVERIFY(shown_.empty());
+}
+
+void PrintTest::posterPage_data() {
+  QTest::addColumn<QSize>("poster");
+  QTest::newRow("taller than wide") << QSize(300, 450);
+  QTest::newRow("much wider than tall") << QSize(1200, 200);
+  QTest::newRow("a few pixels, scaled up") << QSize(40, 30);
+}
+
+void PrintTest::posterPage() {
+  QFETCH(QSize, poster);
+  QImage picture(poster, QImage::Format_RGB32);
+  picture.fill(QColor(0, 0, 255));
+  const QString title = "L'Étoile du Nord";
+  const QString file = temp_->filePath(QString("affiche%1.pdf").arg(++prints_));
+  QPrinter printer(QPrinter::HighResolution);
+  PdfPrinter(printer, file);
+  printer.setDocName("[Ombrelune] " + title);
+  PrintPoster(printer, picture, title);
+
+  QCOMPARE(PdfInfo(file, "Pages"), QString("1"));
+  QCOMPARE(PdfInfo(file, "Title"), "[Ombrelune] " + title);
+  const PosterPage page = ReadPosterPage(file, temp_->filePath("affiche"), [](const QColor& c) {
+    return c.blue() > 180 && c.red() < 80 && c.green() < 80;
+  });
+  // One picture, embedded at its full size, with the same scale both ways.
+  QCOMPARE(page.images, 1);
+  QCOMPARE(page.imageSize, poster);
+  QVERIFY2(qAbs(page.ppiX - page.ppiY) <= 1, qPrintable(QString::number(page.ppiX)));
+
+  // On the page: proportions kept, centred across the printable area, as
+  // large as the area under the title lets it be.
+  const QRectF area = printer.pageLayout().paintRectPoints();
+  QVERIFY(!page.box.isEmpty());
+  const double ratio = double(poster.width()) / poster.height();
+  QVERIFY2(qAbs(double(page.box.width()) / page.box.height() - ratio) <= ratio * 0.03,
+           qPrintable(QString("%1 x %2").arg(page.box.width()).arg(page.box.height())));
+  QVERIFY(qAbs(page.box.center().x() - area.center().x()) <= 2);
+  QVERIFY(page.box.left() >= area.left() - 1 && page.box.right() <= area.right() + 1);
+  QVERIFY(page.box.bottom() <= area.bottom() + 1);
+  QVERIFY(qAbs(page.box.width() - area.width()) <= 3 ||
+          qAbs(page.box.bottom() - area.bottom()) <= 3);
+
+  // The title above it, in the bold header font.
+  const std::vector<PdfWord> words = PdfWords(file);
+  const PdfWord* nord = FindWord(words, "Nord");
+  QVERIFY(nord != nullptr);
+  QVERIFY(nord->box.bottom() <= page.box.top());
+  QVERIFY(PdfFonts(file).contains("LiberationSans-Bold"));
 }
 
 QTEST_MAIN(PrintTest)

@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QProcess>
@@ -191,6 +193,9 @@ class PrintQueueTest : public QObject {
   void printsOnTheQueue();
   void cancelledPrintDialogPrintsNothing();
   void setupDialogOpens();
+  void refusedPrintIsReported_data();
+  void refusedPrintIsReported();
+  void posterPrintsOnTheQueue();
 
  private:
   void AddQueue();
@@ -212,6 +217,10 @@ void PrintQueueTest::initTestCase() {
   MakeFolder(films_);
   WriteFilm(films_ + "z.film", "Zorro");
   WriteFilm(films_ + "a.film", "Alien");
+  // Alien, the first card shown, has a poster: a blue one, taller than wide.
+  QImage poster(300, 450, QImage::Format_RGB32);
+  poster.fill(QColor(0, 0, 255));
+  QVERIFY(poster.save(films_ + "a.jpg", "JPG", 95));
   WriteFilm(films_ + "m.film", "Metropolis");
   StoreValue("FilmPath", films_);
   Msg::SetMessageHook([this](const Msg::Shown& box) {
@@ -283,6 +292,7 @@ void PrintQueueTest::printsOnTheQueue() {
   // nothing can stay open.
   QStringList modals;
   bool pageRange = true, selection = true;
+  QStringList rangeShown;
   QString printerName;
   QTimer answer;
   answer.setInterval(10);
@@ -294,6 +304,14 @@ void PrintQueueTest::printsOnTheQueue() {
     modals << modal->objectName();
     if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
       pageRange = dialog->testOption(QAbstractPrintDialog::PrintPageRange);
+      // Qt's dialog shows some of these whatever its options say.
+      for (const char* name : {"printRange", "pagesRadioButton", "pagesLineEdit", "from", "to",
+                               "printSelection", "printCurrentPage"}) {
+        const QWidget* control = dialog->findChild<QWidget*>(name);
+        if (control != nullptr && control->isVisible()) {
+          rangeShown << name;
+        }
+      }
       selection = dialog->testOption(QAbstractPrintDialog::PrintSelection);
       printerName = dialog->printer()->printerName();
       dialog->accept();
@@ -307,6 +325,7 @@ void PrintQueueTest::printsOnTheQueue() {
   QCOMPARE(modals, QStringList({"PrintDlg"}));
   QVERIFY(!pageRange);
   QVERIFY(!selection);
+  QCOMPARE(rangeShown, QStringList());
   QCOMPARE(printerName, kQueue);
   QVERIFY2(shown_.empty(), shown_.empty() ? "" : qPrintable(shown_[0].text));
   QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -369,6 +388,118 @@ void PrintQueueTest::setupDialogOpens() {
   QCOMPARE(watch.seen, QStringList({"PrintConfDlg"}));
   QVERIFY(shown_.empty());
   QCOMPARE(JobCount(), before);
+}
+
+void PrintQueueTest::refusedPrintIsReported_data() {
+  QTest::addColumn<QString>("refuse");
+  QTest::addColumn<QString>("restore");
+  QTest::addColumn<QString>("why");
+  QTest::newRow("queue rejecting jobs") << "cupsreject"
+                                        << "cupsaccept"
+                                        << "refuse les travaux";
+  QTest::newRow("stopped queue") << "cupsdisable"
+                                 << "cupsenable"
+                                 << "est arrêtée";
+}
+
+void PrintQueueTest::refusedPrintIsReported() {
+  QFETCH(QString, refuse);
+  QFETCH(QString, restore);
+  QFETCH(QString, why);
+  REQUIRE_QUEUE();
+  const auto tool = [](const QString& name) {
+    return QFile::exists("/usr/sbin/" + name) ? "/usr/sbin/" + name : name;
+  };
+  int code = -1;
+  const QString said = PrivateCups::Lp({tool(refuse), kQueue}, &code);
+  QVERIFY2(code == 0, qPrintable(said));
+  const int before = JobCount();
+  QTimer answer;  // the print dialog is accepted
+  answer.setInterval(10);
+  connect(&answer, &QTimer::timeout, [] {
+    if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+      dialog->accept();
+    }
+  });
+  answer.start();
+  QTest::mouseClick(Frm_Olun->Btn_Print, Qt::LeftButton);
+  answer.stop();
+  PrivateCups::Lp({tool(restore), kQueue}, &code);
+  QCOMPARE(code, 0);
+
+  // Said in the top-level error box, nothing left waiting in the queue.
+  QCOMPARE(shown_.size(), size_t(1));
+  QCOMPARE(shown_[0].kind, Msg::Kind::TopLevel);
+  QVERIFY2(shown_[0].text.contains(why) && shown_[0].text.contains(kQueue),
+           qPrintable(shown_[0].text));
+  QVERIFY(QApplication::overrideCursor() == nullptr);
+  QCOMPARE(JobCount(), before);
+}
+
+void PrintQueueTest::posterPrintsOnTheQueue() {
+  REQUIRE_QUEUE();
+  QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Alien"));
+  QFile::remove(Cups->Output());
+  QStringList modals;
+  QTimer answer;
+  answer.setInterval(10);
+  connect(&answer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal->isVisible()) {
+      modals << modal->objectName();
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        if (qobject_cast<QPrintDialog*>(modal) != nullptr) {
+          dialog->accept();
+        } else {
+          dialog->reject();
+        }
+      }
+    }
+  });
+  answer.start();
+  // The catalogue window's poster popup, as the user reaches it.
+  Frm_Olun->PopMnu_Print->trigger();
+  answer.stop();
+  QCOMPARE(modals, QStringList({"PrintDlg"}));
+  QVERIFY2(shown_.empty(), shown_.empty() ? "" : qPrintable(shown_[0].text));
+
+  const QStringList check = {"ipptool",
+                             "-t",
+                             "-d",
+                             "user=" + qEnvironmentVariable("USER", "root"),
+                             "-d",
+                             "title=[Ombrelune] Alien",
+                             Cups->QueueUri(),
+                             OMBRELUNE_CUPS_DIR "/job-name.test"};
+  int code = -1;
+  QElapsedTimer clock;
+  clock.start();
+  while (code != 0 && clock.elapsed() < 40000) {
+    PrivateCups::Lp(check, &code);
+    if (code != 0) {
+      QTest::qWait(200);
+    }
+  }
+  QVERIFY2(code == 0, qPrintable("no job \"[Ombrelune] Alien\"" + Cups->Log()));
+  const auto written = [] {
+    int status = -1;
+    PrivateCups::Lp({"pdfinfo", Cups->Output()}, &status);
+    return status == 0;
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(written(), 30000);
+
+  // One picture, at the poster's full size and scale, under the title.
+  const PosterPage page = ReadPosterPage(
+      Cups->Output(), Cups->Dir() + "/affiche",
+      [](const QColor& c) { return c.blue() > 160 && c.red() < 90 && c.green() < 90; });
+  QCOMPARE(page.images, 1);
+  QCOMPARE(page.imageSize, QSize(300, 450));
+  QVERIFY(qAbs(page.ppiX - page.ppiY) <= 1);
+  QVERIFY(!page.box.isEmpty());
+  QVERIFY2(qAbs(double(page.box.width()) / page.box.height() - 300.0 / 450) <= 0.02,
+           qPrintable(QString("%1 x %2").arg(page.box.width()).arg(page.box.height())));
+  QVERIFY(qAbs(page.box.center().x() - page.page.width() / 2) <= 30);
+  QCOMPARE(PdfLines(Cups->Output()).value(0), QString("Alien"));
 }
 
 int main(int argc, char** argv) {

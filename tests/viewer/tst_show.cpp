@@ -7,12 +7,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPrinter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/messages.h"
@@ -77,17 +79,24 @@ class ShowTest : public QObject {
   void fullScreenTwiceGivesBackPlaceAndSize_data();
   void fullScreenTwiceGivesBackPlaceAndSize();
   void closingEndsFullScreen();
-  void printShowsThePlaceholder_data();
-  void printShowsThePlaceholder();
+  void printWithoutPrinterRefuses_data();
+  void printWithoutPrinterRefuses();
+  void printWithoutPosterDoesNothing();
   void popupMenuItems();
 
  private:
   std::vector<Msg::Shown> shown_;
+  std::unique_ptr<QPrinter> printer_;
 };
 
 void ShowTest::initTestCase() {
   Msg::SetApplicationTitle("Ombrelune");
+  // No print queue at all: a scheduler socket that cannot exist.
+  qputenv("CUPS_SERVER", "/nonexistent/olun-no-cups.sock");
+  qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/olun-no-bus");
+  printer_ = std::make_unique<QPrinter>();
   Frm_Img = new TFrm_Img;
+  Frm_Img->Printer = printer_.get();
 }
 
 void ShowTest::cleanupTestCase() {
@@ -284,13 +293,13 @@ void ShowTest::closingEndsFullScreen() {
   QVERIFY(!Frm_Img->PopMnu_FullScreen->isChecked());
 }
 
-void ShowTest::printShowsThePlaceholder_data() {
+void ShowTest::printWithoutPrinterRefuses_data() {
   QTest::addColumn<bool>("byShortcut");
   QTest::newRow("Ctrl+P") << true;
   QTest::newRow("menu item") << false;
 }
 
-void ShowTest::printShowsThePlaceholder() {
+void ShowTest::printWithoutPrinterRefuses() {
   QFETCH(bool, byShortcut);
   bool stillOpen = false;
   QVERIFY(WhileShown(Picture({100, 100}), "Alien", [&] {
@@ -303,17 +312,22 @@ void ShowTest::printShowsThePlaceholder() {
     stillOpen = Frm_Img->isVisible();
   }));
   QCOMPARE(shown_.size(), std::size_t{1});
-  QCOMPARE(shown_[0].kind, Msg::Kind::Information);
-  QCOMPARE(shown_[0].caption, QString("Information"));
-  QCOMPARE(shown_[0].text, QString("Fonction non implenté pour le moment."));
+  QCOMPARE(shown_[0].kind, Msg::Kind::Error);
+  QCOMPARE(shown_[0].text, QString("Il n'y a pas d'imprimante installée"));
   QVERIFY(stillOpen);
+}
+
+void ShowTest::printWithoutPosterDoesNothing() {
+  Frm_Img->SetPoster(QImage(), "Alien");
+  Frm_Img->PopMnu_Print->trigger();
+  QVERIFY(shown_.empty());
 }
 
 void ShowTest::popupMenuItems() {
   QStringList captions;
   for (const QAction* action : Frm_Img->Popup_Show->actions()) {
-    captions << (action->isSeparator() ? "-" : action->text() + " " +
-                                                   action->shortcut().toString());
+    captions << (action->isSeparator() ? "-"
+                                       : action->text() + " " + action->shortcut().toString());
   }
   QCOMPARE(captions, QStringList({"&Plein écran Ctrl+F", "&Imprimer Ctrl+P", "-", "&Fermer "}));
   QCOMPARE(Frm_Img->objectName(), QString("Frm_Img"));

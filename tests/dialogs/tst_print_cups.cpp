@@ -440,6 +440,16 @@ void PrintQueueTest::posterPrintsOnTheQueue() {
   REQUIRE_QUEUE();
   QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Alien"));
   QFile::remove(Cups->Output());
+  // The job waits in the queue until its name was seen: a finished job may
+  // no longer tell it.
+  int held = -1;
+  PrivateCups::Lp({"lpadmin", "-p", kQueue, "-o", "job-hold-until-default=indefinite"}, &held);
+  QCOMPARE(held, 0);
+  struct Release {
+    ~Release() {
+      PrivateCups::Lp({"lpadmin", "-p", kQueue, "-o", "job-hold-until-default=no-hold"});
+    }
+  } release;
   QStringList modals;
   QTimer answer;
   answer.setInterval(10);
@@ -463,24 +473,37 @@ void PrintQueueTest::posterPrintsOnTheQueue() {
   QCOMPARE(modals, QStringList({"PrintDlg"}));
   QVERIFY2(shown_.empty(), shown_.empty() ? "" : qPrintable(shown_[0].text));
 
+  // Several jobs are listed by now: the name is looked for among all of them.
   const QStringList check = {"ipptool",
-                             "-t",
+                             "-tv",
                              "-d",
                              "user=" + qEnvironmentVariable("USER", "root"),
                              "-d",
                              "title=[Ombrelune] Alien",
                              Cups->QueueUri(),
                              OMBRELUNE_CUPS_DIR "/job-name.test"};
-  int code = -1;
+  // ipptool writes "[" as "\\[".
+  static const QRegularExpression kNamed(
+      R"(job-name \(nameWithoutLanguage\) = \\?\[Ombrelune\] Alien\n)");
+  QString report;
   QElapsedTimer clock;
   clock.start();
-  while (code != 0 && clock.elapsed() < 40000) {
-    PrivateCups::Lp(check, &code);
-    if (code != 0) {
-      QTest::qWait(200);
+  while (!report.contains(kNamed) && clock.elapsed() < 40000) {
+    QTest::qWait(200);
+    report = PrivateCups::Lp(check);
+  }
+  if (!report.contains(kNamed)) {
+    const QString why = report + PrivateCups::Lp({"lpstat", "-W", "all", "-l", "-o"}) + Cups->Log();
+    for (const QString& line : why.split('\n')) {
+      qInfo().noquote() << line;
     }
   }
-  QVERIFY2(code == 0, qPrintable("no job \"[Ombrelune] Alien\"" + Cups->Log()));
+  QVERIFY2(report.contains(kNamed), "no job under that name (see above)");
+  const QString jobId = report.section("job-id (integer) = ", -1).section('\n', 0, 0).trimmed();
+  int resumed = -1;
+  const QString said =
+      PrivateCups::Lp({"lp", "-i", kQueue + "-" + jobId, "-H", "resume"}, &resumed);
+  QVERIFY2(resumed == 0, qPrintable(said));
   const auto written = [] {
     int status = -1;
     PrivateCups::Lp({"pdfinfo", Cups->Output()}, &status);

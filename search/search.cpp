@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 
 #include "cards/op_film.h"
 #include "platform/guard.h"
@@ -310,13 +311,24 @@ void TFrm_Search::StartPass(const std::vector<std::string>& words, FilmSearch::F
           },
           Qt::QueuedConnection);
     };
-    const FilmSearch::Outcome outcome =
-        FilmSearch::Refresh(index_, lock_, folder, words, field, cancel_, events, ReadingThreads());
+    FilmSearch::Outcome outcome;
+    QString failure;
+    try {
+      outcome = FilmSearch::Refresh(index_, lock_, folder, words, field, cancel_, events,
+                                    ReadingThreads());
+    } catch (const std::exception& e) {
+      // Nothing may leave this thread: the failure is told on the other one.
+      failure = QString::fromUtf8(e.what());
+      outcome.cancelled = true;
+    }
     QMetaObject::invokeMethod(
         this,
-        [this, generation, outcome] {
+        [this, generation, outcome, failure] {
           if (generation == generation_) {
             Ended(outcome);
+          }
+          if (!failure.isEmpty()) {
+            Guarded([failure] { throw std::runtime_error(failure.toStdString()); });
           }
         },
         Qt::QueuedConnection);

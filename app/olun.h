@@ -156,6 +156,9 @@ class TFrm_Olun : public QWidget {
   // The two text panels of StatBar.
   QLabel* statPanels_[2] = {nullptr, nullptr};
 
+  // True while the card display writes the shown title into the find box.
+  bool findFromDisplay_ = false;
+
   // Card file of each title as of the last load (see Titles::TitleIndex).
   Titles::TitleIndex titleIndex_;
 

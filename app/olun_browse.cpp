@@ -1,13 +1,14 @@
 // Browsing the catalogue: the film list, the card display, find-as-you-type
 // and the view command.
 
+#include <QAction>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QGroupBox>
-#include <QAction>
+#include <QScopedValueRollback>
 #include <utility>
 
 #include "app/film_list_box.h"
@@ -127,9 +128,12 @@ void TFrm_Olun::ShowFilmCard() {
     Lst_Acteurs->addItem(Text::FromAnsi(name));
   }
 
-  // Runs the find box's change handler at once, which may move the list's
-  // selection to an earlier entry with the same title.
-  Edt_Find->SetText(Text::FromAnsi(lines[0]));
+  // Runs the find box's change handler at once; the entry chosen stays
+  // selected when it matches the title.
+  {
+    const QScopedValueRollback fromDisplay(findFromDisplay_, true);
+    Edt_Find->SetText(Text::FromAnsi(lines[0]));
+  }
 
   const std::pair<QLabel*, int> fields[] = {
       {SLbl_Titre, 0}, {SLbl_Realisateur, 1}, {SLbl_Annee, 2},
@@ -180,7 +184,16 @@ void TFrm_Olun::Lst_FilmKeyPress(QChar key) {
 
 void TFrm_Olun::Edt_FindChange() {
   // Only a-z are folded: "AMÉ" does not match "Amélie".
-  const int index = Lst_Film->FindPrefix(Text::ToAnsi(Edt_Find->text()));
+  const std::string text = Text::ToAnsi(Edt_Find->text());
+  // A title the display writes never takes the selection away from an entry
+  // that already matches it (a second equal title, or ALIEN below Alien):
+  // the user's choice is the card shown, changed and deleted.
+  const int selected = Lst_Film->ItemIndex();
+  if (findFromDisplay_ && selected >= 0 &&
+      Ansi::UpperAscii(Lst_Film->Item(selected).substr(0, text.size())) == Ansi::UpperAscii(text)) {
+    return;
+  }
+  const int index = Lst_Film->FindPrefix(text);
   if (index >= 0) {
     Lst_Film->SetItemIndex(index);
   }

@@ -35,7 +35,9 @@ namespace {
 
 struct CardFile {
   CardFile(QString file, QString title, QString director = "Réalisateur", QSize poster = {})
-      : file(std::move(file)), title(std::move(title)), director(std::move(director)),
+      : file(std::move(file)),
+        title(std::move(title)),
+        director(std::move(director)),
         poster(poster) {}
   QString file;  // name in the film directory
   QString title;
@@ -132,6 +134,7 @@ class BrowseTest : public QObject {
   void startUpLoadsTheStoredFolder();
   void listOrderAndCount();
   void entriesEqualButForCaseLeadToTheirOwnCard();
+  void selectionStaysWhereTheUserPutIt();
   void folderWithoutCards_data();
   void folderWithoutCards();
   void refreshSeesNewCardsAndFillsTheFindBox();
@@ -253,7 +256,7 @@ void BrowseTest::listOrderAndCount() {
   // Case ignored, accented letters at their place in the alphabet, equal
   // titles kept apart in listing order.
   QCOMPARE(ListedTitles(), QStringList({"", "alien", "Alien", "ALIEN", "Alien", "Amadeus", "Brazil",
-                                  "Été meurtrier", "Zorro"}));
+                                        "Été meurtrier", "Zorro"}));
   QCOMPARE(Op_Film::FilmCount, 9);
   QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films (9)"));
   QCOMPARE(Frm_Olun->StatusPanel(0), folder);
@@ -261,13 +264,13 @@ void BrowseTest::listOrderAndCount() {
   QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Sans titre"));
   QCOMPARE(Frm_Olun->StatusPanel(1), QString("08.film"));
 
-  // Both "Alien" entries lead to the card listed first; the find box then
-  // moves the selection to the first entry that matches the title.
+  // Both "Alien" entries lead to the card listed first; the selection stays
+  // on the entry clicked.
   ClickEntry(4);
   QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Deuxième"));
   QCOMPARE(Frm_Olun->StatusPanel(1), QString("03.film"));
-  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 1);
-  QCOMPARE(Frm_Olun->Lst_Film->toolTip(), QString("alien"));
+  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 4);
+  QCOMPARE(Frm_Olun->Lst_Film->toolTip(), QString("Alien"));
 
   // A card added keeps the order; equal titles go after their equals.
   QCOMPARE(Frm_Olun->Lst_Film->Add(Text::ToAnsi("aLiEn")), 5);
@@ -297,9 +300,57 @@ void BrowseTest::entriesEqualButForCaseLeadToTheirOwnCard() {
   Frm_Olun->Lst_Film->SetItemIndex(1);
   ClickEntry(1);
   QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Grand"));
-  // The box changed from "X" to "ALIEN": the selection moves to the first match.
+  // The box changed from "X" to "ALIEN", which the entry shown matches: it
+  // stays selected.
+  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 1);
+  QCOMPARE(Frm_Olun->Lst_Film->toolTip(), QString("ALIEN"));
+}
+
+void BrowseTest::selectionStaysWhereTheUserPutIt() {
+  const QString folder = Catalogue({{"a.film", "Alien", "Petit"},
+                                    {"b.film", "ALIEN", "Grand"},
+                                    {"c.film", "Alien", "Double"},
+                                    {"d.film", "Brazil", "Gilliam"}});
+  Open(folder);
+  QCOMPARE(ListedTitles(), QStringList({"Alien", "ALIEN", "Alien", "Brazil"}));
+
+  // Down goes through every entry, equal titles included; each shows the
+  // card found first for its title.
+  Frm_Olun->Lst_Film->setFocus();
+  const struct {
+    int index;
+    const char* director;
+  } steps[] = {{1, "Grand"}, {2, "Petit"}, {3, "Gilliam"}};
+  for (const auto& step : steps) {
+    QTest::keyClick(Frm_Olun->Lst_Film, Qt::Key_Down);
+    QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), step.index);
+    QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString(step.director));
+    QCOMPARE(Frm_Olun->Lst_Film->toolTip(), ListedTitles()[step.index]);
+  }
+  QTest::keyClick(Frm_Olun->Lst_Film, Qt::Key_Up);
+  QTest::keyClick(Frm_Olun->Lst_Film, Qt::Key_Up);
+  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 1);
+  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Grand"));
+
+  // A click on "ALIEN" below "Alien": the delete acts on the card shown.
+  ClickEntry(0);
+  ClickEntry(1);
+  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 1);
+  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Grand"));
+  shown_.clear();
+  Frm_Olun->Btn_Delete->click();
+  QCOMPARE(shown_.size(), std::size_t{1});
+  QCOMPARE(shown_[0].text, QString("Supprimer le film \"ALIEN\" ?"));
+  QVERIFY(!QFile::exists(folder + "b.film"));
+  QVERIFY(QFile::exists(folder + "a.film") && QFile::exists(folder + "c.film"));
+  QCOMPARE(ListedTitles(), QStringList({"Alien", "Alien", "Brazil"}));
+
+  // Typing still selects the first entry that begins with the text.
+  ClickEntry(1);
+  Frm_Olun->Edt_Find->setFocus();
+  Frm_Olun->Edt_Find->selectAll();
+  QTest::keyClicks(Frm_Olun->Edt_Find, "AL");
   QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 0);
-  QCOMPARE(Frm_Olun->Lst_Film->toolTip(), QString("alien"));
 }
 
 void BrowseTest::folderWithoutCards_data() {
@@ -376,8 +427,8 @@ void BrowseTest::unreadableCardDuringTheLoad() {
 
 void BrowseTest::findRule_data() {
   QTest::addColumn<QStringList>("titles");
-  QTest::addColumn<QString>("typed");    // "\b" is Backspace
-  QTest::addColumn<bool>("atOnce");      // written in one change instead of typed
+  QTest::addColumn<QString>("typed");  // "\b" is Backspace
+  QTest::addColumn<bool>("atOnce");    // written in one change instead of typed
   QTest::addColumn<QString>("selected");
 
   const QStringList films{"Alien", "Alligator", "Amadeus", "Zorro"};
@@ -479,9 +530,8 @@ void BrowseTest::enterThenEnter() {
 void BrowseTest::viewCommands_data() {
   QTest::addColumn<QString>("way");
   QTest::addColumn<bool>("poster");
-  for (const char* way :
-       {"Voir", "double click on the title", "double click on the thumbnail",
-        "first item of the thumbnail menu", "Enter in the list"}) {
+  for (const char* way : {"Voir", "double click on the title", "double click on the thumbnail",
+                          "first item of the thumbnail menu", "Enter in the list"}) {
     QTest::addRow("%s, poster", way) << QString(way) << true;
     QTest::addRow("%s, no poster", way) << QString(way) << false;
   }

@@ -32,6 +32,9 @@ class TFrm_Olun : public QWidget {
   // Shared routines of the window.
   void LoadFilmList();
   std::string FindFilmByTitle(const std::string& title) const;  // file name or ""
+  // The path of the poster of the card at `card`, as the directory spells
+  // it; "" when it has none.
+  static std::string PosterOfCard(const std::string& card);
   void ShowFilmCard();
   void CopyTextToClipboard(const QString& text);
   // Prints the film list on `printer` under its header, as a job named "[Ombrelune]".

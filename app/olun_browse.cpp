@@ -88,6 +88,12 @@ std::string TFrm_Olun::FindFilmByTitle(const std::string& title) const {
   return titleIndex_.FindFilmByTitle(Op_Film::FilmPath, title);
 }
 
+std::string TFrm_Olun::PosterOfCard(const std::string& card) {
+  // As the directory spells it: a catalogue copied from Windows may hold
+  // Alien.JPG beside Alien.FILM.
+  return FilmDir::ResolveFile(Op_Film::RemoveExtension(card) + ".jpg");
+}
+
 void TFrm_Olun::ShowFilmCard() {
   BusyCursor busy;
   Lbl_NoPic->move(Frame_Affiche->width(), Frame_Affiche->height());
@@ -101,9 +107,7 @@ void TFrm_Olun::ShowFilmCard() {
   // No card has the title any more: the path is the folder itself, which
   // has no poster and fails to read below.
   const std::string card = Op_Film::FilmPath + file;
-  // The poster as the directory spells it: a catalogue copied from Windows
-  // may hold Alien.JPG beside Alien.FILM.
-  const std::string poster = FilmDir::ResolveFile(Op_Film::RemoveExtension(card) + ".jpg");
+  const std::string poster = PosterOfCard(card);
 
   if (!poster.empty()) {
     QByteArray bytes = ReadPoster(poster);

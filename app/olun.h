@@ -159,6 +159,9 @@ class TFrm_Olun : public QWidget {
   // The two text panels of StatBar.
   QLabel* statPanels_[2] = {nullptr, nullptr};
 
+  // The boxes held during the start-up have been let out.
+  bool startupSaid_ = false;
+
   // True while the card display writes the shown title into the find box.
   bool findFromDisplay_ = false;
 

@@ -79,9 +79,10 @@ void TFrm_Olun::LoadFilmList() {
   if (Lst_Film->Count() > 0) {
     Lst_Film->SetItemIndex(0);
   }
+  // The list is complete whatever becomes of the first card's display.
   SetStatusPanel(0, Text::FromPath(Op_Film::FilmPath));
-  ShowFilmCard();
   ShowFilmCount();
+  ShowFilmCard();
 }
 
 std::string TFrm_Olun::FindFilmByTitle(const std::string& title) const {

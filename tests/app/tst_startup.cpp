@@ -57,8 +57,8 @@ QSettings Store() {
 void WriteCard(const QString& path, const QString& title) {
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly));
-  const std::string card = Text::ToAnsi(title) +
-                           "\r\nRéalisateur\r\n1999\r\nFrance\r\nDrame\r\n90\r\nA;B\r\nRésumé\r\n";
+  const std::string card =
+      Text::ToAnsi(title) + "\r\nRéalisateur\r\n1999\r\nFrance\r\nDrame\r\n90\r\nA;B\r\nRésumé\r\n";
   file.write(card.data(), qint64(card.size()));
 }
 
@@ -78,6 +78,7 @@ class StartupTest : public QObject {
   void nonStringValueStopsTheStartUp_data();
   void nonStringValueStopsTheStartUp();
   void unwritableStoreAtStartUp();
+  void brokenFirstPosterAfterTheWindow();
 
   void closingWritesTheSettings_data();
   void closingWritesTheSettings();
@@ -102,6 +103,7 @@ class StartupTest : public QObject {
   QString configHome_;
   std::vector<Msg::Shown> shown_;
   QString startDir_;
+  bool boxBeforeWindow_ = false;
 };
 
 void StartupTest::init() {
@@ -114,8 +116,12 @@ void StartupTest::init() {
   Op_Film::AddPosterPath.clear();
   Op_Film::FilmCount = 0;
   shown_.clear();
+  boxBeforeWindow_ = false;
   Msg::SetMessageHook([this](const Msg::Shown& box) {
     shown_.push_back(box);
+    if (Frm_Olun == nullptr || !Frm_Olun->isVisible()) {
+      boxBeforeWindow_ = true;
+    }
     return true;
   });
   startDir_ = QDir::currentPath();
@@ -129,8 +135,15 @@ void StartupTest::cleanup() {
 }
 
 void StartupTest::Start() {
+  // As the program starts: the windows are made, the main one is shown,
+  // then the events run.
   CreateForms();
   QVERIFY(Frm_Olun != nullptr);
+  QVERIFY2(shown_.empty(), "a box before the window");
+  Frm_Olun->show();
+  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
+  QCoreApplication::processEvents();
+  QVERIFY(!boxBeforeWindow_);
 }
 
 std::vector<Msg::Shown> StartupTest::Boxes(Msg::Kind kind) const {
@@ -166,9 +179,15 @@ void StartupTest::existingValuesAreUsedAsRead_data() {
   QTest::addColumn<QString>("addPosterPath");
   QTest::addColumn<int>("count");
 
-  QTest::newRow("folder with a card") << true << "<temp>" << "/import/" << "/affiches/" << 1;
-  QTest::newRow("missing folder") << true << "/nulle/part/" << "/import/" << "/affiches/" << 0;
-  QTest::newRow("no trailing slash kept") << true << "/nulle/part" << "/import" << "" << 0;
+  QTest::newRow("folder with a card") << true << "<temp>"
+                                      << "/import/"
+                                      << "/affiches/" << 1;
+  QTest::newRow("missing folder") << true << "/nulle/part/"
+                                  << "/import/"
+                                  << "/affiches/" << 0;
+  QTest::newRow("no trailing slash kept") << true << "/nulle/part"
+                                          << "/import"
+                                          << "" << 0;
   QTest::newRow("only FilmPath stored, no Version")
       << false << "/nulle/part/" << QString() << QString() << 0;
 }
@@ -202,8 +221,7 @@ void StartupTest::existingValuesAreUsedAsRead() {
   QCOMPARE(Op_Film::FilmPath, Text::ToPath(filmPath));
   // Missing folder values default to the film directory as read.
   QCOMPARE(Op_Film::AddFilmPath, Text::ToPath(addFilmPath.isNull() ? filmPath : addFilmPath));
-  QCOMPARE(Op_Film::AddPosterPath,
-           Text::ToPath(addPosterPath.isNull() ? filmPath : addPosterPath));
+  QCOMPARE(Op_Film::AddPosterPath, Text::ToPath(addPosterPath.isNull() ? filmPath : addPosterPath));
 
   // Values present are left alone; missing ones are written.
   QSettings store = Store();
@@ -243,15 +261,15 @@ void StartupTest::nonStringValueStopsTheStartUp_data() {
   // whatever they held before (empty here).
   QTest::newRow("FilmPath list") << "FilmPath" << QByteArray("FilmPath=/a/, /b/") << "<exe>"
                                  << "";
-  QTest::newRow("FilmPath bytes") << "FilmPath" << QByteArray("FilmPath=@ByteArray(/a/)")
-                                  << "<exe>" << "";
+  QTest::newRow("FilmPath bytes") << "FilmPath" << QByteArray("FilmPath=@ByteArray(/a/)") << "<exe>"
+                                  << "";
   QTest::newRow("AddFilmPath list")
       << "AddFilmPath" << QByteArray("FilmPath=/films/\nAddFilmPath=/a/, /b/") << "/films/"
       << "/films/";
   QTest::newRow("AddPosterPath list")
       << "AddPosterPath"
-      << QByteArray("FilmPath=/films/\nAddFilmPath=/import/\nAddPosterPath=/a/, /b/")
-      << "/films/" << "/import/";
+      << QByteArray("FilmPath=/films/\nAddFilmPath=/import/\nAddPosterPath=/a/, /b/") << "/films/"
+      << "/import/";
 }
 
 void StartupTest::nonStringValueStopsTheStartUp() {
@@ -298,6 +316,31 @@ void StartupTest::unwritableStoreAtStartUp() {
   QCOMPARE(Op_Film::AddFilmPath, std::string());
   QCOMPARE(Op_Film::AddPosterPath, std::string());
   QCOMPARE(Frm_Olun->Lst_Film->Count(), 0);
+}
+
+// The first card's poster does not decode: the list, its count and the
+// status bar are there, the window shows, and then the error box.
+void StartupTest::brokenFirstPosterAfterTheWindow() {
+  const QString films = temp_->filePath("films") + "/";
+  QVERIFY(QDir().mkpath(films));
+  WriteCard(films + "a.film", "Alien");
+  WriteCard(films + "b.film", "Brazil");
+  QFile poster(films + "a.jpg");
+  QVERIFY(poster.open(QIODevice::WriteOnly));
+  poster.write("Ceci n'est pas une affiche.");
+  poster.close();
+  QVERIFY(QDir().mkpath(configHome_ + "/Brisavel"));
+  Store().setValue("FilmPath", films);
+
+  Start();
+  const auto errors = Boxes(Msg::Kind::TopLevel);
+  QCOMPARE(shown_.size(), size_t(1));
+  QCOMPARE(errors.size(), size_t(1));
+  QCOMPARE(errors[0].text, QString("Erreur JPEG #53."));
+  QCOMPARE(Frm_Olun->Lst_Film->Count(), 2);
+  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 0);
+  QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films (2)"));
+  QCOMPARE(Frm_Olun->StatusPanel(0), films);
 }
 
 void StartupTest::closingWritesTheSettings_data() {
@@ -380,7 +423,8 @@ void StartupTest::placeholderCommandsOnlyInform() {
 }
 
 void StartupTest::sixWindowsAreCreated() {
-  Start();
+  // Made, none shown yet.
+  CreateForms();
   const struct {
     QWidget* window;
     const char* name;
@@ -522,10 +566,9 @@ void StartupTest::tabOrder() {
   Frm_Olun->show();
   QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
   const QStringList expected = {
-      "Edt_Find",      "Lst_Film",   "Btn_Refresh", "Btn_Add",     "Btn_Delete",
-      "Lst_Acteurs",   "Resume",     "Btn_Modifier", "Btn_View",   "Btn_ChangeDir",
-      "Btn_Search",    "Btn_Web",    "Btn_Print",   "Btn_PrintConf", "Btn_About",
-      "Btn_Quitter",
+      "Edt_Find",  "Lst_Film",      "Btn_Refresh", "Btn_Add",       "Btn_Delete", "Lst_Acteurs",
+      "Resume",    "Btn_Modifier",  "Btn_View",    "Btn_ChangeDir", "Btn_Search", "Btn_Web",
+      "Btn_Print", "Btn_PrintConf", "Btn_About",   "Btn_Quitter",
   };
   QStringList order;
   QWidget* w = Frm_Olun->Edt_Find;
@@ -545,29 +588,27 @@ void StartupTest::popupMenus_data() {
   QTest::addColumn<QStringList>("items");
   QTest::addColumn<QStringList>("captions");
 
-  QTest::newRow("Img") << "Img" << "PopupMnu_Apercus"
+  QTest::newRow("Img") << "Img"
+                       << "PopupMnu_Apercus"
                        << QStringList{"PopMnu_Filename", "PopMnu_Sep1", "PopMnu_CopyFilename",
                                       "PopMnu_Print"}
                        << QStringList{"", "", "&Copier le nom du fichier", "&Imprimer"};
-  QTest::newRow("Lst_Film") << "Lst_Film" << "PopupMenu_Films"
-                            << QStringList{"PopMnu_Film", "PopMnu_Films"}
-                            << QStringList{"&Copier le film selectionné",
-                                           "Copier tous les &films"};
-  QTest::newRow("Lst_Acteurs") << "Lst_Acteurs" << "PopupMenu_Acteurs"
+  QTest::newRow("Lst_Film") << "Lst_Film"
+                            << "PopupMenu_Films" << QStringList{"PopMnu_Film", "PopMnu_Films"}
+                            << QStringList{"&Copier le film selectionné", "Copier tous les &films"};
+  QTest::newRow("Lst_Acteurs") << "Lst_Acteurs"
+                               << "PopupMenu_Acteurs"
                                << QStringList{"PopMnu_Copier_Acteur", "PopMnu_Copier_Acteurs"}
                                << QStringList{"&Copier l'acteur selectionné",
                                               "Copier tous les &acteurs"};
   const char* fields[][2] = {
-      {"SLbl_Titre", "PopMnu_Copier_Titre"},
-      {"SLbl_Realisateur", "PopMnu_Copier_Realisateur"},
-      {"SLbl_Annee", "PopMnu_copier_Anne"},
-      {"SLbl_Nationalite", "PopMnu_Copier_Nationalite"},
-      {"SLbl_Type", "PopMnu_Copier_Type"},
-      {"SLbl_Duree", "PopMnu_Copier_Duree"},
+      {"SLbl_Titre", "PopMnu_Copier_Titre"}, {"SLbl_Realisateur", "PopMnu_Copier_Realisateur"},
+      {"SLbl_Annee", "PopMnu_copier_Anne"},  {"SLbl_Nationalite", "PopMnu_Copier_Nationalite"},
+      {"SLbl_Type", "PopMnu_Copier_Type"},   {"SLbl_Duree", "PopMnu_Copier_Duree"},
   };
   for (const auto& field : fields) {
-    QTest::newRow(field[0]) << field[0] << QString("PopupMenu_") + field[0]
-                            << QStringList{field[1]} << QStringList{"&Copier"};
+    QTest::newRow(field[0]) << field[0] << QString("PopupMenu_") + field[0] << QStringList{field[1]}
+                            << QStringList{"&Copier"};
   }
 }
 
@@ -615,8 +656,7 @@ void StartupTest::controlSettings() {
   QCOMPARE(bar->toolTip(), QString("Repertoire des films / Nom de fichier .FILM"));
   QList<QLabel*> panels = bar->findChildren<QLabel*>();
   QCOMPARE(panels.size(), qsizetype(2));
-  std::sort(panels.begin(), panels.end(),
-            [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+  std::sort(panels.begin(), panels.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
   QCOMPARE(panels[0]->width(), 400);
   QCOMPARE(panels[1]->width(), 50);
   QVERIFY(panels[0]->geometry().right() < panels[1]->x());

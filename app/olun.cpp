@@ -118,8 +118,9 @@ TFrm_Olun::TFrm_Olun(QWidget* parent) : QWidget(parent) {
   BuildControls();
   ConnectHandlers();
   // What the start-up has to say waits until the window is on screen.
-  Msg::HoldBoxes();
+  Msg::HoldBoxes(true);
   Guarded([this] { FormCreate(); });
+  Msg::HoldBoxes(false);
 }
 
 TFrm_Olun::~TFrm_Olun() {

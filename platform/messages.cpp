@@ -164,7 +164,7 @@ QString InputBox(const QString& caption, const QString& prompt, const QString& i
   return edit->text();
 }
 
-void HoldBoxes() { TheHeld().holding = true; }
+void HoldBoxes(bool hold) { TheHeld().holding = hold; }
 
 void ReleaseBoxes() {
   Held& held = TheHeld();

@@ -31,10 +31,10 @@ void TopLevelError(const QString& message);  // adds "." when the last code is a
 QString InputBox(const QString& caption, const QString& prompt, const QString& initial);
 
 // While boxes are held, every box but the confirmation waits, in order,
-// until they are released: the start-up holds them until the main window is
-// on screen, so that no box stands alone.
-void HoldBoxes();
-void ReleaseBoxes();
+// until the held boxes are released: the boxes of the start-up wait until
+// the main window is on screen, so that none stands alone.
+void HoldBoxes(bool hold);
+void ReleaseBoxes();  // stops holding too
 
 // Test hooks. With a hook set no box is shown: the hook sees what would be
 // shown and answers it (message: true = OK/"&Oui"; input: nullopt = Annuler).

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -79,6 +80,7 @@ class StartupTest : public QObject {
   void nonStringValueStopsTheStartUp();
   void unwritableStoreAtStartUp();
   void brokenFirstPosterAfterTheWindow();
+  void groupBoxCaptionsSitOnTheFrameLine();
 
   void closingWritesTheSettings_data();
   void closingWritesTheSettings();
@@ -341,6 +343,52 @@ void StartupTest::brokenFirstPosterAfterTheWindow() {
   QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 0);
   QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films (2)"));
   QCOMPARE(Frm_Olun->StatusPanel(0), films);
+}
+
+// The positions of the forms assume the caption on the frame line: the line
+// runs through the caption, above every control of the box.
+void StartupTest::groupBoxCaptionsSitOnTheFrameLine() {
+  Start();
+  int checked = 0;
+  for (QWidget* window : std::initializer_list<QWidget*>{Frm_Olun, Frm_OpenDir, Frm_About, Frm_Add,
+                                                         Frm_Img, Frm_Edit}) {
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    for (QGroupBox* box : window->findChildren<QGroupBox*>()) {
+      if (box->title().isEmpty() || !box->isVisible()) {
+        continue;
+      }
+      const QString name = window->objectName() + "." + box->objectName();
+      // A column right of the caption and of every control: there the first
+      // mark below the box's top edge is the frame's top line.
+      const int column = box->width() - 4;
+      int firstControl = box->height();
+      for (QWidget* child : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        // Controls moved out of the box (the label "Pas d'affiche") do not count.
+        if (child->isVisible() && box->rect().intersects(child->geometry())) {
+          firstControl = std::min(firstControl, child->y());
+          QVERIFY2(child->geometry().right() < column, qPrintable(name));
+        }
+      }
+      const QImage image = box->grab().toImage();
+      const QRgb background = image.pixel(column, 0);
+      int line = 0;
+      while (line < image.height() && image.pixel(column, line) == background) {
+        ++line;
+      }
+      const int caption = box->fontMetrics().height();
+      QVERIFY2(line > 0 && line < caption,
+               qPrintable(QString("%1: line at %2, caption %3").arg(name).arg(line).arg(caption)));
+      QVERIFY2(line + 2 <= firstControl,
+               qPrintable(
+                   QString("%1: line at %2, control at %3").arg(name).arg(line).arg(firstControl)));
+      ++checked;
+    }
+    if (window != Frm_Olun) {
+      window->hide();
+    }
+  }
+  QVERIFY(checked >= 6);
 }
 
 void StartupTest::closingWritesTheSettings_data() {

@@ -1,14 +1,14 @@
 // Browsing the catalogue: the film list, the card display, find-as-you-type
 // and the view command.
 
-#include <QAction>
 #include <QFile>
-#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QGroupBox>
+#include <QAction>
 #include <utility>
 
 #include "app/film_list_box.h"

@@ -58,8 +58,8 @@ QSettings Store() {
 void WriteCard(const QString& path, const QString& title) {
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly));
-  const std::string card =
-      Text::ToAnsi(title) + "\r\nRéalisateur\r\n1999\r\nFrance\r\nDrame\r\n90\r\nA;B\r\nRésumé\r\n";
+  const std::string card = Text::ToAnsi(title) +
+                           "\r\nRéalisateur\r\n1999\r\nFrance\r\nDrame\r\n90\r\nA;B\r\nRésumé\r\n";
   file.write(card.data(), qint64(card.size()));
 }
 
@@ -181,15 +181,9 @@ void StartupTest::existingValuesAreUsedAsRead_data() {
   QTest::addColumn<QString>("addPosterPath");
   QTest::addColumn<int>("count");
 
-  QTest::newRow("folder with a card") << true << "<temp>"
-                                      << "/import/"
-                                      << "/affiches/" << 1;
-  QTest::newRow("missing folder") << true << "/nulle/part/"
-                                  << "/import/"
-                                  << "/affiches/" << 0;
-  QTest::newRow("no trailing slash kept") << true << "/nulle/part"
-                                          << "/import"
-                                          << "" << 0;
+  QTest::newRow("folder with a card") << true << "<temp>" << "/import/" << "/affiches/" << 1;
+  QTest::newRow("missing folder") << true << "/nulle/part/" << "/import/" << "/affiches/" << 0;
+  QTest::newRow("no trailing slash kept") << true << "/nulle/part" << "/import" << "" << 0;
   QTest::newRow("only FilmPath stored, no Version")
       << false << "/nulle/part/" << QString() << QString() << 0;
 }
@@ -223,7 +217,8 @@ void StartupTest::existingValuesAreUsedAsRead() {
   QCOMPARE(Op_Film::FilmPath, Text::ToPath(filmPath));
   // Missing folder values default to the film directory as read.
   QCOMPARE(Op_Film::AddFilmPath, Text::ToPath(addFilmPath.isNull() ? filmPath : addFilmPath));
-  QCOMPARE(Op_Film::AddPosterPath, Text::ToPath(addPosterPath.isNull() ? filmPath : addPosterPath));
+  QCOMPARE(Op_Film::AddPosterPath,
+           Text::ToPath(addPosterPath.isNull() ? filmPath : addPosterPath));
 
   // Values present are left alone; missing ones are written.
   QSettings store = Store();
@@ -263,15 +258,15 @@ void StartupTest::nonStringValueStopsTheStartUp_data() {
   // whatever they held before (empty here).
   QTest::newRow("FilmPath list") << "FilmPath" << QByteArray("FilmPath=/a/, /b/") << "<exe>"
                                  << "";
-  QTest::newRow("FilmPath bytes") << "FilmPath" << QByteArray("FilmPath=@ByteArray(/a/)") << "<exe>"
-                                  << "";
+  QTest::newRow("FilmPath bytes") << "FilmPath" << QByteArray("FilmPath=@ByteArray(/a/)")
+                                  << "<exe>" << "";
   QTest::newRow("AddFilmPath list")
       << "AddFilmPath" << QByteArray("FilmPath=/films/\nAddFilmPath=/a/, /b/") << "/films/"
       << "/films/";
   QTest::newRow("AddPosterPath list")
       << "AddPosterPath"
-      << QByteArray("FilmPath=/films/\nAddFilmPath=/import/\nAddPosterPath=/a/, /b/") << "/films/"
-      << "/import/";
+      << QByteArray("FilmPath=/films/\nAddFilmPath=/import/\nAddPosterPath=/a/, /b/")
+      << "/films/" << "/import/";
 }
 
 void StartupTest::nonStringValueStopsTheStartUp() {
@@ -614,9 +609,10 @@ void StartupTest::tabOrder() {
   Frm_Olun->show();
   QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
   const QStringList expected = {
-      "Edt_Find",  "Lst_Film",      "Btn_Refresh", "Btn_Add",       "Btn_Delete", "Lst_Acteurs",
-      "Resume",    "Btn_Modifier",  "Btn_View",    "Btn_ChangeDir", "Btn_Search", "Btn_Web",
-      "Btn_Print", "Btn_PrintConf", "Btn_About",   "Btn_Quitter",
+      "Edt_Find",      "Lst_Film",   "Btn_Refresh", "Btn_Add",     "Btn_Delete",
+      "Lst_Acteurs",   "Resume",     "Btn_Modifier", "Btn_View",   "Btn_ChangeDir",
+      "Btn_Search",    "Btn_Web",    "Btn_Print",   "Btn_PrintConf", "Btn_About",
+      "Btn_Quitter",
   };
   QStringList order;
   QWidget* w = Frm_Olun->Edt_Find;
@@ -636,27 +632,29 @@ void StartupTest::popupMenus_data() {
   QTest::addColumn<QStringList>("items");
   QTest::addColumn<QStringList>("captions");
 
-  QTest::newRow("Img") << "Img"
-                       << "PopupMnu_Apercus"
+  QTest::newRow("Img") << "Img" << "PopupMnu_Apercus"
                        << QStringList{"PopMnu_Filename", "PopMnu_Sep1", "PopMnu_CopyFilename",
                                       "PopMnu_Print"}
                        << QStringList{"", "", "&Copier le nom du fichier", "&Imprimer"};
-  QTest::newRow("Lst_Film") << "Lst_Film"
-                            << "PopupMenu_Films" << QStringList{"PopMnu_Film", "PopMnu_Films"}
-                            << QStringList{"&Copier le film selectionné", "Copier tous les &films"};
-  QTest::newRow("Lst_Acteurs") << "Lst_Acteurs"
-                               << "PopupMenu_Acteurs"
+  QTest::newRow("Lst_Film") << "Lst_Film" << "PopupMenu_Films"
+                            << QStringList{"PopMnu_Film", "PopMnu_Films"}
+                            << QStringList{"&Copier le film selectionné",
+                                           "Copier tous les &films"};
+  QTest::newRow("Lst_Acteurs") << "Lst_Acteurs" << "PopupMenu_Acteurs"
                                << QStringList{"PopMnu_Copier_Acteur", "PopMnu_Copier_Acteurs"}
                                << QStringList{"&Copier l'acteur selectionné",
                                               "Copier tous les &acteurs"};
   const char* fields[][2] = {
-      {"SLbl_Titre", "PopMnu_Copier_Titre"}, {"SLbl_Realisateur", "PopMnu_Copier_Realisateur"},
-      {"SLbl_Annee", "PopMnu_copier_Anne"},  {"SLbl_Nationalite", "PopMnu_Copier_Nationalite"},
-      {"SLbl_Type", "PopMnu_Copier_Type"},   {"SLbl_Duree", "PopMnu_Copier_Duree"},
+      {"SLbl_Titre", "PopMnu_Copier_Titre"},
+      {"SLbl_Realisateur", "PopMnu_Copier_Realisateur"},
+      {"SLbl_Annee", "PopMnu_copier_Anne"},
+      {"SLbl_Nationalite", "PopMnu_Copier_Nationalite"},
+      {"SLbl_Type", "PopMnu_Copier_Type"},
+      {"SLbl_Duree", "PopMnu_Copier_Duree"},
   };
   for (const auto& field : fields) {
-    QTest::newRow(field[0]) << field[0] << QString("PopupMenu_") + field[0] << QStringList{field[1]}
-                            << QStringList{"&Copier"};
+    QTest::newRow(field[0]) << field[0] << QString("PopupMenu_") + field[0]
+                            << QStringList{field[1]} << QStringList{"&Copier"};
   }
 }
 
@@ -704,7 +702,8 @@ void StartupTest::controlSettings() {
   QCOMPARE(bar->toolTip(), QString("Repertoire des films / Nom de fichier .FILM"));
   QList<QLabel*> panels = bar->findChildren<QLabel*>();
   QCOMPARE(panels.size(), qsizetype(2));
-  std::sort(panels.begin(), panels.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+  std::sort(panels.begin(), panels.end(),
+            [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
   QCOMPARE(panels[0]->width(), 400);
   QCOMPARE(panels[1]->width(), 50);
   QVERIFY(panels[0]->geometry().right() < panels[1]->x());

@@ -20,6 +20,7 @@
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <limits>
 
 #include "app/film_list_box.h"
@@ -117,10 +118,15 @@ TFrm_Olun::TFrm_Olun(QWidget* parent) : QWidget(parent) {
   Frm_Olun = this;
   BuildControls();
   ConnectHandlers();
+  // What the start-up has to say waits until the window is on screen.
+  Msg::HoldBoxes(true);
   Guarded([this] { FormCreate(); });
+  Msg::HoldBoxes(false);
 }
 
 TFrm_Olun::~TFrm_Olun() {
+  // Closed before it could say them: what the start-up had to say is said.
+  Msg::ReleaseBoxes();
   if (Frm_Olun == this) {
     Frm_Olun = nullptr;
   }
@@ -426,6 +432,11 @@ void TFrm_Olun::showEvent(QShowEvent* event) {
     CentreOnScreen(this);
   }
   QWidget::showEvent(event);
+  if (!startupSaid_) {
+    startupSaid_ = true;
+    // Once the window has been drawn.
+    QTimer::singleShot(0, this, [] { Msg::ReleaseBoxes(); });
+  }
 }
 
 bool TFrm_Olun::eventFilter(QObject* watched, QEvent* event) {

@@ -32,6 +32,9 @@ class TFrm_Olun : public QWidget {
   // Shared routines of the window.
   void LoadFilmList();
   std::string FindFilmByTitle(const std::string& title) const;  // file name or ""
+  // The path of the poster of the card at `card`, as the directory spells
+  // it; "" when it has none.
+  static std::string PosterOfCard(const std::string& card);
   // The card of the selected title, or the card file `cardFile` when given.
   void ShowFilmCard(const std::string& cardFile = std::string());
   // A card chosen in the search dialog: selects the entry of its title (the
@@ -159,6 +162,12 @@ class TFrm_Olun : public QWidget {
 
   // The two text panels of StatBar.
   QLabel* statPanels_[2] = {nullptr, nullptr};
+
+  // The boxes held during the start-up have been let out.
+  bool startupSaid_ = false;
+
+  // True while the card display writes the shown title into the find box.
+  bool findFromDisplay_ = false;
 
   // Card file of each title as of the last load (see Titles::TitleIndex).
   Titles::TitleIndex titleIndex_;

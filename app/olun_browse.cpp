@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QGroupBox>
 #include <QAction>
 #include <utility>
@@ -78,13 +79,20 @@ void TFrm_Olun::LoadFilmList() {
   if (Lst_Film->Count() > 0) {
     Lst_Film->SetItemIndex(0);
   }
+  // The list is complete whatever becomes of the first card's display.
   SetStatusPanel(0, Text::FromPath(Op_Film::FilmPath));
-  ShowFilmCard();
   ShowFilmCount();
+  ShowFilmCard();
 }
 
 std::string TFrm_Olun::FindFilmByTitle(const std::string& title) const {
   return titleIndex_.FindFilmByTitle(Op_Film::FilmPath, title);
+}
+
+std::string TFrm_Olun::PosterOfCard(const std::string& card) {
+  // As the directory spells it: a catalogue copied from Windows may hold
+  // Alien.JPG beside Alien.FILM.
+  return FilmDir::ResolveFile(Op_Film::RemoveExtension(card) + ".jpg");
 }
 
 void TFrm_Olun::ShowFilmCard(const std::string& cardFile) {
@@ -100,9 +108,7 @@ void TFrm_Olun::ShowFilmCard(const std::string& cardFile) {
   // No card has the title any more: the path is the folder itself, which
   // has no poster and fails to read below.
   const std::string card = Op_Film::FilmPath + file;
-  // The poster as the directory spells it: a catalogue copied from Windows
-  // may hold Alien.JPG beside Alien.FILM.
-  const std::string poster = FilmDir::ResolveFile(Op_Film::RemoveExtension(card) + ".jpg");
+  const std::string poster = PosterOfCard(card);
 
   if (!poster.empty()) {
     QByteArray bytes = ReadPoster(poster);
@@ -127,9 +133,12 @@ void TFrm_Olun::ShowFilmCard(const std::string& cardFile) {
     Lst_Acteurs->addItem(Text::FromAnsi(name));
   }
 
-  // Runs the find box's change handler at once, which may move the list's
-  // selection to an earlier entry with the same title.
-  Edt_Find->SetText(Text::FromAnsi(lines[0]));
+  // Runs the find box's change handler at once; the entry chosen stays
+  // selected when it matches the title.
+  {
+    const QScopedValueRollback fromDisplay(findFromDisplay_, true);
+    Edt_Find->SetText(Text::FromAnsi(lines[0]));
+  }
 
   const std::pair<QLabel*, int> fields[] = {
       {SLbl_Titre, 0}, {SLbl_Realisateur, 1}, {SLbl_Annee, 2},
@@ -180,7 +189,16 @@ void TFrm_Olun::Lst_FilmKeyPress(QChar key) {
 
 void TFrm_Olun::Edt_FindChange() {
   // Only a-z are folded: "AMÉ" does not match "Amélie".
-  const int index = Lst_Film->FindPrefix(Text::ToAnsi(Edt_Find->text()));
+  const std::string text = Text::ToAnsi(Edt_Find->text());
+  // A title the display writes never takes the selection away from an entry
+  // that already matches it (a second equal title, or ALIEN below Alien):
+  // the user's choice is the card shown, changed and deleted.
+  const int selected = Lst_Film->ItemIndex();
+  if (findFromDisplay_ && selected >= 0 &&
+      Ansi::UpperAscii(Lst_Film->Item(selected).substr(0, text.size())) == Ansi::UpperAscii(text)) {
+    return;
+  }
+  const int index = Lst_Film->FindPrefix(text);
   if (index >= 0) {
     Lst_Film->SetItemIndex(index);
   }

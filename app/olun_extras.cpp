@@ -13,6 +13,7 @@
 #include "cards/op_film.h"
 #include "dialogs/about.h"
 #include "dialogs/opendir.h"
+#include "editors/film_files.h"
 #include "platform/busy_cursor.h"
 #include "platform/clipboard.h"
 #include "platform/dirlistbox.h"
@@ -89,9 +90,10 @@ void TFrm_Olun::PopMnu_CopyFilenameClick() {
   if (card.empty()) {
     return;  // the card went away since the list was loaded
   }
-  const std::string poster = Op_Film::RemoveExtension(card) + ".jpg";
-  if (Op_Film::FilmFileExists(Op_Film::FilmPath + poster)) {
-    CopyTextToClipboard(Text::FromPath(poster));
+  // The poster the display shows, named as the directory spells it.
+  const std::string poster = PosterOfCard(Op_Film::FilmPath + card);
+  if (!poster.empty()) {
+    CopyTextToClipboard(Text::FromPath(FilmFiles::BaseName(poster)));
   }
 }
 

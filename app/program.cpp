@@ -7,6 +7,7 @@
 #include "dialogs/opendir.h"
 #include "editors/add.h"
 #include "editors/edit.h"
+#include "platform/form_style.h"
 #include "search/search.h"
 #include "viewer/show.h"
 
@@ -24,6 +25,7 @@ void LoadResources() {
 
 void CreateForms() {
   LoadResources();
+  UseFormStyle();
   // The catalogue window runs its creation handler before any dialog exists.
   Frm_Olun = new TFrm_Olun();
   Frm_OpenDir = new TFrm_OpenDir(Frm_Olun);

@@ -5,10 +5,12 @@
 #include <QEvent>
 #include <QFont>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -95,26 +97,80 @@ int SelectedRow(const QListWidget* list) {
 const QString kActorCaption = QStringLiteral("Ajouter un acteur");
 const QString kActorPrompt = QStringLiteral("Donnez le nom de l'acteur à ajouter.");
 
-QString Describe(QChar c) {
-  if (c == QChar(13)) {
-    return QStringLiteral("retour chariot");
-  }
-  if (c.unicode() < 32) {
-    return QStringLiteral("code %1").arg(c.unicode());
-  }
-  return QString(c);
-}
-
 // An actor name the card cannot hold is refused as it is entered.
 bool AcceptActorName(const QString& name) {
-  const QChar bad = ForbiddenCardChar(name);
-  if (bad.isNull()) {
+  const QString why = Text::UnstorableMessage(name);
+  if (why.isEmpty()) {
     return true;
   }
-  Msg::Error(QStringLiteral("Le nom « %1 » contient le caractère « %2 », qu'une fiche de film ne "
-                            "peut pas enregistrer.")
-                 .arg(name, Describe(bad)));
+  Msg::Error(QStringLiteral("Le nom « %1 » n'a pas été pris. %2").arg(name, why));
   return false;
+}
+
+bool IsControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }
+
+// The summary refuses at once, and says why, what a card line cannot hold.
+// Line breaks are no refusal here: the summary joins its lines when saved.
+class SummaryMemo : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    // Control keys (Ctrl+Z and the like) carry controls, not text to insert.
+    const QString typed = event->text();
+    if (!typed.isEmpty() && !IsControl(typed.front()) && Refused(typed)) {
+      event->accept();
+      return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+  }
+
+  void inputMethodEvent(QInputMethodEvent* event) override {
+    if (Refused(event->commitString())) {
+      QInputMethodEvent without(QString(), event->attributes());
+      QPlainTextEdit::inputMethodEvent(&without);
+      return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+  }
+
+  void insertFromMimeData(const QMimeData* source) override {
+    if (!source->hasText()) {
+      QPlainTextEdit::insertFromMimeData(source);
+      return;
+    }
+    // Every form of line break that comes in is a paragraph break, which the
+    // save removes; a line separator stays the mark of the card's own LF.
+    QString text = source->text();
+    text.replace(QChar::LineSeparator, u'\n');
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    if (Refused(text)) {
+      return;
+    }
+    QMimeData plain;
+    plain.setText(text);
+    QPlainTextEdit::insertFromMimeData(&plain);
+  }
+
+ private:
+  bool Refused(const QString& text) {
+    const QString why = Text::UnstorableMessage(text, QStringLiteral("\r"));
+    if (why.isEmpty()) {
+      return false;
+    }
+    ShowRefusal(viewport(), cursorRect(), why);
+    return true;
+  }
+};
+
+// Card text shown in the memo: a lone LF of the line is a line break inside
+// the paragraph, told apart from the paragraph breaks that typing or pasting
+// makes.
+QString SummaryForMemo(const std::string& line) {
+  QString text = Text::FromAnsi(line);
+  text.replace(u'\n', QChar::LineSeparator);
+  return text;
 }
 
 }  // namespace
@@ -152,15 +208,6 @@ void SetChain(std::initializer_list<QWidget*> widgets) {
 
 }  // namespace CardDialog
 
-QChar ForbiddenCardChar(const QString& text) {
-  for (const QChar c : text) {
-    if (c == QChar(13) || c == QChar(26)) {
-      return c;
-    }
-  }
-  return Text::FirstNonAnsi(text);
-}
-
 void CardFields::BuildCardFields(QWidget* parent, int dy, QObject* context) {
   Lbl_Titre = MakeLabel(parent, "Lbl_Titre", "Titre :", 8, 40 + dy, 81, 17);
   Edt_Titre = MakeEdit(parent, "Edt_Titre", 88, 40 + dy, 217, 21);
@@ -185,7 +232,7 @@ void CardFields::BuildCardFields(QWidget* parent, int dy, QObject* context) {
   Frame_Resume = new QGroupBox("Résumé", parent);
   Frame_Resume->setObjectName("Frame_Resume");
   SetBounds(Frame_Resume, 8, 136 + dy, 209, 97);
-  Memo_Resume = new QPlainTextEdit(Frame_Resume);
+  Memo_Resume = new SummaryMemo(Frame_Resume);
   Memo_Resume->setObjectName("Memo_Resume");
   Memo_Resume->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo_Resume->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -317,37 +364,71 @@ std::vector<QString> CardFields::Actors() const {
   return names;
 }
 
+namespace {
+
+// Each actor entry filled from a card keeps the card's bytes of its name
+// and the text it was shown with: an entry left as it was goes back byte
+// for byte, the last name whole though it is shown cut.
+constexpr int kCardBytesRole = Qt::UserRole;
+constexpr int kShownRole = Qt::UserRole + 1;
+
+}  // namespace
+
+std::array<CaseEdit*, 6> CardFields::FieldBoxes() const {
+  // In card line order, lines 1 to 6.
+  return {Edt_Titre, Edt_Realisateur, Edt_Annee, Edt_Nationalite, Edt_Type, Edt_Duree};
+}
+
 void CardFields::ResetCardFields() {
-  for (CaseEdit* edit :
-       {Edt_Titre, Edt_Realisateur, Edt_Annee, Edt_Nationalite, Edt_Duree, Edt_Type}) {
+  for (CaseEdit* edit : FieldBoxes()) {
     edit->SetText(QString());
   }
   Memo_Resume->clear();
   Lst_Acteurs->clear();
+  loaded_ = {};
   Combo_CaseTitre->setCurrentIndex(0);
   Edt_Titre->SetCharCase(CharCase::Normal);
 }
 
 void CardFields::LoadCardFields(const Card::Lines& lines) {
-  Edt_Titre->SetText(Text::FromAnsi(lines[0]));
-  Edt_Realisateur->SetText(Text::FromAnsi(lines[1]));
-  Edt_Annee->SetText(Text::FromAnsi(lines[2]));
-  Edt_Nationalite->SetText(Text::FromAnsi(lines[3]));
-  Edt_Type->SetText(Text::FromAnsi(lines[4]));
-  Edt_Duree->SetText(Text::FromAnsi(lines[5]));
-  Memo_Resume->setPlainText(Text::FromAnsi(lines[7]));
+  loaded_ = {};
+  const auto boxes = FieldBoxes();
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    boxes[i]->SetText(Text::FromAnsi(lines[i]));
+    loaded_[i] = {boxes[i]->text(), lines[i]};
+  }
+  Memo_Resume->setPlainText(SummaryForMemo(lines[7]));
+  loaded_[7] = {Memo_Resume->document()->toRawText(), lines[7]};
+
   Lst_Acteurs->clear();
-  for (const std::string& name : Card::SplitActors(lines[6])) {
-    Lst_Acteurs->addItem(Text::FromAnsi(name));
+  const std::vector<std::string> names = Card::SplitActors(lines[6]);
+  // The names before the last and their separators: the last name runs to
+  // the end of the line.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const bool last = i + 1 == names.size();
+    const std::string bytes = last ? lines[6].substr(start) : names[i];
+    start += names[i].size() + 1;
+    auto* item = new QListWidgetItem(Text::FromAnsi(names[i]));
+    item->setData(kCardBytesRole, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    item->setData(kShownRole, item->text());
+    Lst_Acteurs->addItem(item);
   }
 }
 
 bool CardFields::GatherCardFields(Card::Lines& lines) const {
-  // The memo's lines, wrapped or broken, make one line.
+  const auto unchanged = [this](int line, const QString& shown) {
+    return shown == loaded_[line].shown;
+  };
+
+  // The memo's lines, wrapped or broken, make one line; a line separator is
+  // the card's own LF.
   QString summary = Memo_Resume->document()->toRawText();
+  const bool summaryKept = unchanged(7, summary);
   summary.remove(QChar::ParagraphSeparator);
-  summary.remove(QChar::LineSeparator);
   summary.remove(QChar('\n'));
+  summary.remove(QChar('\r'));
+  summary.replace(QChar::LineSeparator, QChar('\n'));
 
   QString actors;
   {
@@ -360,31 +441,39 @@ bool CardFields::GatherCardFields(Card::Lines& lines) const {
     }
   }
 
+  const auto boxes = FieldBoxes();
   const struct {
     const char* field;
     QString text;
   } fields[Card::LineCount] = {
-      {"Titre", Edt_Titre->text()}, {"Réalisateur", Edt_Realisateur->text()},
-      {"Année", Edt_Annee->text()}, {"Nationalité", Edt_Nationalite->text()},
-      {"Type", Edt_Type->text()},   {"Durée", Edt_Duree->text()},
-      {"Acteurs", actors},          {"Résumé", summary},
+      {"Titre", boxes[0]->text()}, {"Réalisateur", boxes[1]->text()},
+      {"Année", boxes[2]->text()}, {"Nationalité", boxes[3]->text()},
+      {"Type", boxes[4]->text()},  {"Durée", boxes[5]->text()},
+      {"Acteurs", actors},         {"Résumé", summary},
   };
   for (const auto& field : fields) {
-    const QChar bad = ForbiddenCardChar(field.text);
-    if (!bad.isNull()) {
-      Msg::Error(QStringLiteral("Le champ « %1 » contient le caractère « %2 », qu'une fiche de "
-                                "film ne peut pas enregistrer. Rien n'a été écrit.")
-                     .arg(QString::fromUtf8(field.field), Describe(bad)));
+    const QString why = Text::UnstorableMessage(field.text);
+    if (!why.isEmpty()) {
+      Msg::Error(
+          QStringLiteral("Rien n'a été écrit : le champ « %1 » ne peut pas être enregistré. %2")
+              .arg(QString::fromUtf8(field.field), why));
       return false;
     }
   }
-  for (int i = 0; i < Card::LineCount; ++i) {
-    lines[i] = Text::ToAnsi(fields[i].text);
+  for (int i = 0; i < 6; ++i) {
+    lines[i] = unchanged(i, fields[i].text) ? loaded_[i].bytes : Text::ToAnsi(fields[i].text);
   }
+  lines[7] = summaryKept ? loaded_[7].bytes : Text::ToAnsi(summary);
   // Names joined as the card format joins them.
   std::vector<std::string> names;
-  for (const QString& name : Actors()) {
-    names.push_back(Text::ToAnsi(name));
+  for (int i = 0; i < Lst_Acteurs->count(); ++i) {
+    const QListWidgetItem* item = Lst_Acteurs->item(i);
+    const QVariant bytes = item->data(kCardBytesRole);
+    if (bytes.isValid() && item->data(kShownRole).toString() == item->text()) {
+      names.push_back(bytes.toByteArray().toStdString());
+    } else {
+      names.push_back(Text::ToAnsi(item->text()));
+    }
   }
   lines[6] = Card::JoinActors(names);
   return true;

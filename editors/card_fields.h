@@ -6,7 +6,9 @@
 
 #include <QFont>
 #include <QString>
+#include <array>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "cards/card.h"
@@ -103,14 +105,24 @@ class CardFields {
   void ResetCardFields();
   // Lines 1 to 8 into the boxes, the memo and the actor list.
   void LoadCardFields(const Card::Lines& lines);
-  // The eight lines of the card the boxes describe. False, after an error
-  // box naming the field, when a field holds a character a card cannot.
+  // The eight lines of the card the boxes describe; a box left as the last
+  // load filled it gives back the card's bytes. False, after an error box
+  // naming the field, when a field holds a character a card cannot.
   bool GatherCardFields(Card::Lines& lines) const;
 
   // True while the case choice converts the title, which is no edit of it.
   bool convertingCase_ = false;
-};
 
-// The first character of `text` that a card line cannot hold (no
-// Windows-1252 byte, or a line end, or the end-of-text mark); null if none.
-QChar ForbiddenCardChar(const QString& text);
+ private:
+  // The title and the five field boxes, in card line order.
+  std::array<CaseEdit*, 6> FieldBoxes() const;
+
+  // What the last load gave each box (by card line; the actors are kept
+  // with their entries) and the card's bytes behind it: a box the user left
+  // as it was gives back exactly these bytes.
+  struct Loaded {
+    QString shown;
+    std::string bytes;
+  };
+  std::array<Loaded, Card::LineCount> loaded_;
+};

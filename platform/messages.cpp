@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
+#include <vector>
 
 #include "platform/widgets.h"
 
@@ -37,7 +39,22 @@ QWidget* Owner() {
   return QApplication::activeWindow();
 }
 
+struct Held {
+  bool holding = false;
+  std::vector<Shown> boxes;
+};
+
+Held& TheHeld() {
+  static Held held;
+  return held;
+}
+
 bool Show(Kind kind, const QString& caption, const QString& text) {
+  // A question needs its answer now; the other boxes can wait their turn.
+  if (TheHeld().holding && kind != Kind::Confirmation) {
+    TheHeld().boxes.push_back(Shown{kind, caption, text});
+    return true;
+  }
   // A copy: the hook may replace itself while it answers.
   if (const MessageHook hook = TheMessageHook()) {
     return hook(Shown{kind, caption, text});
@@ -145,6 +162,17 @@ QString InputBox(const QString& caption, const QString& prompt, const QString& i
     return initial;
   }
   return edit->text();
+}
+
+void HoldBoxes(bool hold) { TheHeld().holding = hold; }
+
+void ReleaseBoxes() {
+  Held& held = TheHeld();
+  held.holding = false;
+  const std::vector<Shown> boxes = std::exchange(held.boxes, {});
+  for (const Shown& box : boxes) {
+    Show(box.kind, box.caption, box.text);
+  }
 }
 
 void SetMessageHook(MessageHook hook) { TheMessageHook() = std::move(hook); }

@@ -30,6 +30,12 @@ void TopLevelError(const QString& message);  // adds "." when the last code is a
 // the initial text.
 QString InputBox(const QString& caption, const QString& prompt, const QString& initial);
 
+// While boxes are held, every box but the confirmation waits, in order,
+// until the held boxes are released: the boxes of the start-up wait until
+// the main window is on screen, so that none stands alone.
+void HoldBoxes(bool hold);
+void ReleaseBoxes();  // stops holding too
+
 // Test hooks. With a hook set no box is shown: the hook sees what would be
 // shown and answers it (message: true = OK/"&Oui"; input: nullopt = Annuler).
 struct Shown {
@@ -38,8 +44,8 @@ struct Shown {
   QString text;
 };
 using MessageHook = std::function<bool(const Shown&)>;
-using InputHook = std::function<std::optional<QString>(const QString& caption, const QString& prompt,
-                                                       const QString& initial)>;
+using InputHook = std::function<std::optional<QString>(
+    const QString& caption, const QString& prompt, const QString& initial)>;
 void SetMessageHook(MessageHook hook);  // empty function: real boxes again
 void SetInputHook(InputHook hook);
 

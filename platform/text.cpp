@@ -1,5 +1,8 @@
 #include "platform/text.h"
 
+#include <QList>
+#include <QStringList>
+
 #include "cards/ansi.h"
 
 namespace Text {
@@ -41,6 +44,81 @@ QChar FirstNonAnsi(const QString& text) {
 }
 
 bool IsAnsi(const QString& text) { return FirstNonAnsi(text).isNull(); }
+
+bool IsUnstorable(QChar c) {
+  return c == QChar(13) || c == QChar(26) || c.isSurrogate() || Ansi::FromUnicode(c.unicode()) < 0;
+}
+
+QChar FirstUnstorable(const QString& text) {
+  for (const QChar c : text) {
+    if (IsUnstorable(c)) {
+      return c;
+    }
+  }
+  return QChar();
+}
+
+namespace {
+
+QString Describe(char32_t c) {
+  const QString code =
+      QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QChar('0')).toUpper();
+  if (c == 13) {
+    return QStringLiteral("retour chariot (%1)").arg(code);
+  }
+  if (c == 26) {
+    return QStringLiteral("fin de texte (%1)").arg(code);
+  }
+  const QString glyph = QString::fromUcs4(&c, 1);
+  // Controls and lone surrogate halves have no glyph worth quoting.
+  if (!QChar::isPrint(c)) {
+    return code;
+  }
+  return QStringLiteral("« %1 » (%2)").arg(glyph, code);
+}
+
+}  // namespace
+
+QString UnstorableMessage(const QString& text, const QString& allowed) {
+  // A few names are enough to find them; a long paste may hold hundreds.
+  constexpr int kNamed = 3;
+  QList<char32_t> found;
+  bool more = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (!IsUnstorable(c) || allowed.contains(c)) {
+      continue;
+    }
+    char32_t code = c.unicode();
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+      code = QChar::surrogateToUcs4(c, text.at(++i));
+    }
+    if (found.contains(code)) {
+      continue;
+    }
+    if (found.size() == kNamed) {
+      more = true;
+      break;
+    }
+    found.append(code);
+  }
+  if (found.isEmpty()) {
+    return QString();
+  }
+  if (found.size() == 1) {
+    return QStringLiteral("Le caractère %1 ne peut pas être enregistré dans une fiche de film.")
+        .arg(Describe(found.front()));
+  }
+  QStringList names;
+  for (const char32_t code : found) {
+    names << Describe(code);
+  }
+  QString list = names.mid(0, names.size() - 1).join(QStringLiteral(", "));
+  list += more ? QStringLiteral(", ") + names.back() + QStringLiteral(" et d'autres")
+               : QStringLiteral(" et ") + names.back();
+  return QStringLiteral("Les caractères %1 ne peuvent pas être enregistrés dans une fiche de film.")
+      .arg(list);
+}
 
 QString FromPath(const std::string& path) {
   return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));

@@ -15,6 +15,17 @@ bool IsAnsi(const QString& text);
 // The first character of `text` that Windows-1252 cannot hold, or a null QChar.
 QChar FirstNonAnsi(const QString& text);
 
+// True for what a card line cannot hold: a character without a Windows-1252
+// byte (a surrogate half counts), a carriage return (it ends the line) or
+// byte 26 (it ends the card's text).
+bool IsUnstorable(QChar c);
+// The first such character of `text`; a null QChar when none.
+QChar FirstUnstorable(const QString& text);
+// Tells the user, in French, which characters of `text` a film card cannot
+// store (each named with its code); empty when there are none. Characters
+// in `allowed` are not counted.
+QString UnstorableMessage(const QString& text, const QString& allowed = QString());
+
 QString FromPath(const std::string& path);
 std::string ToPath(const QString& path);
 

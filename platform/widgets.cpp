@@ -3,8 +3,10 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
+#include <QToolTip>
 #include <QValidator>
 #include <algorithm>
+#include <limits>
 
 #include "cards/ansi.h"
 #include "platform/text.h"
@@ -60,27 +62,26 @@ QChar CaseChar(QChar c, CharCase mode) {
   return QChar(static_cast<char16_t>(Ansi::ToUnicode(converted)));
 }
 
-qsizetype NonAnsiCount(const QString& text) {
-  return std::count_if(text.begin(), text.end(), [](QChar c) {
-    return c.isSurrogate() || Ansi::FromUnicode(c.unicode()) < 0;
-  });
+qsizetype UnstorableCount(const QString& text) {
+  return std::count_if(text.begin(), text.end(), Text::IsUnstorable);
 }
 
 // Rewrites every change to the box as it enters, so that textChanged fires
 // once, with the converted text. Refuses a change that brings in a character
-// a card cannot hold (typed, pasted or dropped).
+// a card cannot hold (typed, pasted or dropped) and keeps the reason.
 class CaseValidator : public QValidator {
  public:
   explicit CaseValidator(CaseEdit* edit) : QValidator(edit), edit_(edit) {
     // The box already holds the changed text when it asks us: remember what
     // the last accepted text carried.
     connect(edit, &QLineEdit::textChanged, this,
-            [this](const QString& text) { accepted_ = NonAnsiCount(text); });
+            [this](const QString& text) { accepted_ = UnstorableCount(text); });
   }
 
   State validate(QString& input, int&) const override {
     // Only new characters are refused: a text written past SetText() stays editable.
-    if (NonAnsiCount(input) > accepted_) {
+    if (UnstorableCount(input) > accepted_) {
+      refusal_ = Text::UnstorableMessage(input);
       return Invalid;
     }
     const CharCase mode = edit_->GetCharCase();
@@ -92,9 +93,12 @@ class CaseValidator : public QValidator {
     return Acceptable;
   }
 
+  const QString& Refusal() const { return refusal_; }
+
  private:
   CaseEdit* edit_;
   qsizetype accepted_ = 0;
+  mutable QString refusal_;
 };
 
 QString Converted(const QString& text, CharCase mode) {
@@ -109,7 +113,17 @@ QString Converted(const QString& text, CharCase mode) {
 
 }  // namespace
 
-CaseEdit::CaseEdit(QWidget* parent) : QLineEdit(parent) { setValidator(new CaseValidator(this)); }
+CaseEdit::CaseEdit(QWidget* parent) : QLineEdit(parent) {
+  auto* validator = new CaseValidator(this);
+  setValidator(validator);
+  // A card line has no length limit; Qt's default would cut at 32767.
+  setMaxLength(std::numeric_limits<int>::max());
+  connect(this, &QLineEdit::inputRejected, this, [this, validator] {
+    if (!validator->Refusal().isEmpty()) {
+      ShowRefusal(this, cursorRect(), validator->Refusal());
+    }
+  });
+}
 
 void CaseEdit::SetCharCase(CharCase mode) {
   mode_ = mode;
@@ -144,6 +158,11 @@ void CaseEdit::Filter(const QString& text) {
   filtering_ = true;
   setText(converted);
   filtering_ = false;
+}
+
+void ShowRefusal(QWidget* box, const QRect& where, const QString& message) {
+  // A tooltip at the place of the refusal: no modal box for each keystroke.
+  QToolTip::showText(box->mapToGlobal(where.bottomLeft()), message, box);
 }
 
 QFont FormFont(int pixels, bool bold, bool italic) {

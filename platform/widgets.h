@@ -22,10 +22,15 @@ void SetFixedClientSize(QWidget* window, int width, int height, bool minimiseBox
 // Places a top-level window at the centre of the primary screen.
 void CentreOnScreen(QWidget* window);
 
+// Tells the user at `box` (near `where`, in the box's coordinates) why what
+// was typed or pasted there was refused.
+void ShowRefusal(QWidget* box, const QRect& where, const QString& message);
+
 enum class CharCase { Normal, Upper, Lower };
 
 // A single-line edit box with a letter-case mode (the code page's case rule)
-// that refuses characters a Windows-1252 card cannot hold.
+// that refuses characters a card line cannot hold, saying which, and has no
+// length limit.
 class CaseEdit : public QLineEdit {
   Q_OBJECT
  public:

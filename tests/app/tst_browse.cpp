@@ -132,6 +132,7 @@ class BrowseTest : public QObject {
   void startUpLoadsTheStoredFolder();
   void listOrderAndCount();
   void entriesEqualButForCaseLeadToTheirOwnCard();
+  void selectionStaysWhereTheUserPutIt();
   void folderWithoutCards_data();
   void folderWithoutCards();
   void refreshSeesNewCardsAndFillsTheFindBox();
@@ -261,13 +262,13 @@ void BrowseTest::listOrderAndCount() {
   QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Sans titre"));
   QCOMPARE(Frm_Olun->StatusPanel(1), QString("08.film"));
 
-  // Both "Alien" entries lead to the card listed first; the find box then
-  // moves the selection to the first entry that matches the title.
+  // Both "Alien" entries lead to the card listed first; the selection stays
+  // on the entry clicked.
   ClickEntry(4);
   QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Deuxième"));
   QCOMPARE(Frm_Olun->StatusPanel(1), QString("03.film"));
-  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 1);
-  QCOMPARE(Frm_Olun->Lst_Film->toolTip(), QString("alien"));
+  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 4);
+  QCOMPARE(Frm_Olun->Lst_Film->toolTip(), QString("Alien"));
 
   // A card added keeps the order; equal titles go after their equals.
   QCOMPARE(Frm_Olun->Lst_Film->Add(Text::ToAnsi("aLiEn")), 5);
@@ -297,10 +298,59 @@ void BrowseTest::entriesEqualButForCaseLeadToTheirOwnCard() {
   Frm_Olun->Lst_Film->SetItemIndex(1);
   ClickEntry(1);
   QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Grand"));
-  // The box changed from "X" to "ALIEN": the selection moves to the first match.
-  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 0);
-  QCOMPARE(Frm_Olun->Lst_Film->toolTip(), QString("alien"));
+  // The box changed from "X" to "ALIEN", which the entry shown matches: it
+  // stays selected.
+  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 1);
+  QCOMPARE(Frm_Olun->Lst_Film->toolTip(), QString("ALIEN"));
 }
+
+void BrowseTest::selectionStaysWhereTheUserPutIt() {
+  const QString folder = Catalogue({{"a.film", "Alien", "Petit"},
+                                    {"b.film", "ALIEN", "Grand"},
+                                    {"c.film", "Alien", "Double"},
+                                    {"d.film", "Brazil", "Gilliam"}});
+  Open(folder);
+  QCOMPARE(ListedTitles(), QStringList({"Alien", "ALIEN", "Alien", "Brazil"}));
+
+  // Down goes through every entry, equal titles included; each shows the
+  // card found first for its title.
+  Frm_Olun->Lst_Film->setFocus();
+  const struct {
+    int index;
+    const char* director;
+  } steps[] = {{1, "Grand"}, {2, "Petit"}, {3, "Gilliam"}};
+  for (const auto& step : steps) {
+    QTest::keyClick(Frm_Olun->Lst_Film, Qt::Key_Down);
+    QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), step.index);
+    QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString(step.director));
+    QCOMPARE(Frm_Olun->Lst_Film->toolTip(), ListedTitles()[step.index]);
+  }
+  QTest::keyClick(Frm_Olun->Lst_Film, Qt::Key_Up);
+  QTest::keyClick(Frm_Olun->Lst_Film, Qt::Key_Up);
+  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 1);
+  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Grand"));
+
+  // A click on "ALIEN" below "Alien": the delete acts on the card shown.
+  ClickEntry(0);
+  ClickEntry(1);
+  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 1);
+  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Grand"));
+  shown_.clear();
+  Frm_Olun->Btn_Delete->click();
+  QCOMPARE(shown_.size(), std::size_t{1});
+  QCOMPARE(shown_[0].text, QString("Supprimer le film \"ALIEN\" ?"));
+  QVERIFY(!QFile::exists(folder + "b.film"));
+  QVERIFY(QFile::exists(folder + "a.film") && QFile::exists(folder + "c.film"));
+  QCOMPARE(ListedTitles(), QStringList({"Alien", "Alien", "Brazil"}));
+
+  // Typing still selects the first entry that begins with the text.
+  ClickEntry(1);
+  Frm_Olun->Edt_Find->setFocus();
+  Frm_Olun->Edt_Find->selectAll();
+  QTest::keyClicks(Frm_Olun->Edt_Find, "AL");
+  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 0);
+}
+
 
 void BrowseTest::folderWithoutCards_data() {
   QTest::addColumn<bool>("exists");

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -78,6 +79,8 @@ class StartupTest : public QObject {
   void nonStringValueStopsTheStartUp_data();
   void nonStringValueStopsTheStartUp();
   void unwritableStoreAtStartUp();
+  void brokenFirstPosterAfterTheWindow();
+  void groupBoxCaptionsSitOnTheFrameLine();
 
   void closingWritesTheSettings_data();
   void closingWritesTheSettings();
@@ -102,6 +105,7 @@ class StartupTest : public QObject {
   QString configHome_;
   std::vector<Msg::Shown> shown_;
   QString startDir_;
+  bool boxBeforeWindow_ = false;
 };
 
 void StartupTest::init() {
@@ -114,8 +118,12 @@ void StartupTest::init() {
   Op_Film::AddPosterPath.clear();
   Op_Film::FilmCount = 0;
   shown_.clear();
+  boxBeforeWindow_ = false;
   Msg::SetMessageHook([this](const Msg::Shown& box) {
     shown_.push_back(box);
+    if (Frm_Olun == nullptr || !Frm_Olun->isVisible()) {
+      boxBeforeWindow_ = true;
+    }
     return true;
   });
   startDir_ = QDir::currentPath();
@@ -129,8 +137,15 @@ void StartupTest::cleanup() {
 }
 
 void StartupTest::Start() {
+  // As the program starts: the windows are made, the main one is shown,
+  // then the events run.
   CreateForms();
   QVERIFY(Frm_Olun != nullptr);
+  QVERIFY2(shown_.empty(), "a box before the window");
+  Frm_Olun->show();
+  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
+  QCoreApplication::processEvents();
+  QVERIFY(!boxBeforeWindow_);
 }
 
 std::vector<Msg::Shown> StartupTest::Boxes(Msg::Kind kind) const {
@@ -300,6 +315,77 @@ void StartupTest::unwritableStoreAtStartUp() {
   QCOMPARE(Frm_Olun->Lst_Film->Count(), 0);
 }
 
+// The first card's poster does not decode: the list, its count and the
+// status bar are there, the window shows, and then the error box.
+void StartupTest::brokenFirstPosterAfterTheWindow() {
+  const QString films = temp_->filePath("films") + "/";
+  QVERIFY(QDir().mkpath(films));
+  WriteCard(films + "a.film", "Alien");
+  WriteCard(films + "b.film", "Brazil");
+  QFile poster(films + "a.jpg");
+  QVERIFY(poster.open(QIODevice::WriteOnly));
+  poster.write("Ceci n'est pas une affiche.");
+  poster.close();
+  QVERIFY(QDir().mkpath(configHome_ + "/Brisavel"));
+  Store().setValue("FilmPath", films);
+
+  Start();
+  const auto errors = Boxes(Msg::Kind::TopLevel);
+  QCOMPARE(shown_.size(), size_t(1));
+  QCOMPARE(errors.size(), size_t(1));
+  QCOMPARE(errors[0].text, QString("Erreur JPEG #53."));
+  QCOMPARE(Frm_Olun->Lst_Film->Count(), 2);
+  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 0);
+  QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films (2)"));
+  QCOMPARE(Frm_Olun->StatusPanel(0), films);
+}
+
+// The positions of the forms assume the caption on the frame line: the line
+// runs through the caption, above every control of the box.
+void StartupTest::groupBoxCaptionsSitOnTheFrameLine() {
+  Start();
+  int checked = 0;
+  for (QWidget* window : std::initializer_list<QWidget*>{Frm_Olun, Frm_OpenDir, Frm_About, Frm_Add,
+                                                         Frm_Img, Frm_Edit}) {
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    for (QGroupBox* box : window->findChildren<QGroupBox*>()) {
+      if (box->title().isEmpty() || !box->isVisible()) {
+        continue;
+      }
+      const QString name = window->objectName() + "." + box->objectName();
+      // A column right of the caption and of every control: there the first
+      // mark below the box's top edge is the frame's top line.
+      const int column = box->width() - 4;
+      int firstControl = box->height();
+      for (QWidget* child : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        // Controls moved out of the box (the label "Pas d'affiche") do not count.
+        if (child->isVisible() && box->rect().intersects(child->geometry())) {
+          firstControl = std::min(firstControl, child->y());
+          QVERIFY2(child->geometry().right() < column, qPrintable(name));
+        }
+      }
+      const QImage image = box->grab().toImage();
+      const QRgb background = image.pixel(column, 0);
+      int line = 0;
+      while (line < image.height() && image.pixel(column, line) == background) {
+        ++line;
+      }
+      const int caption = box->fontMetrics().height();
+      QVERIFY2(line > 0 && line < caption,
+               qPrintable(QString("%1: line at %2, caption %3").arg(name).arg(line).arg(caption)));
+      QVERIFY2(line + 2 <= firstControl,
+               qPrintable(
+                   QString("%1: line at %2, control at %3").arg(name).arg(line).arg(firstControl)));
+      ++checked;
+    }
+    if (window != Frm_Olun) {
+      window->hide();
+    }
+  }
+  QVERIFY(checked >= 6);
+}
+
 void StartupTest::closingWritesTheSettings_data() {
   QTest::addColumn<QString>("how");
   QTest::newRow("&Quitter clicked") << "click";
@@ -379,7 +465,8 @@ void StartupTest::placeholderCommandsOnlyInform() {
 }
 
 void StartupTest::sixWindowsAreCreated() {
-  Start();
+  // Made, none shown yet.
+  CreateForms();
   const struct {
     QWidget* window;
     const char* name;

@@ -75,6 +75,11 @@ void CopyTest::initTestCase() {
   WriteCard(films_ + "laurel.film", {"Laurel et Hardy au Far West", "Laurel & Hardy", "1937", "USA",
                                      "Comédie", "65", "Stan Laurel", "Un âne."});
   WriteCard(films_ + "zero.film", {"Zéro", "", "", "", "", "", "A;B;", ""});
+  // Catalogues copied from Windows: posters spelt otherwise than their cards.
+  WriteCard(films_ + "ZULU.FILM", {"Zulu", "", "", "", "", "", "", ""});
+  QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(films_ + "ZULU.JPG", "JPG"));
+  WriteCard(films_ + "zulu_dawn.film", {"Zulu Dawn", "", "", "", "", "", "", ""});
+  QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(films_ + "Zulu_Dawn.Jpg", "JPG"));
   StoreValue("FilmPath", films_);
   Msg::SetMessageHook([this](const Msg::Shown& box) {
     shown_.push_back(box);
@@ -148,6 +153,7 @@ void CopyTest::copies_data() {
   QTest::addColumn<QString>("expected");  // kUnchanged: the clipboard keeps what it had
 
   const QString alien = "Alien", laurel = "Laurel et Hardy au Far West", zero = "Zéro";
+  const QString zulus = "\r\nZulu\r\nZulu Dawn";
   QTest::newRow("title") << alien << -1 << "PopMnu_Copier_Titre" << alien;
   QTest::newRow("director with &") << laurel << -1 << "PopMnu_Copier_Realisateur"
                                    << "Laurel & Hardy";
@@ -174,12 +180,18 @@ void CopyTest::copies_data() {
   QTest::newRow("selected film") << laurel << -1 << "PopMnu_Film" << laurel;
   QTest::newRow("no film selected") << "" << -1 << "PopMnu_Film" << kUnchanged;
   QTest::newRow("all films in list order")
-      << zero << -1 << "PopMnu_Films" << alien + "\r\n" + laurel + "\r\n" + zero;
+      << zero << -1 << "PopMnu_Films" << alien + "\r\n" + laurel + "\r\n" + zero + zulus;
   QTest::newRow("all films without a selection")
-      << "" << -1 << "PopMnu_Films" << alien + "\r\n" + laurel + "\r\n" + zero;
+      << "" << -1 << "PopMnu_Films" << alien + "\r\n" + laurel + "\r\n" + zero + zulus;
 
   QTest::newRow("poster file name, not its path") << alien << -1 << "PopMnu_CopyFilename"
                                                   << "alien.jpg";
+  // The name as the folder spells it, as the display finds the poster.
+  QTest::newRow("poster spelt in capitals like its card") << "Zulu" << -1 << "PopMnu_CopyFilename"
+                                                          << "ZULU.JPG";
+  QTest::newRow("poster spelt otherwise than its card")
+      << "Zulu Dawn" << -1 << "PopMnu_CopyFilename"
+      << "Zulu_Dawn.Jpg";
   QTest::newRow("card without poster") << laurel << -1 << "PopMnu_CopyFilename" << kUnchanged;
   QTest::newRow("poster with no film selected") << "" << -1 << "PopMnu_CopyFilename" << kUnchanged;
 }

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -17,7 +18,9 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <csignal>
 #include <memory>
 
@@ -182,6 +185,12 @@ class CardDialogsTest : public QObject {
   void editCancelAndEsc();
   void editFailures_data();
   void editFailures();
+  void untouchedBoxesKeepTheCardBytes_data();
+  void untouchedBoxesKeepTheCardBytes();
+  void changedBoxesKeepWhatWasLeft();
+  void refusalIsTold_data();
+  void refusalIsTold();
+  void actorInputBoxTellsTheRefusal();
 };
 
 void CardDialogsTest::layout_data() {
@@ -1221,6 +1230,215 @@ void CardDialogsTest::editFailures() {
     QCOMPARE(fx_->FilmDirEntries(), QStringList{"brazil.film"});
     QCOMPARE(ReadFile(fx_->FilmFile("brazil.film")), card);
   }
+}
+
+namespace {
+
+// Every byte a card line can hold (all but CR and 26), in one line.
+QByteArray EveryStorableByte() {
+  QByteArray bytes;
+  for (int b = 0; b < 256; ++b) {
+    if (b != 13 && b != 26) {
+      bytes += char(b);
+    }
+  }
+  return bytes;
+}
+
+QByteArray RawCard(const QList<QByteArray>& lines) {
+  QByteArray bytes;
+  for (const QByteArray& line : lines) {
+    bytes += line + "\r\n";
+  }
+  return bytes;
+}
+
+}  // namespace
+
+void CardDialogsTest::untouchedBoxesKeepTheCardBytes_data() {
+  QTest::addColumn<QString>("dialog");
+  QTest::addColumn<QByteArray>("card");
+
+  const QByteArray every = EveryStorableByte();
+  const QByteArray longLine = QByteArray("Long ").repeated(8000);  // 40,000 characters
+  const QList<QPair<const char*, QByteArray>> cards{
+      {"lone LF in the summary", RawCard({"Alien", "", "", "", "", "", "", "Avant\n\xc0pr\xe8s"})},
+      {"lone LF in every field",
+       RawCard({"A\nB", "R\n", "\n1979", "F\nR", "S\nF", "1\n2", "Un\nDeux;Trois", "\n\n"})},
+      {"every storable byte in every line",
+       RawCard({every, every, every, every, every, every, every, every})},
+      {"40,000-character lines",
+       RawCard({longLine, longLine, longLine, longLine, longLine, longLine, longLine, longLine})},
+      {"last actor over 256 characters",
+       RawCard({"T", "", "", "", "", "", "Un;Deux;" + QByteArray(300, 'x'), ""})},
+      {"empty names and doubled separators", RawCard({"T", "", "", "", "", "", ";A;;B;", ""})},
+  };
+  for (const auto& [name, card] : cards) {
+    QTest::addRow("edit, %s", name) << "Frm_Edit" << card;
+    QTest::addRow("import, %s", name) << "Frm_Add" << card;
+  }
+}
+
+// Saving a card without touching a box writes back exactly what was read.
+void CardDialogsTest::untouchedBoxesKeepTheCardBytes() {
+  QFETCH(QString, dialog);
+  QFETCH(QByteArray, card);
+  if (dialog == "Frm_Edit") {
+    WriteFile(fx_->FilmFile("c.film"), card);
+    OpenEdit("c.film");
+    Frm_Edit->Btn_OkEdit->click();
+    QCOMPARE(Frm_Edit->result(), int(QDialog::Accepted));
+  } else {
+    WriteFile(fx_->OutsideFile("c.film"), card);
+    OpenAdd();
+    Frm_Add->RBtn_Import->click();
+    Frm_Add->Edt_ImportFilmPath->setText(fx_->OutsideFile("c.film"));
+    Frm_Add->Btn_OkImport->click();  // no poster: said, and the card is made
+    QCOMPARE(Frm_Add->result(), int(QDialog::Accepted));
+  }
+  QCOMPARE(fx_->Texts(Msg::Kind::TopLevel), QStringList());
+  const QByteArray written = ReadFile(fx_->FilmFile("c.film"));
+  QCOMPARE(written.size(), card.size());
+  QVERIFY(written == card);
+}
+
+// A box the user changes goes back as it now stands; the others, and what
+// the user did not touch inside a changed summary or actor list, stay.
+void CardDialogsTest::changedBoxesKeepWhatWasLeft() {
+  const QByteArray longName(300, 'x');
+  WriteFile(fx_->FilmFile("c.film"), RawCard({"Alien", "Ridley\nScott", "1979", "", "", "",
+                                              "Un;" + longName, "Avant\nApr\xe8s"}));
+  OpenEdit("c.film");
+  QCOMPARE(Frm_Edit->Memo_Resume->toPlainText(), QString("Avant\nAprès"));
+  QCOMPARE(ListItems(Frm_Edit->Lst_Acteurs), (QStringList{"Un", QString(longName.left(256))}));
+
+  QVERIFY(Activate(Frm_Edit));
+  Frm_Edit->Memo_Resume->setFocus();
+  Frm_Edit->Memo_Resume->moveCursor(QTextCursor::End);
+  Type(Frm_Edit->Memo_Resume, " Fin.");
+  // A line break pasted into the summary is joined, as typed lines are.
+  QGuiApplication::clipboard()->setText(" Un\r\ndeux");
+  Frm_Edit->Memo_Resume->paste();
+  Frm_Edit->Edt_Annee->selectAll();
+  Type(Frm_Edit->Edt_Annee, "1980");
+  fx_->inputs = {QString("Zoé")};
+  Frm_Edit->SBtn_Add->click();
+  Frm_Edit->Btn_OkEdit->click();
+
+  QCOMPARE(ReadFile(fx_->FilmFile("c.film")),
+           RawCard({"Alien", "Ridley\nScott", "1980", "", "", "", "Un;" + longName + ";Zo\xe9",
+                    "Avant\nApr\xe8s Fin. Undeux"}));
+
+  // A name modified in the list is written as it now stands.
+  OpenEdit("c.film");
+  Frm_Edit->Lst_Acteurs->setCurrentRow(1);
+  fx_->inputs = {QString("Sigourney Weaver")};
+  Frm_Edit->SBtn_Edit->click();
+  Frm_Edit->Btn_OkEdit->click();
+  QCOMPARE(ReadFile(fx_->FilmFile("c.film")),
+           RawCard({"Alien", "Ridley\nScott", "1980", "", "", "", "Un;Sigourney Weaver;Zo\xe9",
+                    "Avant\nApr\xe8s Fin. Undeux"}));
+}
+
+void CardDialogsTest::refusalIsTold_data() {
+  QTest::addColumn<QString>("dialog");
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<bool>("paste");
+  QTest::addColumn<QString>("entered");
+  QTest::addColumn<QString>("named");  // what the tip must name
+  for (const char* dialog : {"Frm_Add", "Frm_Edit"}) {
+    for (const char* box : {"Edt_Titre", "Edt_Realisateur", "Edt_Annee", "Edt_Nationalite",
+                            "Edt_Duree", "Edt_Type", "Memo_Resume"}) {
+      QTest::addRow("%s %s, typed", dialog, box)
+          << dialog << box << false << QString::fromUtf8("\u2603") << "« ☃ » (U+2603)";
+      QTest::addRow("%s %s, pasted", dialog, box)
+          << dialog << box << true << QString::fromUtf8("a\u2192b\U0001F600") << "« → » (U+2192)";
+    }
+  }
+  QTest::newRow("pasted byte 26") << "Frm_Edit"
+                                  << "Edt_Titre" << true << QString("a\x1a") << "(U+001A)";
+  QTest::newRow("pasted CR in a line box")
+      << "Frm_Add"
+      << "Edt_Type" << true << QString("a\rb") << "retour chariot (U+000D)";
+  QTest::newRow("pasted: every character named")
+      << "Frm_Add"
+      << "Memo_Resume" << true << QString::fromUtf8("\u2603 \u2192 \U0001F600")
+      << "Les caractères « ☃ » (U+2603), « → » (U+2192) et « 😀 » (U+1F600) ne peuvent pas";
+}
+
+// What a card cannot hold is refused as it comes in, and the tip at the box
+// says which character and why.
+void CardDialogsTest::refusalIsTold() {
+  QFETCH(QString, dialog);
+  QFETCH(QString, box);
+  QFETCH(bool, paste);
+  QFETCH(QString, entered);
+  QFETCH(QString, named);
+  if (dialog == "Frm_Add") {
+    OpenAdd();
+  } else {
+    WriteFile(fx_->FilmFile("x.film"), CardBytes({"X"}));
+    OpenEdit("x.film");
+  }
+  QDialog* form = DialogNamed(dialog);
+  QVERIFY(Activate(form));
+  QWidget* target = form->findChild<QWidget*>(box);
+  QVERIFY(target != nullptr);
+  target->setFocus();
+  QToolTip::hideText();
+  auto* line = qobject_cast<QLineEdit*>(target);
+  auto* memo = qobject_cast<QPlainTextEdit*>(target);
+  const auto text = [&] { return line ? line->text() : memo->toPlainText(); };
+  const QString before = text();
+  if (paste) {
+    QGuiApplication::clipboard()->setText(entered);
+    if (line) {
+      line->paste();
+    } else {
+      memo->paste();
+    }
+  } else {
+    Type(target, entered);
+  }
+  QCOMPARE(text(), before);
+  QVERIFY2(QToolTip::isVisible(), "no tip");
+  QVERIFY2(QToolTip::text().contains(named), qPrintable(QToolTip::text()));
+  QVERIFY2(QToolTip::text().contains("fiche de film"), qPrintable(QToolTip::text()));
+  // No box for it.
+  QCOMPARE(fx_->shown.size(), std::size_t(0));
+  QToolTip::hideText();
+}
+
+// The input box of "Ajouter" refuses and tells as the boxes do.
+void CardDialogsTest::actorInputBoxTellsTheRefusal() {
+  OpenAdd();
+  QVERIFY(Activate(Frm_Add));
+  Msg::SetInputHook({});
+  QString tip;
+  QString typed;
+  bool seen = false;
+  QTimer poll;
+  poll.setInterval(10);
+  connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (box == nullptr || box->objectName() != "InputBox" || seen) {
+      return;
+    }
+    seen = true;
+    auto* edit = box->findChild<QLineEdit*>("Edt_Input");
+    Type(edit, QString::fromUtf8("Bj\u00F6rk \u2603"));
+    tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+    typed = edit->text();
+    QToolTip::hideText();
+    box->accept();
+  });
+  poll.start();
+  Frm_Add->SBtn_Add->click();
+  poll.stop();
+  QVERIFY(seen);
+  QCOMPARE(typed, QString::fromUtf8("Bj\u00F6rk "));
+  QVERIFY2(tip.contains("« ☃ » (U+2603)") && tip.contains("fiche de film"), qPrintable(tip));
+  QCOMPARE(ListItems(Frm_Add->Lst_Acteurs), QStringList{QString::fromUtf8("Bj\u00F6rk ")});
 }
 
 QTEST_MAIN(CardDialogsTest)

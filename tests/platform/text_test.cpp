@@ -62,6 +62,35 @@ class TextTest : public QObject {
     QVERIFY(Text::IsAnsi(QString()));
   }
 
+  void unstorable_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("allowed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("storable") << u"Œuvre «complète» – 5 €\n\t"_s << QString() << QString();
+    QTest::newRow("one, named with its code")
+        << u"a→b→c"_s << QString()
+        << u"Le caractère « → » (U+2192) ne peut pas être enregistré dans une fiche de film."_s;
+    QTest::newRow("line end and end of text")
+        << u"a\rb\x1a"_s << QString()
+        << u"Les caractères retour chariot (U+000D) et fin de texte (U+001A) ne peuvent pas être "
+           u"enregistrés dans une fiche de film."_s;
+    QTest::newRow("line end allowed") << u"a\r\nb"_s << u"\r"_s << QString();
+    QTest::newRow("outside the basic plane, a C1 control")
+        << u"😀\u0080"_s << QString()
+        << u"Les caractères « 😀 » (U+1F600) et U+0080 ne peuvent pas être enregistrés dans une "
+           u"fiche de film."_s;
+    QTest::newRow("many") << u"☃→☂☁"_s << QString()
+                          << u"Les caractères « ☃ » (U+2603), « → » (U+2192), « ☂ » (U+2602) et "
+                             u"d'autres ne peuvent pas être enregistrés dans une fiche de film."_s;
+  }
+  void unstorable() {
+    QFETCH(QString, text);
+    QFETCH(QString, allowed);
+    QFETCH(QString, message);
+    QCOMPARE(Text::UnstorableMessage(text, allowed), message);
+    QCOMPARE(Text::FirstUnstorable(text).isNull(), message.isEmpty() && allowed.isEmpty());
+  }
+
   void pathsAreUtf8() {
     const std::string path = "/home/moi/Films d'\xc3\xa9t\xc3\xa9 \xe2\x86\x92/";
     const QString text = Text::FromPath(path);

@@ -65,25 +65,7 @@ std::string JoinActors(const std::vector<std::string>& names) {
   return line;
 }
 
-Lines ReadCard(const std::string& card) {
-  CardIo::Fd in(CardIo::OpenForReading(card));
-  std::string bytes;
-  char buffer[8192];
-  for (;;) {
-    const ssize_t got = read(in.get(), buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      CardIo::Fail(errno);
-    }
-    if (got == 0) {
-      break;
-    }
-    bytes.append(buffer, static_cast<size_t>(got));
-  }
-  return ParseLines(bytes);
-}
+Lines ReadCard(const std::string& card) { return ParseLines(Op_Film::ReadWholeFile(card)); }
 
 namespace {
 

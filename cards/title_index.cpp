@@ -1,6 +1,7 @@
 #include "cards/title_index.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,9 +19,21 @@ namespace {
 // it). Usually one 4 KiB read; longer first lines read on.
 bool ReadTitle(const std::string& path, std::string& title, int& err) {
   title.clear();
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking: a FIFO that appeared since the listing must not hang the load.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
+    err = errno == ENXIO ? EACCES : errno;  // a socket
+    return false;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
     err = errno;
+    close(fd);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    err = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+    close(fd);
     return false;
   }
   char buffer[4096];

@@ -115,7 +115,8 @@ void TFrm_Olun::ShowFilmCard() {
   }
 
   Lst_Acteurs->clear();
-  const Card::Lines lines = Card::ReadCard(card);
+  // Only what is shown is kept: a line of megabytes is read past, not copied.
+  const Card::Lines lines = Card::ReadCard(card, static_cast<std::size_t>(Text::kShownChars));
   for (const std::string& name : Card::SplitActors(lines[6])) {
     Lst_Acteurs->addItem(Text::FromAnsiShown(name));
   }

@@ -15,25 +15,35 @@ namespace Titles {
 
 namespace {
 
-// Line 1 of the card at exactly `path` (no case fallback: the listing spelt
-// it). Usually one 4 KiB read; longer first lines read on.
-bool ReadTitle(const std::string& path, std::string& title, int& err) {
-  title.clear();
+// Opens the card at exactly `path` (no case fallback: the listing spelt
+// it); -1 with `err` set when it cannot be read as a card.
+int OpenCard(const std::string& path, struct stat& st, int& err) {
   // Non-blocking: a FIFO that appeared since the listing must not hang the load.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     err = errno == ENXIO ? EACCES : errno;  // a socket
-    return false;
+    return -1;
   }
-  struct stat st {};
   if (fstat(fd, &st) != 0) {
     err = errno;
     close(fd);
-    return false;
+    return -1;
   }
   if (!S_ISREG(st.st_mode)) {
     err = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
     close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Line 1 of the card at exactly `path`. Usually one 4 KiB read; longer
+// first lines read on.
+bool ReadTitle(const std::string& path, std::string& title, int& err) {
+  title.clear();
+  struct stat st {};
+  const int fd = OpenCard(path, st, err);
+  if (fd < 0) {
     return false;
   }
   char buffer[4096];
@@ -54,6 +64,10 @@ bool ReadTitle(const std::string& path, std::string& title, int& err) {
     while (end < static_cast<size_t>(got) && buffer[end] != '\r' && buffer[end] != 26) {
       ++end;
     }
+    if (end == static_cast<size_t>(got) && title.empty()) {
+      // A long title: one allocation instead of a copy at every doubling.
+      title.reserve(static_cast<size_t>(st.st_size));
+    }
     title.append(buffer, end);
     if (end < static_cast<size_t>(got)) {
       break;
@@ -63,17 +77,55 @@ bool ReadTitle(const std::string& path, std::string& title, int& err) {
   return true;
 }
 
+// Whether line 1 of the card at exactly `path` is `title`, compared as it is
+// read: a title of megabytes is neither copied nor read past a difference.
+bool TitleIs(const std::string& path, const std::string& title, bool& same, int& err) {
+  struct stat st {};
+  const int fd = OpenCard(path, st, err);
+  if (fd < 0) {
+    return false;
+  }
+  char buffer[65536];
+  size_t matched = 0;
+  same = false;
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      err = errno;
+      close(fd);
+      return false;
+    }
+    size_t end = 0;
+    while (end < static_cast<size_t>(got) && buffer[end] != '\r' && buffer[end] != 26) {
+      ++end;
+    }
+    if (end > title.size() - matched || std::memcmp(buffer, title.data() + matched, end) != 0) {
+      break;  // longer, or different
+    }
+    matched += end;
+    if (got == 0 || end < static_cast<size_t>(got)) {
+      same = matched == title.size();
+      break;
+    }
+  }
+  close(fd);
+  return true;
+}
+
 std::string Scan(const std::string& filmPath, const std::string& title) {
   std::string path = filmPath;
-  std::string line;
   for (const auto& name : FilmDir::ListCards(filmPath)) {
     path.resize(filmPath.size());
     path += name;
     int err = 0;
-    if (!ReadTitle(path, line, err)) {
+    bool same = false;
+    if (!TitleIs(path, title, same, err)) {
       CardIo::Fail(err);
     }
-    if (line == title) {
+    if (same) {
       return name;
     }
   }
@@ -117,9 +169,9 @@ void TitleIndex::Remove(const std::string& title) { first_.erase(title); }
 std::string TitleIndex::FindFilmByTitle(const std::string& filmPath,
                                         const std::string& title) const {
   if (const auto it = first_.find(title); it != first_.end()) {
-    std::string line;
     int err = 0;
-    if (ReadTitle(filmPath + it->second, line, err) && line == title) {
+    bool same = false;
+    if (TitleIs(filmPath + it->second, title, same, err) && same) {
       return it->second;
     }
     // Gone, unreadable or retitled: the scan gives the answer (or the error).

@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +57,13 @@ void CheckLines(std::string_view bytes) {
     Check(line == expected, "streaming read disagrees with the whole-file parse");
   }
   Check(Card::ReadCard(file.path()) == whole, "ReadCard disagrees with ParseLines");
+  // What the window shows: each line cut, never another line's bytes.
+  const size_t cut = bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]) % 40;
+  Card::Lines shown = whole;
+  for (auto& line : shown) {
+    line.resize(std::min(line.size(), cut));
+  }
+  Check(Card::ReadCard(file.path(), cut) == shown, "a cut read disagrees with ParseLines");
 
   // Written back as a writer writes it, the card reads the same.
   std::string text;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "cards/file_io.h"
 #include "cards/film_dir.h"
@@ -14,6 +15,10 @@
 namespace Titles {
 
 namespace {
+
+// Longer titles are left to the scan, which compares as it reads: the
+// index keeps no second copy of a title of megabytes.
+constexpr size_t kLongestIndexed = 4096;
 
 // Opens the card at exactly `path` (no case fallback: the listing spelt
 // it); -1 with `err` set when it cannot be read as a card.
@@ -46,9 +51,12 @@ bool ReadTitle(const std::string& path, std::string& title, int& err) {
   if (fd < 0) {
     return false;
   }
-  char buffer[4096];
+  char small[4096];
+  std::vector<char> large;
+  char* buffer = small;
+  size_t size = sizeof small;
   for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
+    const ssize_t got = read(fd, buffer, size);
     if (got < 0) {
       if (errno == EINTR) {
         continue;
@@ -65,10 +73,16 @@ bool ReadTitle(const std::string& path, std::string& title, int& err) {
       ++end;
     }
     if (end == static_cast<size_t>(got) && title.empty()) {
-      // A long title: one allocation instead of a copy at every doubling.
+      // A long title: one allocation instead of a copy at every doubling,
+      // and large reads.
       title.reserve(static_cast<size_t>(st.st_size));
+      large.resize(1 << 20);
     }
     title.append(buffer, end);
+    if (!large.empty()) {
+      buffer = large.data();
+      size = large.size();
+    }
     if (end < static_cast<size_t>(got)) {
       break;
     }
@@ -149,7 +163,9 @@ void TitleIndex::Load(const std::string& filmPath, std::vector<Entry>& out) {
       CardIo::Fail(err);
     }
     // Listing order: the first card of a title wins.
-    first_.try_emplace(entry.title, name);
+    if (entry.title.size() <= kLongestIndexed) {
+      first_.try_emplace(entry.title, name);
+    }
     entry.file = std::move(name);
     out.push_back(std::move(entry));
   }
@@ -158,6 +174,9 @@ void TitleIndex::Load(const std::string& filmPath, std::vector<Entry>& out) {
 void TitleIndex::Clear() { first_.clear(); }
 
 void TitleIndex::Add(const std::string& title, const std::string& file) {
+  if (title.size() > kLongestIndexed) {
+    return;
+  }
   auto [it, added] = first_.try_emplace(title, file);
   if (!added && FilmDir::ListingLess(file, it->second)) {
     it->second = file;

@@ -181,7 +181,7 @@ TEST_F(TitleIndexTest, LongTitlesAreFoundWholeAndExactly) {
   EXPECT_EQ(Find(longTitle.substr(0, longTitle.size() - 1) + "x"), "e.film");
   EXPECT_EQ(Find("Court"), "f.film");
 
-  // A card added later in listing order does not take the title over.
+  // A card added earlier in listing order is the one found from then on.
   Card("a.film", longTitle);
   index.Add(longTitle, "a.film");
   EXPECT_EQ(Find(longTitle), "a.film");

@@ -31,7 +31,9 @@ using Clock = std::chrono::steady_clock;
 
 void WriteCard(const std::string& path, const std::string& title, const std::string& summary) {
   std::ofstream out(path, std::ios::binary);
-  out << title << "\r\nR\xE9" "alisateur\r\n1999\r\nFrance\r\nDrame\r\n90 min\r\nA;B;C\r\n"
+  out << title
+      << "\r\nR\xE9"
+         "alisateur\r\n1999\r\nFrance\r\nDrame\r\n90 min\r\nA;B;C\r\n"
       << summary << "\r\n";
 }
 

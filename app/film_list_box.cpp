@@ -11,6 +11,7 @@
 #include <numeric>
 
 #include "cards/ansi.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -30,12 +31,14 @@ QCollator MakeCollator() {
 }
 
 // Windows-1252 to QString in one pass: a load converts every title once for
-// its sort key, so this stays a plain table walk.
+// its sort key, so this stays a plain table walk. Only what a list shows is
+// converted: a title of megabytes is drawn and sorted by its beginning.
 QString FromAnsi(const std::string& ansi) {
-  QString text(static_cast<qsizetype>(ansi.size()), Qt::Uninitialized);
+  const std::size_t n = std::min(ansi.size(), static_cast<std::size_t>(Text::kShownChars));
+  QString text(static_cast<qsizetype>(n), Qt::Uninitialized);
   QChar* out = text.data();
-  for (unsigned char byte : ansi) {
-    *out++ = QChar(static_cast<char16_t>(Ansi::ToUnicode(byte)));
+  for (std::size_t i = 0; i < n; ++i) {
+    *out++ = QChar(static_cast<char16_t>(Ansi::ToUnicode(static_cast<unsigned char>(ansi[i]))));
   }
   return text;
 }
@@ -116,10 +119,10 @@ class FilmListModel : public QAbstractListModel {
   int Add(const std::string& title) {
     const QString text = FromAnsi(title);
     // After every entry that sorts equal, as the load places it.
-    const auto place = std::upper_bound(
-        titles_.begin(), titles_.end(), text, [this](const QString& value, const std::string& entry) {
-          return collator_.compare(value, FromAnsi(entry)) < 0;
-        });
+    const auto place = std::upper_bound(titles_.begin(), titles_.end(), text,
+                                        [this](const QString& value, const std::string& entry) {
+                                          return collator_.compare(value, FromAnsi(entry)) < 0;
+                                        });
     const int row = static_cast<int>(place - titles_.begin());
     beginInsertRows(QModelIndex(), row, row);
     titles_.insert(place, title);

@@ -376,13 +376,25 @@ void TFrm_Olun::FormCreate() {
   }
   Op_Film::FilmPath = ExeDir;
 
-  // Values are used as read: a folder is not checked, nor its trailing "/".
+  // A store that cannot be read would stop every start: it goes aside and
+  // this run starts as the first one did.
+  if (const QString aside = SettingsKey::SetAsideUnreadable(); !aside.isEmpty()) {
+    Msg::Warning(QStringLiteral("Le fichier de configuration était illisible. Il a été renommé "
+                                "« %1 » et les réglages par défaut sont utilisés.")
+                     .arg(aside));
+  }
+
+  // Values are used as read, but for the separator that FilmPath needs:
+  // card paths are made by appending names to it.
   SettingsKey key;
   if (!key.ValueExists("Version")) {
     key.WriteString("Version", kVersionLabel);
   }
   if (key.ValueExists("FilmPath")) {
     Op_Film::FilmPath = key.ReadString("FilmPath");
+    if (!Op_Film::FilmPath.empty() && Op_Film::FilmPath.back() != '/') {
+      Op_Film::FilmPath += '/';
+    }
   } else {
     key.WriteString("FilmPath", Op_Film::FilmPath);
   }

@@ -1,7 +1,8 @@
 // Browsing the catalogue: the film list, the card display, find-as-you-type
 // and the view command.
 
-#include <QFile>
+#include <QAction>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -28,17 +29,11 @@ namespace {
 const QSize kThumbSize(97, 129);
 
 // The whole poster file, read once: the thumbnail is made from it and the
-// view command decodes it again without going back to the disk.
+// view command decodes it again without going back to the disk. The path
+// stays the directory's bytes up to the open.
 QByteArray ReadPoster(const std::string& path) {
-  QFile file(Text::FromPath(path));
-  if (!file.open(QIODevice::ReadOnly)) {
-    throw Op_Film::InOutError(file.error() == QFileDevice::OpenError && !file.exists() ? 2 : 5);
-  }
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    throw Op_Film::InOutError(5);
-  }
-  return bytes;
+  const std::string bytes = Op_Film::ReadWholeFile(path);
+  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 // A menu caption shows "&" as a mnemonic; a path shows it as it is.
@@ -128,16 +123,17 @@ void TFrm_Olun::ShowFilmCard(const std::string& cardFile) {
   }
 
   Lst_Acteurs->clear();
-  const Card::Lines lines = Card::ReadCard(card);
+  // Only what is shown is kept: a line of megabytes is read past, not copied.
+  const Card::Lines lines = Card::ReadCard(card, static_cast<std::size_t>(Text::kShownChars));
   for (const std::string& name : Card::SplitActors(lines[6])) {
-    Lst_Acteurs->addItem(Text::FromAnsi(name));
+    Lst_Acteurs->addItem(Text::FromAnsiShown(name));
   }
 
   // Runs the find box's change handler at once; the entry chosen stays
   // selected when it matches the title.
   {
     const QScopedValueRollback fromDisplay(findFromDisplay_, true);
-    Edt_Find->SetText(Text::FromAnsi(lines[0]));
+    Edt_Find->SetText(Text::FromAnsiShown(lines[0]));
   }
 
   const std::pair<QLabel*, int> fields[] = {
@@ -145,19 +141,19 @@ void TFrm_Olun::ShowFilmCard(const std::string& cardFile) {
       {SLbl_Type, 4},  {SLbl_Duree, 5},       {SLbl_Nationalite, 3},
   };
   for (const auto& [label, line] : fields) {
-    const QString text = Text::FromAnsi(lines[line]);
+    const QString text = Text::FromAnsiShown(lines[line]);
     label->setText(text);
     label->setToolTip(text);
   }
 
-  Resume->setPlainText(Text::FromAnsi(lines[7]));
+  Resume->setPlainText(Text::FromAnsiShown(lines[7]));
   SetStatusPanel(1, Text::FromPath(file));
 }
 
 void TFrm_Olun::Btn_RefreshClick() {
   LoadFilmList();
   if (Lst_Film->Count() > 0) {
-    Edt_Find->SetText(Text::FromAnsi(Ansi::UpperAscii(Lst_Film->Item(0))));
+    Edt_Find->SetText(Text::FromAnsiShown(Ansi::UpperAscii(Lst_Film->Item(0))));
     Edt_Find->setFocus();
     Edt_Find->selectAll();
   }
@@ -167,7 +163,7 @@ void TFrm_Olun::Lst_FilmClick() {
   ShowFilmCard();
   const int index = Lst_Film->ItemIndex();
   if (index >= 0) {
-    Lst_Film->setToolTip(Text::FromAnsi(Lst_Film->Item(index)));
+    Lst_Film->setToolTip(Text::FromAnsiShown(Lst_Film->Item(index)));
   }
 }
 
@@ -177,7 +173,7 @@ void TFrm_Olun::Lst_FilmDblClick() {
   if (index < 0) {
     return;
   }
-  Lst_Film->setToolTip(Text::FromAnsi(Lst_Film->Item(index)));
+  Lst_Film->setToolTip(Text::FromAnsiShown(Lst_Film->Item(index)));
   Btn_View->click();
 }
 
@@ -216,7 +212,7 @@ void TFrm_Olun::Edt_FindKeyPress(QChar key) {
   ShowFilmCard();
   const int index = Lst_Film->ItemIndex();
   if (index >= 0) {
-    Lst_Film->setToolTip(Text::FromAnsi(Lst_Film->Item(index)));
+    Lst_Film->setToolTip(Text::FromAnsiShown(Lst_Film->Item(index)));
   }
   Edt_Find->setFocus();
   Edt_Find->selectAll();

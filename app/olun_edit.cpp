@@ -89,7 +89,7 @@ void TFrm_Olun::Btn_DeleteClick() {
     return;
   }
   const std::string title = Lst_Film->Item(selected);
-  if (!Msg::Confirm("Supprimer le film \"" + Text::FromAnsi(title) + "\" ?")) {
+  if (!Msg::Confirm("Supprimer le film \"" + Text::FromAnsiShown(title) + "\" ?")) {
     return;
   }
 
@@ -114,7 +114,7 @@ void TFrm_Olun::Btn_DeleteClick() {
   Lst_Film->Remove(selected);
   if (Lst_Film->Count() > 0) {
     Lst_Film->SetItemIndex(0);
-    Edt_Find->SetText(Text::FromAnsi(Ansi::Upper(Lst_Film->Item(0))));
+    Edt_Find->SetText(Text::FromAnsiShown(Ansi::Upper(Lst_Film->Item(0))));
     Edt_Find->setFocus();
     Edt_Find->selectAll();
   }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -65,10 +66,14 @@ std::string JoinActors(const std::vector<std::string>& names) {
   return line;
 }
 
-Lines ReadCard(const std::string& card) {
+Lines ReadCard(const std::string& card, std::size_t maxLineBytes) {
+  // Streamed by the same rules as ParseLines, so that a card of any size
+  // costs no more memory than the lines kept.
   CardIo::Fd in(CardIo::OpenForReading(card));
-  std::string bytes;
-  char buffer[8192];
+  Lines lines;
+  int current = 0;
+  bool afterCr = false;
+  char buffer[65536];
   for (;;) {
     const ssize_t got = read(in.get(), buffer, sizeof buffer);
     if (got < 0) {
@@ -78,11 +83,37 @@ Lines ReadCard(const std::string& card) {
       CardIo::Fail(errno);
     }
     if (got == 0) {
-      break;
+      return lines;
     }
-    bytes.append(buffer, static_cast<size_t>(got));
+    for (ssize_t i = 0; i < got; ++i) {
+      if (afterCr) {
+        afterCr = false;
+        if (buffer[i] == '\n') {
+          continue;
+        }
+      }
+      if (buffer[i] == 26) {
+        return lines;
+      }
+      if (buffer[i] == '\r') {
+        if (++current == LineCount) {
+          return lines;
+        }
+        afterCr = true;
+        continue;
+      }
+      ssize_t end = i;
+      while (end < got && buffer[end] != '\r' && buffer[end] != 26) {
+        ++end;
+      }
+      std::string& line = lines[current];
+      if (line.size() < maxLineBytes) {
+        line.append(buffer + i,
+                    std::min(static_cast<std::size_t>(end - i), maxLineBytes - line.size()));
+      }
+      i = end - 1;
+    }
   }
-  return ParseLines(bytes);
 }
 
 namespace {

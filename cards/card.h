@@ -21,8 +21,9 @@ Lines ParseLines(std::string_view bytes);
 std::vector<std::string> SplitActors(const std::string& line);
 std::string JoinActors(const std::vector<std::string>& names);
 
-// One open of the card; throws Op_Film::InOutError.
-Lines ReadCard(const std::string& card);
+// One open of the card; throws Op_Film::InOutError. With maxLineBytes, each
+// line keeps only its first bytes (for display), the rest being read past.
+Lines ReadCard(const std::string& card, std::size_t maxLineBytes = std::string::npos);
 
 // Writes the eight lines (each ended by CR LF) in one atomic replacement:
 // the text is built in Op_Film::FilmPath + "OlunAdd.$$$" (beside the card

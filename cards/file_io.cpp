@@ -29,9 +29,25 @@ int OpenForReading(const std::string& path) {
   if (spelt.empty()) {
     Fail(ENOENT);
   }
-  const int fd = open(spelt.c_str(), O_RDONLY | O_CLOEXEC);
+  return OpenRegular(spelt);
+}
+
+int OpenRegular(const std::string& path) {
+  // Non-blocking, so that a FIFO without a writer cannot hold the program;
+  // the type is checked on the open file, not on a name that may change.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    Fail(errno);
+    Fail(errno == ENXIO ? EACCES : errno);  // a socket
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    const int err = errno;
+    close(fd);
+    Fail(err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    Fail(S_ISDIR(st.st_mode) ? EISDIR : EACCES);
   }
   return fd;
 }

@@ -34,7 +34,10 @@ class Fd {
 std::string ExistingSpelling(const std::string& path);
 
 // Opens `path` (spelt as the directory spells it) for reading; throws.
+// Only a regular file opens: a FIFO, socket or device fails with code 5.
 int OpenForReading(const std::string& path);
+// The same for exactly `path`, without looking for another spelling.
+int OpenRegular(const std::string& path);
 
 // Reads line `n` (1-based) of an open card by the card line rules, reading
 // no further than needed. n = 0 gives "". Throws on a read error.

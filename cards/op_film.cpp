@@ -89,7 +89,8 @@ void CheckWritable(const std::string& path) {
   if (S_ISDIR(st.st_mode)) {
     CardIo::Fail(EISDIR);
   }
-  if (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
+  // A FIFO, socket or device is no card or poster, and opening it could block.
+  if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) {
     CardIo::Fail(EACCES);
   }
 }
@@ -110,16 +111,10 @@ int CopyFilmFile(const std::string& source, const std::string& destination) {
     return 1;
   }
   // Reading only: a read-only source or medium must still copy.
-  CardIo::Fd in(open(from.c_str(), O_RDONLY | O_CLOEXEC));
-  if (in.get() < 0) {
-    CardIo::Fail(errno);
-  }
+  CardIo::Fd in(CardIo::OpenRegular(from));
   struct stat src {};
   if (fstat(in.get(), &src) != 0) {
     CardIo::Fail(errno);
-  }
-  if (S_ISDIR(src.st_mode)) {
-    CardIo::Fail(EISDIR);
   }
 
   const std::string to = SpellingForWrite(destination);
@@ -129,12 +124,17 @@ int CopyFilmFile(const std::string& source, const std::string& destination) {
     return 0;
   }
   CheckWritable(to);
-  CardIo::Fd out(open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  // Non-blocking: a FIFO put there since the check fails instead of waiting.
+  CardIo::Fd out(
+      open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666));
   if (out.get() < 0) {
-    CardIo::Fail(errno);
+    CardIo::Fail(errno == ENXIO ? EACCES : errno);
   }
   struct stat made {};
   const bool regular = fstat(out.get(), &made) == 0 && S_ISREG(made.st_mode);
+  if (!regular) {
+    CardIo::Fail(EACCES);
+  }
   // A partial copy is worth nothing; only ever erase a plain file we wrote.
   auto discard = [&] {
     out.Close();
@@ -180,9 +180,14 @@ int CopyFilmFile(const std::string& source, const std::string& destination) {
 void CreateBlankFilm(const std::string& card) {
   const std::string path = SpellingForWrite(card);
   CheckWritable(path);
-  CardIo::Fd out(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  CardIo::Fd out(
+      open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666));
   if (out.get() < 0) {
-    CardIo::Fail(errno);
+    CardIo::Fail(errno == ENXIO ? EACCES : errno);
+  }
+  struct stat made {};
+  if (fstat(out.get(), &made) != 0 || !S_ISREG(made.st_mode)) {
+    CardIo::Fail(EACCES);
   }
   if (const int err = CardIo::WriteAll(out.get(), "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"); err != 0) {
     CardIo::Fail(err);
@@ -198,6 +203,25 @@ void WriteFilmLine(const std::string& text, const std::string& card, std::uint8_
     lines[n - 1] = text;
   }
   Card::WriteCard(lines, card, true);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  CardIo::Fd in(CardIo::OpenForReading(path));
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(in.get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      CardIo::Fail(errno);
+    }
+    if (got == 0) {
+      return bytes;
+    }
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
 }
 
 std::string ReadFilmLine(const std::string& card, std::uint8_t n) {

@@ -42,6 +42,9 @@ void CreateBlankFilm(const std::string& card);
 // Replaces line n (1 to 8; other numbers only normalise the card to eight
 // lines) through Card::WriteCard: the card is never left partly written.
 void WriteFilmLine(const std::string& text, const std::string& card, std::uint8_t n);
+// The bytes of a regular file (a card or a poster); a FIFO, socket or
+// device fails with code 5 without blocking. Throws InOutError.
+std::string ReadWholeFile(const std::string& path);
 // Line n of the card ("" past its end and for n = 0); throws for a missing card.
 std::string ReadFilmLine(const std::string& card, std::uint8_t n);
 

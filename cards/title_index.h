@@ -33,7 +33,8 @@ class TitleIndex {
   // The file name of the first card (listing order) whose line 1 equals
   // `title` byte for byte, or "" when none. Looks the index up first and
   // verifies by re-reading line 1; falls back to the scan when the card is
-  // gone or changed.
+  // gone or changed. Titles over 4096 bytes are not indexed: they are
+  // found by the scan, which compares each line 1 as it reads it.
   std::string FindFilmByTitle(const std::string& filmPath, const std::string& title) const;
 
  private:

@@ -1,5 +1,6 @@
 #include "editors/file_choice.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -42,8 +43,9 @@ void AddPreview(QFileDialog* dialog) {
   preview->setFrameShape(QFrame::StyledPanel);
   grid->addWidget(preview, 1, grid->columnCount(), 1, 1);
   QObject::connect(dialog, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
+    // Only a plain file is read: a FIFO chosen here would block the dialog.
     QImageReader reader(path);
-    if (!reader.canRead()) {
+    if (!QFileInfo(path).isFile() || !reader.canRead()) {
       preview->setText("(Aucun)");
       return;
     }

@@ -42,7 +42,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 void CheckReadable(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     throw Op_Film::InOutError(Op_Film::ErrorCode(errno));
   }
@@ -57,7 +57,8 @@ void CheckWritable(const std::string& path) {
   if (S_ISDIR(st.st_mode)) {
     throw Op_Film::InOutError(Op_Film::ErrorCode(EISDIR));
   }
-  if (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
+  // A FIFO, socket or device would take the copy (or block it) instead of a file.
+  if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) {
     throw Op_Film::InOutError(Op_Film::ErrorCode(EACCES));
   }
 }

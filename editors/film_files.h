@@ -20,8 +20,9 @@ bool SameFile(const std::string& a, const std::string& b);
 // Throws when the file cannot be opened for reading.
 void CheckReadable(const std::string& path);
 
-// Throws, as a copy onto it would, when `path` is a folder or a read-only
-// file (no write permission bit, even for root); nothing there is fine.
+// Throws, as a copy onto it would, when `path` is a folder, a read-only
+// file (no write permission bit, even for root) or not a regular file (a
+// FIFO, socket or device); nothing there is fine.
 void CheckWritable(const std::string& path);
 
 // Erases a file; throws on failure, and with code 5 for a read-only file.

@@ -1,5 +1,6 @@
 #include "platform/guard.h"
 
+#include <csignal>
 #include <exception>
 #include <new>
 
@@ -39,7 +40,11 @@ void Guarded(const std::function<void()>& handler) noexcept {
   }
 }
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // A write past the file-size limit then fails with EFBIG ("Disque plein")
+  // instead of killing the program in the middle of a save.
+  std::signal(SIGXFSZ, SIG_IGN);
+}
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
   try {

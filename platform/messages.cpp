@@ -68,6 +68,9 @@ bool Show(Kind kind, const QString& caption, const QString& text) {
     case Kind::Information:
       icon = QMessageBox::Information;
       break;
+    case Kind::Warning:
+      icon = QMessageBox::Warning;
+      break;
     case Kind::Confirmation:
       icon = QMessageBox::Question;
       break;
@@ -106,6 +109,8 @@ void Error(const QString& text) { Show(Kind::Error, QStringLiteral("Erreur"), te
 void Information(const QString& text) {
   Show(Kind::Information, QStringLiteral("Information"), text);
 }
+
+void Warning(const QString& text) { Show(Kind::Warning, QStringLiteral("Avertissement"), text); }
 
 bool Confirm(const QString& text) {
   return Show(Kind::Confirmation, QStringLiteral("Confirmation"), text);

@@ -15,6 +15,7 @@ void SetApplicationTitle(const QString& title);
 enum class Kind {
   Error,         // "Erreur", error icon, OK
   Information,   // "Information", information icon, OK
+  Warning,       // "Avertissement", warning icon, OK
   Confirmation,  // "Confirmation", question icon, "&Oui" / "&Non"
   Plain,         // application title, no icon, OK
   TopLevel,      // application title, error icon, OK (the guard's box)
@@ -22,6 +23,7 @@ enum class Kind {
 
 void Error(const QString& text);
 void Information(const QString& text);
+void Warning(const QString& text);
 bool Confirm(const QString& text);  // true for "&Oui"
 void Plain(const QString& text);
 void TopLevelError(const QString& message);  // adds "." when the last code is above 46

@@ -1,12 +1,57 @@
 #include "platform/settings.h"
 
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
 #include <stdexcept>
 
 #include "platform/text.h"
 
+namespace {
+
+const QString kOrganisation = QStringLiteral("Brisavel");
+const QString kApplication = QStringLiteral("Ombrelune");
+
+// The store's file, as QSettings finds it (environment and setPath alike),
+// learnt without opening it: the organisation-wide store names the folder.
+QString StoreFile() {
+  const QSettings probe(QSettings::NativeFormat, QSettings::UserScope, kOrganisation);
+  return QFileInfo(probe.fileName()).path() + "/" + kOrganisation + "/" + kApplication + ".conf";
+}
+
+}  // namespace
+
+QString SettingsKey::SetAsideUnreadable() {
+  const QString file = StoreFile();
+  const QByteArray native = QFile::encodeName(file);
+  struct stat st {};
+  if (stat(native.constData(), &st) != 0) {
+    return QString();  // nothing there, or a dangling link: the store makes a new file
+  }
+  bool unreadable = !S_ISREG(st.st_mode);
+  if (!unreadable) {
+    QSettings settings(file, QSettings::IniFormat);
+    settings.allKeys();  // the file is parsed on first use
+    unreadable = settings.status() == QSettings::FormatError;
+  }
+  if (!unreadable) {
+    return QString();
+  }
+  const QString aside = file + ".bad";
+  if (std::rename(native.constData(), QFile::encodeName(aside).constData()) != 0) {
+    throw std::runtime_error(
+        QStringLiteral("Le fichier de configuration « %1 » est illisible et ne peut être renommé")
+            .arg(file)
+            .toStdString());
+  }
+  return aside;
+}
+
 SettingsKey::SettingsKey()
-    : settings_(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Brisavel"),
-                QStringLiteral("Ombrelune")) {}
+    : settings_(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication) {}
 
 bool SettingsKey::ValueExists(const char* name) const {
   return settings_.contains(QString::fromUtf8(name));

@@ -8,6 +8,14 @@
 
 class SettingsKey {
  public:
+  // Before the first SettingsKey of a run: a store file that cannot be read
+  // as settings (not a regular file, or not in the store's format) is
+  // renamed to the same name plus ".bad", so that the run starts afresh
+  // instead of failing (or blocking on a FIFO) at every start. Returns the
+  // new name ("" when nothing was moved); throws std::runtime_error with a
+  // French text when the file cannot be moved.
+  static QString SetAsideUnreadable();
+
   SettingsKey();
   bool ValueExists(const char* name) const;
   // Throws std::runtime_error "Type de données incorrect pour '<name>'" when

@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QStringList>
+#include <QByteArray>
+#include <QFile>
 
 #include "cards/ansi.h"
 
@@ -15,6 +17,13 @@ QString FromAnsi(const std::string& ansi) {
     text.append(QChar(static_cast<char16_t>(Ansi::ToUnicode(byte))));
   }
   return text;
+}
+
+QString FromAnsiShown(const std::string& ansi) {
+  if (ansi.size() <= static_cast<std::size_t>(kShownChars)) {
+    return FromAnsi(ansi);
+  }
+  return FromAnsi(ansi.substr(0, static_cast<std::size_t>(kShownChars)));
 }
 
 std::string ToAnsi(const QString& text) {
@@ -121,9 +130,9 @@ QString UnstorableMessage(const QString& text, const QString& allowed) {
 }
 
 QString FromPath(const std::string& path) {
-  return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+  return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
 }
 
-std::string ToPath(const QString& path) { return path.toUtf8().toStdString(); }
+std::string ToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 }  // namespace Text

@@ -8,6 +8,11 @@
 namespace Text {
 
 QString FromAnsi(const std::string& ansi);
+// What a window shows of a card text: its first kShownChars characters. A
+// line of any length stays whole in the card and in lookups, but laying out
+// megabytes in a label, list or memo would freeze the window.
+constexpr qsizetype kShownChars = 4096;
+QString FromAnsiShown(const std::string& ansi);
 // Characters with no Windows-1252 byte become '?'; check IsAnsi() first
 // wherever the result is written to a card.
 std::string ToAnsi(const QString& text);
@@ -26,6 +31,10 @@ QChar FirstUnstorable(const QString& text);
 // in `allowed` are not counted.
 QString UnstorableMessage(const QString& text, const QString& allowed = QString());
 
+// Paths are the system's bytes, kept as they are from the listing to the
+// open; these convert only at the edge (display, file dialogs), and a name
+// that is not valid in the locale's encoding is shown with replacement
+// characters, never used again from its QString.
 QString FromPath(const std::string& path);
 std::string ToPath(const QString& path);
 

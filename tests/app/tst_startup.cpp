@@ -1,11 +1,14 @@
 // Start-up, closing and settings of the catalogue window, and its layout.
 
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -58,8 +61,8 @@ QSettings Store() {
 void WriteCard(const QString& path, const QString& title) {
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly));
-  const std::string card = Text::ToAnsi(title) +
-                           "\r\nRéalisateur\r\n1999\r\nFrance\r\nDrame\r\n90\r\nA;B\r\nRésumé\r\n";
+  const std::string card =
+      Text::ToAnsi(title) + "\r\nRéalisateur\r\n1999\r\nFrance\r\nDrame\r\n90\r\nA;B\r\nRésumé\r\n";
   file.write(card.data(), qint64(card.size()));
 }
 
@@ -81,6 +84,8 @@ class StartupTest : public QObject {
   void unwritableStoreAtStartUp();
   void brokenFirstPosterAfterTheWindow();
   void groupBoxCaptionsSitOnTheFrameLine();
+  void unreadableStoreIsSetAside_data();
+  void unreadableStoreIsSetAside();
 
   void closingWritesTheSettings_data();
   void closingWritesTheSettings();
@@ -181,9 +186,15 @@ void StartupTest::existingValuesAreUsedAsRead_data() {
   QTest::addColumn<QString>("addPosterPath");
   QTest::addColumn<int>("count");
 
-  QTest::newRow("folder with a card") << true << "<temp>" << "/import/" << "/affiches/" << 1;
-  QTest::newRow("missing folder") << true << "/nulle/part/" << "/import/" << "/affiches/" << 0;
-  QTest::newRow("no trailing slash kept") << true << "/nulle/part" << "/import" << "" << 0;
+  QTest::newRow("folder with a card") << true << "<temp>"
+                                      << "/import/"
+                                      << "/affiches/" << 1;
+  QTest::newRow("missing folder") << true << "/nulle/part/"
+                                  << "/import/"
+                                  << "/affiches/" << 0;
+  QTest::newRow("separator added to FilmPath only") << true << "/nulle/part"
+                                                    << "/import"
+                                                    << "" << 0;
   QTest::newRow("only FilmPath stored, no Version")
       << false << "/nulle/part/" << QString() << QString() << 0;
 }
@@ -214,11 +225,12 @@ void StartupTest::existingValuesAreUsedAsRead() {
 
   Start();
   QVERIFY2(shown_.empty(), shown_.empty() ? "" : qPrintable(shown_.front().text));
-  QCOMPARE(Op_Film::FilmPath, Text::ToPath(filmPath));
-  // Missing folder values default to the film directory as read.
-  QCOMPARE(Op_Film::AddFilmPath, Text::ToPath(addFilmPath.isNull() ? filmPath : addFilmPath));
-  QCOMPARE(Op_Film::AddPosterPath,
-           Text::ToPath(addPosterPath.isNull() ? filmPath : addPosterPath));
+  // Card paths are the film directory plus a name: it gets its separator.
+  const QString folder = filmPath.endsWith('/') ? filmPath : filmPath + "/";
+  QCOMPARE(Op_Film::FilmPath, Text::ToPath(folder));
+  // Missing folder values default to the film directory.
+  QCOMPARE(Op_Film::AddFilmPath, Text::ToPath(addFilmPath.isNull() ? folder : addFilmPath));
+  QCOMPARE(Op_Film::AddPosterPath, Text::ToPath(addPosterPath.isNull() ? folder : addPosterPath));
 
   // Values present are left alone; missing ones are written.
   QSettings store = Store();
@@ -229,7 +241,7 @@ void StartupTest::existingValuesAreUsedAsRead() {
   QCOMPARE(Frm_Olun->Lst_Film->Count(), count);
   QCOMPARE(Op_Film::FilmCount, count);
   QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films (%1)").arg(count));
-  QCOMPARE(Frm_Olun->StatusPanel(0), filmPath);
+  QCOMPARE(Frm_Olun->StatusPanel(0), folder);
 }
 
 void StartupTest::emptyFilmPathSearchesTheCurrentFolder() {
@@ -258,15 +270,15 @@ void StartupTest::nonStringValueStopsTheStartUp_data() {
   // whatever they held before (empty here).
   QTest::newRow("FilmPath list") << "FilmPath" << QByteArray("FilmPath=/a/, /b/") << "<exe>"
                                  << "";
-  QTest::newRow("FilmPath bytes") << "FilmPath" << QByteArray("FilmPath=@ByteArray(/a/)")
-                                  << "<exe>" << "";
+  QTest::newRow("FilmPath bytes") << "FilmPath" << QByteArray("FilmPath=@ByteArray(/a/)") << "<exe>"
+                                  << "";
   QTest::newRow("AddFilmPath list")
       << "AddFilmPath" << QByteArray("FilmPath=/films/\nAddFilmPath=/a/, /b/") << "/films/"
       << "/films/";
   QTest::newRow("AddPosterPath list")
       << "AddPosterPath"
-      << QByteArray("FilmPath=/films/\nAddFilmPath=/import/\nAddPosterPath=/a/, /b/")
-      << "/films/" << "/import/";
+      << QByteArray("FilmPath=/films/\nAddFilmPath=/import/\nAddPosterPath=/a/, /b/") << "/films/"
+      << "/import/";
 }
 
 void StartupTest::nonStringValueStopsTheStartUp() {
@@ -384,6 +396,61 @@ void StartupTest::groupBoxCaptionsSitOnTheFrameLine() {
     }
   }
   QVERIFY(checked >= 6);
+}
+
+void StartupTest::unreadableStoreIsSetAside_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::newRow("garbage bytes") << "garbage";
+  QTest::newRow("folder") << "folder";
+  QTest::newRow("FIFO") << "fifo";
+}
+
+void StartupTest::unreadableStoreIsSetAside() {
+  QFETCH(QString, kind);
+  const QString store = configHome_ + "/Brisavel/Ombrelune.conf";
+  QVERIFY(QDir().mkpath(configHome_ + "/Brisavel"));
+  static const char kGarbage[] = "\x89PNG\r\n\x1a\n[\xff\xfe\x00=\x01]\n[[]=\n";
+  const QByteArray garbage(kGarbage, sizeof kGarbage - 1);
+  if (kind == "garbage") {
+    QFile file(store);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(garbage);
+  } else if (kind == "folder") {
+    QVERIFY(QDir().mkpath(store + "/inside"));
+  } else {
+    // Read as settings, it would keep the window from ever showing.
+    QCOMPARE(::mkfifo(QFile::encodeName(store).constData(), 0666), 0);
+  }
+
+  Start();
+  // Told once, in a warning, then a first run.
+  QCOMPARE(shown_.size(), size_t(1));
+  QCOMPARE(shown_[0].kind, Msg::Kind::Warning);
+  QCOMPARE(shown_[0].caption, QString("Avertissement"));
+  QVERIFY2(shown_[0].text.contains(store + ".bad"), qPrintable(shown_[0].text));
+  QCOMPARE(Op_Film::FilmPath, Text::ToPath(ExeFolder()));
+  QCOMPARE(Op_Film::AddPosterPath, Text::ToPath(ExeFolder()));
+
+  // The bad file is kept aside as it was; the defaults are stored.
+  const QFileInfo aside(store + ".bad");
+  QVERIFY(aside.exists());
+  if (kind == "garbage") {
+    QFile file(store + ".bad");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), garbage);
+  } else if (kind == "folder") {
+    QVERIFY(aside.isDir());
+  }
+  QVERIFY(QFileInfo(store).isFile());
+  QSettings settings = Store();
+  QCOMPARE(settings.value("Version").toString(), QString("Beta 3"));
+  QCOMPARE(settings.value("FilmPath").toString(), ExeFolder());
+
+  // The next start finds good settings and says nothing.
+  DestroyForms();
+  shown_.clear();
+  Start();
+  QVERIFY2(shown_.empty(), shown_.empty() ? "" : qPrintable(shown_.front().text));
 }
 
 void StartupTest::closingWritesTheSettings_data() {
@@ -608,10 +675,9 @@ void StartupTest::tabOrder() {
   Frm_Olun->show();
   QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
   const QStringList expected = {
-      "Edt_Find",      "Lst_Film",   "Btn_Refresh", "Btn_Add",     "Btn_Delete",
-      "Lst_Acteurs",   "Resume",     "Btn_Modifier", "Btn_View",   "Btn_ChangeDir",
-      "Btn_Search",    "Btn_Web",    "Btn_Print",   "Btn_PrintConf", "Btn_About",
-      "Btn_Quitter",
+      "Edt_Find",  "Lst_Film",      "Btn_Refresh", "Btn_Add",       "Btn_Delete", "Lst_Acteurs",
+      "Resume",    "Btn_Modifier",  "Btn_View",    "Btn_ChangeDir", "Btn_Search", "Btn_Web",
+      "Btn_Print", "Btn_PrintConf", "Btn_About",   "Btn_Quitter",
   };
   QStringList order;
   QWidget* w = Frm_Olun->Edt_Find;
@@ -631,29 +697,27 @@ void StartupTest::popupMenus_data() {
   QTest::addColumn<QStringList>("items");
   QTest::addColumn<QStringList>("captions");
 
-  QTest::newRow("Img") << "Img" << "PopupMnu_Apercus"
+  QTest::newRow("Img") << "Img"
+                       << "PopupMnu_Apercus"
                        << QStringList{"PopMnu_Filename", "PopMnu_Sep1", "PopMnu_CopyFilename",
                                       "PopMnu_Print"}
                        << QStringList{"", "", "&Copier le nom du fichier", "&Imprimer"};
-  QTest::newRow("Lst_Film") << "Lst_Film" << "PopupMenu_Films"
-                            << QStringList{"PopMnu_Film", "PopMnu_Films"}
-                            << QStringList{"&Copier le film selectionné",
-                                           "Copier tous les &films"};
-  QTest::newRow("Lst_Acteurs") << "Lst_Acteurs" << "PopupMenu_Acteurs"
+  QTest::newRow("Lst_Film") << "Lst_Film"
+                            << "PopupMenu_Films" << QStringList{"PopMnu_Film", "PopMnu_Films"}
+                            << QStringList{"&Copier le film selectionné", "Copier tous les &films"};
+  QTest::newRow("Lst_Acteurs") << "Lst_Acteurs"
+                               << "PopupMenu_Acteurs"
                                << QStringList{"PopMnu_Copier_Acteur", "PopMnu_Copier_Acteurs"}
                                << QStringList{"&Copier l'acteur selectionné",
                                               "Copier tous les &acteurs"};
   const char* fields[][2] = {
-      {"SLbl_Titre", "PopMnu_Copier_Titre"},
-      {"SLbl_Realisateur", "PopMnu_Copier_Realisateur"},
-      {"SLbl_Annee", "PopMnu_copier_Anne"},
-      {"SLbl_Nationalite", "PopMnu_Copier_Nationalite"},
-      {"SLbl_Type", "PopMnu_Copier_Type"},
-      {"SLbl_Duree", "PopMnu_Copier_Duree"},
+      {"SLbl_Titre", "PopMnu_Copier_Titre"}, {"SLbl_Realisateur", "PopMnu_Copier_Realisateur"},
+      {"SLbl_Annee", "PopMnu_copier_Anne"},  {"SLbl_Nationalite", "PopMnu_Copier_Nationalite"},
+      {"SLbl_Type", "PopMnu_Copier_Type"},   {"SLbl_Duree", "PopMnu_Copier_Duree"},
   };
   for (const auto& field : fields) {
-    QTest::newRow(field[0]) << field[0] << QString("PopupMenu_") + field[0]
-                            << QStringList{field[1]} << QStringList{"&Copier"};
+    QTest::newRow(field[0]) << field[0] << QString("PopupMenu_") + field[0] << QStringList{field[1]}
+                            << QStringList{"&Copier"};
   }
 }
 
@@ -701,8 +765,7 @@ void StartupTest::controlSettings() {
   QCOMPARE(bar->toolTip(), QString("Repertoire des films / Nom de fichier .FILM"));
   QList<QLabel*> panels = bar->findChildren<QLabel*>();
   QCOMPARE(panels.size(), qsizetype(2));
-  std::sort(panels.begin(), panels.end(),
-            [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+  std::sort(panels.begin(), panels.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
   QCOMPARE(panels[0]->width(), 400);
   QCOMPARE(panels[1]->width(), 50);
   QVERIFY(panels[0]->geometry().right() < panels[1]->x());

@@ -162,4 +162,29 @@ TEST_F(TitleIndexTest, LookupDoesNotReadOtherCards) {
   EXPECT_EQ(Find("Brazil"), "b.film");
 }
 
+TEST_F(TitleIndexTest, LongTitlesAreFoundWholeAndExactly) {
+  // Past the index's limit the lookup scans, comparing the whole line as it
+  // reads: a prefix, a longer line or a last byte that differs is no match.
+  const std::string longTitle = "Long" + std::string(300000, 't');
+  Card("b.film", longTitle);
+  Card("c.film", longTitle);
+  Card("d.film", longTitle + "u");
+  Card("e.film", longTitle.substr(0, longTitle.size() - 1) + "x");
+  Card("f.film", "Court");
+  const auto entries = Load();
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_EQ(entries[0].title, longTitle);
+
+  EXPECT_EQ(Find(longTitle), "b.film");
+  EXPECT_EQ(Find(longTitle + "u"), "d.film");
+  EXPECT_EQ(Find(longTitle.substr(0, 5000)), "");
+  EXPECT_EQ(Find(longTitle.substr(0, longTitle.size() - 1) + "x"), "e.film");
+  EXPECT_EQ(Find("Court"), "f.film");
+
+  // A card added earlier in listing order is the one found from then on.
+  Card("a.film", longTitle);
+  index.Add(longTitle, "a.film");
+  EXPECT_EQ(Find(longTitle), "a.film");
+}
+
 }  // namespace

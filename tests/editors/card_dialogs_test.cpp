@@ -1,5 +1,6 @@
 // The add and edit dialogs driven through their controls, offscreen.
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,6 +176,7 @@ class CardDialogsTest : public QObject {
   void createChecksPaths();
   void replaceExisting_data();
   void replaceExisting();
+  void addUnreadablePosterWritesNothing();
   void posterNotWritableWritesNothing_data();
   void posterNotWritableWritesNothing();
   void importFromFilmDirRewritesCard_data();
@@ -1088,20 +1091,37 @@ void CardDialogsTest::addFailureWritesNothing() {
   QCOMPARE(fx_->FilmDirEntries(), QStringList{"alien.film"});
   QVERIFY(Frm_Add->isVisible());
   QVERIFY(LastAddedFilm.empty());
+}
 
-  // An unreadable poster stops it before anything is written.
-  fx_->shown.clear();
-  Frm_Add->Memo_Resume->clear();
-  QFile::remove(fx_->FilmFile("alien.film"));
-  WriteFile(fx_->OutsideFile("a.jpg"), "x");
-  QFile(fx_->OutsideFile("a.jpg")).setPermissions({});
-  Frm_Add->Edt_EditPoster->setText(fx_->OutsideFile("a.jpg"));
+void CardDialogsTest::addUnreadablePosterWritesNothing() {
+  // A poster that cannot be read stops the add before anything is written.
+  QString poster = fx_->OutsideFile("a.jpg");
+  WriteFile(poster, "x");
+  QFile(poster).setPermissions({});
   if (::geteuid() == 0) {
-    // Permissions do not stop the superuser; nothing to show there.
-    return;
+    // Permissions do not stop the superuser, but the kernel's write-only
+    // settings refuse reading even to root.
+    poster.clear();
+    for (const char* candidate : {"/proc/sys/vm/drop_caches", "/proc/sys/vm/compact_memory"}) {
+      const int fd = ::open(candidate, O_RDONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        ::close(fd);
+      } else if (QFileInfo(candidate).isFile()) {
+        poster = candidate;
+        break;
+      }
+    }
+    if (poster.isEmpty()) {
+      QSKIP("running as root, and no file here refuses reading to root");
+    }
   }
+  OpenAdd();
+  Type(Frm_Add->Edt_Titre, "Alien");
+  Frm_Add->Edt_EditPoster->setText(poster);
   Frm_Add->Btn_OkEdit->click();
-  QCOMPARE(fx_->Texts(Msg::Kind::TopLevel).size(), qsizetype(1));
+  QCOMPARE(fx_->Texts(Msg::Kind::TopLevel), QStringList{"Accès au fichier refusé."});
+  QVERIFY(Frm_Add->isVisible());
+  QVERIFY(LastAddedFilm.empty());
   QVERIFY(fx_->FilmDirEntries().isEmpty());
 }
 

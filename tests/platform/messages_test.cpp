@@ -1,9 +1,16 @@
 #include "platform/messages.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <optional>
 #include <stdexcept>
@@ -59,6 +66,45 @@ class MessagesTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The program's application object makes a write past the file-size limit
+  // fail like a full disk; by default the kernel would kill the process.
+  void fileSizeLimitEndsInDiskFull() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string folder = QFile::encodeName(dir.path()).toStdString() + "/";
+    const std::string card = folder + "alien.film";
+    const std::string old = "Alien\r\nScott\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+    {
+      QFile file(QFile::decodeName(QByteArray::fromStdString(card)));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(old.data(), qint64(old.size()));
+    }
+    const pid_t pid = fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+      // Nothing here may touch the parent's windows: only the guard's box,
+      // answered by a hook.
+      QString shown;
+      Msg::SetMessageHook([&shown](const Msg::Shown& box) {
+        shown = box.text;
+        return true;
+      });
+      const rlimit limit{4096, 4096};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      Op_Film::FilmPath = folder;
+      Guarded([&] { Op_Film::WriteFilmLine(std::string(20000, 'r'), card, 8); });
+      _exit(shown == u"Disque plein."_s ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(pid, &status, 0), pid);
+    QVERIFY2(!WIFSIGNALED(status), "killed by a signal");
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QFile file(QFile::decodeName(QByteArray::fromStdString(card)));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().toStdString(), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"alien.film"});
+  }
+
   void init() { Msg::SetApplicationTitle(u"Ombrelune"_s); }
 
   void topLevelAddsFullStop_data() {

@@ -1,0 +1,292 @@
+// Catalogues as they come from outside, through the real window: file names
+// that are not UTF-8, FIFOs where cards and posters go, lines of megabytes,
+// a film directory stored without its trailing separator.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <set>
+
+#include "app/film_list_box.h"
+#include "app/olun.h"
+#include "app/program.h"
+#include "editors/add.h"
+#include "editors/edit.h"
+#include "platform/widgets.h"
+#include "tests/editors/dialog_fixture.h"
+
+namespace {
+
+// Files named by their bytes, never through a QString.
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every name in a folder, as bytes.
+std::set<std::string> Names(const std::string& folder) {
+  std::set<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") {
+        names.insert(name);
+      }
+    }
+    closedir(dir);
+  }
+  return names;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+std::string CardText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) {
+    text += line + "\r\n";
+  }
+  return text;
+}
+
+std::string JpegBytes() {
+  QImage picture(20, 30, QImage::Format_RGB32);
+  picture.fill(Qt::darkRed);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "JPG");
+  return bytes.toStdString();
+}
+
+bool WhileModal(QDialog* dialog, const std::function<void()>& click,
+                const std::function<void()>& act) {
+  bool opened = false;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (QApplication::activeModalWidget() != dialog || !dialog->isVisible()) {
+      return;
+    }
+    poll.stop();
+    opened = true;
+    act();
+    if (dialog->isVisible() && QApplication::activeModalWidget() == dialog) {
+      QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+    }
+  });
+  poll.start();
+  click();
+  return opened;
+}
+
+bool NoPicShown() {
+  // Moved into the box: a poster is missing.
+  return Frm_Olun->Lbl_NoPic->x() < Frm_Olun->Frame_Affiche->width();
+}
+
+}  // namespace
+
+class OutsideFilesTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> config_;
+  std::unique_ptr<DialogFixture> fx_;
+  std::string dir_;  // the film directory with its "/"
+
+  void Load() {
+    Op_Film::FilmPath = dir_;
+    Frm_Olun->Btn_Refresh->click();
+  }
+
+ private slots:
+  void initTestCase() {
+    config_ = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_->path()));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_->path());
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Brisavel", "Ombrelune")
+        .setValue("FilmPath", config_->path() + "/");
+    CreateForms();
+    Frm_Olun->show();
+    QVERIFY(QTest::qWaitForWindowActive(Frm_Olun));
+  }
+  void cleanupTestCase() { DestroyForms(); }
+  void init() {
+    fx_ = std::make_unique<DialogFixture>();
+    dir_ = Op_Film::FilmPath;
+  }
+  void cleanup() { fx_.reset(); }
+
+  void latin1NamesWorkLikeAnyOther();
+  void specialFilesNeverBlock();
+  void posterDestinationThatIsAFifoIsRefusedBeforeTheCard();
+  void hugeLinesAreShownCutButKeptWhole();
+  void filmPathWithoutSeparatorNamesItsFolder();
+};
+
+void OutsideFilesTest::latin1NamesWorkLikeAnyOther() {
+  // "Été" as an old medium stores it: Latin-1 bytes, not UTF-8.
+  const std::string card = dir_ + "\xC9t\xE9.film";
+  const std::string poster = dir_ + "\xC9t\xE9.jpg";
+  WriteBytes(card, CardText({"\xC9t\xE9", "Rohmer", "1986", "France", "", "", "A;B", ""}));
+  WriteBytes(poster, JpegBytes());
+  Load();
+
+  QCOMPARE(Frm_Olun->Lst_Film->Items(), std::vector<std::string>{"\xC9t\xE9"});
+  QVERIFY2(fx_->shown.empty(), fx_->shown.empty() ? "" : qPrintable(fx_->shown[0].text));
+  QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Été"));
+  QVERIFY(!Frm_Olun->PosterThumb.isNull());
+  QVERIFY(!NoPicShown());
+  QCOMPARE(Frm_Olun->StatusPanel(1), QFile::decodeName("\xC9t\xE9.film"));
+  QCOMPARE(Frm_Olun->FindFilmByTitle("\xC9t\xE9"), std::string("\xC9t\xE9.film"));
+
+  // Copied: the poster's name as the display shows it.
+  QApplication::clipboard()->clear();
+  Frm_Olun->PopMnu_CopyFilename->trigger();
+  QCOMPARE(QApplication::clipboard()->text(), QFile::decodeName("\xC9t\xE9.jpg"));
+
+  // Edited: the card under its own bytes is rewritten, nothing else appears.
+  QVERIFY(WhileModal(
+      Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); },
+      [] {
+        Frm_Edit->Edt_Realisateur->setText("Éric Rohmer");
+        Frm_Edit->Btn_OkEdit->click();
+      }));
+  QVERIFY2(fx_->shown.empty(), fx_->shown.empty() ? "" : qPrintable(fx_->shown[0].text));
+  QCOMPARE(ReadBytes(card),
+           CardText({"\xC9t\xE9", "\xC9ric Rohmer", "1986", "France", "", "", "A;B", ""}));
+  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Éric Rohmer"));
+  QVERIFY(!Frm_Olun->PosterThumb.isNull());
+  QCOMPARE(Names(dir_), (std::set<std::string>{"\xC9t\xE9.film", "\xC9t\xE9.jpg"}));
+
+  // Deleted: card and poster both go.
+  Frm_Olun->Btn_Delete->click();
+  QCOMPARE(fx_->Texts(Msg::Kind::Confirmation).size(), qsizetype(1));
+  QCOMPARE(fx_->Texts(Msg::Kind::TopLevel), QStringList());
+  QVERIFY(!Exists(card));
+  QVERIFY(!Exists(poster));
+  QCOMPARE(Frm_Olun->Lst_Film->Count(), 0);
+}
+
+void OutsideFilesTest::specialFilesNeverBlock() {
+  // Without a writer, opening any of these for reading would wait for ever.
+  QCOMPARE(mkfifo((dir_ + "x.film").c_str(), 0666), 0);
+  QCOMPARE(mkfifo((dir_ + "alien.jpg").c_str(), 0666), 0);
+  WriteBytes(dir_ + "alien.film", CardText({"Alien", "Scott", "", "", "", "", "", ""}));
+  Load();
+
+  QCOMPARE(Frm_Olun->Lst_Film->Items(), std::vector<std::string>{"Alien"});
+  QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films (1)"));
+  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Scott"));
+  // A FIFO is no poster.
+  QVERIFY(NoPicShown());
+  QVERIFY(fx_->shown.empty());
+}
+
+void OutsideFilesTest::posterDestinationThatIsAFifoIsRefusedBeforeTheCard() {
+  Load();
+  QCOMPARE(mkfifo((dir_ + "alien.jpg").c_str(), 0666), 0);
+  const std::string source = Text::ToPath(fx_->OutsideFile("affiche.jpg"));
+  WriteBytes(source, JpegBytes());
+  QVERIFY(WhileModal(
+      Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
+      [&] {
+        Frm_Add->Chk_NameAuto->setChecked(true);
+        Frm_Add->Edt_Titre->setText("Alien");
+        Frm_Add->Edt_EditPoster->setText(Text::FromPath(source));
+        Frm_Add->Btn_OkEdit->click();
+      }));
+  QCOMPARE(fx_->Texts(Msg::Kind::TopLevel), QStringList{"Accès au fichier refusé."});
+  // Checked before the card was written: nothing new in the folder.
+  QCOMPARE(fx_->FilmDirEntries(), QStringList{"alien.jpg"});
+  struct stat st {};
+  QCOMPARE(lstat((dir_ + "alien.jpg").c_str(), &st), 0);
+  QVERIFY(S_ISFIFO(st.st_mode));
+}
+
+void OutsideFilesTest::hugeLinesAreShownCutButKeptWhole() {
+  // Lines of megabytes: what the window shows is cut, what it looks up is whole.
+  const std::string title = "Long" + std::string(8 << 20, 't');
+  const std::string summary(8 << 20, 'r');
+  const std::string huge = CardText({title, "Scott", "", "", "", "", "A;B", summary});
+  WriteBytes(dir_ + "long.film", huge);
+  WriteBytes(dir_ + "zorro.film", CardText({"Zorro", "", "", "", "", "", "", ""}));
+  Load();
+
+  QVERIFY(fx_->shown.empty());
+  QCOMPARE(Frm_Olun->Lst_Film->Count(), 2);
+  QCOMPARE(Frm_Olun->Lst_Film->Item(0), title);
+  QCOMPARE(Frm_Olun->SLbl_Titre->text().size(), Text::kShownChars);
+  QVERIFY(Frm_Olun->SLbl_Titre->text().startsWith("Longtt"));
+  QCOMPARE(Frm_Olun->Resume->toPlainText().size(), Text::kShownChars);
+  QVERIFY(Frm_Olun->Edt_Find->text().size() <= Text::kShownChars);
+  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Scott"));
+  QCOMPARE(Frm_Olun->FindFilmByTitle(title), std::string("long.film"));
+  // A title that only begins like it is another title.
+  QCOMPARE(Frm_Olun->FindFilmByTitle(title.substr(0, Text::kShownChars)), std::string());
+
+  // Moving through the list and back reads the card again, never writes it.
+  QTest::keyClick(Frm_Olun->Lst_Film, Qt::Key_Down);
+  QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Zorro"));
+  QTest::keyClick(Frm_Olun->Lst_Film, Qt::Key_Up);
+  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Scott"));
+  QCOMPARE(ReadBytes(dir_ + "long.film"), huge);
+  QVERIFY(fx_->shown.empty());
+}
+
+void OutsideFilesTest::filmPathWithoutSeparatorNamesItsFolder() {
+  // As stored by hand, without the trailing "/".
+  const QString folder = fx_->filmDir.path();
+  QSettings(QSettings::NativeFormat, QSettings::UserScope, "Brisavel", "Ombrelune")
+      .setValue("FilmPath", folder);
+  WriteBytes(dir_ + "casablanca.film", CardText({"Casablanca", "", "", "", "", "", "", ""}));
+  DestroyForms();
+  CreateForms();
+  Frm_Olun->show();
+  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
+  QCOMPARE(Op_Film::FilmPath, Text::ToPath(folder) + "/");
+  QCOMPARE(Frm_Olun->Lst_Film->Items(), std::vector<std::string>{"Casablanca"});
+
+  // An added card lands inside the folder, not beside it.
+  QVERIFY(WhileModal(
+      Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
+      [] {
+        Frm_Add->Chk_NameAuto->setChecked(true);
+        Frm_Add->Edt_Titre->setText("Hors dossier");
+        Frm_Add->Btn_OkEdit->click();
+      }));
+  QVERIFY2(fx_->shown.empty(), fx_->shown.empty() ? "" : qPrintable(fx_->shown[0].text));
+  QVERIFY(Exists(dir_ + "hors_dossier.film"));
+  QVERIFY(!Exists(Text::ToPath(folder) + "hors_dossier.film"));
+}
+
+QTEST_MAIN(OutsideFilesTest)
+#include "tst_outside_files.moc"

@@ -1,0 +1,122 @@
+// A process killed at any moment of a card rewrite leaves every card whole:
+// byte for byte its old or its new text, never missing, never mixed.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cards/card.h"
+#include "cards/op_film.h"
+#include "temp_dir.h"
+
+namespace {
+
+constexpr int kCards = 4;
+
+Card::Lines Version(int card, bool fresh) {
+  Card::Lines lines;
+  for (int i = 0; i < Card::LineCount; ++i) {
+    lines[i] = "Carte " + std::to_string(card) + " ligne " + std::to_string(i + 1);
+  }
+  // Long enough that a write takes several system calls.
+  lines[7] = std::string(fresh ? 50000 : 20000, fresh ? 'n' : 'o');
+  if (fresh) {
+    lines[2] = "nouvelle année";
+  }
+  return lines;
+}
+
+std::string Bytes(const Card::Lines& lines) {
+  std::string text;
+  for (const auto& line : lines) {
+    text += line + "\r\n";
+  }
+  return text;
+}
+
+// Flips every card between its two texts forever: even cards through
+// WriteFilmLine (two lines, so the middle state is the one in between),
+// odd cards through the whole-card save.
+[[noreturn]] void Rewrite(const test::TempDir& dir) {
+  for (;;) {
+    for (int c = 0; c < kCards; ++c) {
+      const std::string card = dir / ("carte" + std::to_string(c) + ".film");
+      const bool fresh = Card::ReadCard(card)[2] != "nouvelle année";
+      const Card::Lines next = Version(c, fresh);
+      if (c % 2 == 0) {
+        Op_Film::WriteFilmLine(next[7], card, 8);
+        Op_Film::WriteFilmLine(next[2], card, 3);
+      } else {
+        Card::WriteCard(next, card, true);
+      }
+    }
+  }
+}
+
+TEST(CrashConsistency, CardsSurviveSigkillAtAnyMoment) {
+  test::TempDir dir;
+  Op_Film::FilmPath = dir.path();
+  for (int c = 0; c < kCards; ++c) {
+    test::WriteFile(dir / ("carte" + std::to_string(c) + ".film"), Bytes(Version(c, false)));
+  }
+
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<long> delay(0, 4000);  // microseconds
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  int kills = 0;
+  for (; kills < 300 && std::chrono::steady_clock::now() < deadline; ++kills) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      try {
+        Rewrite(dir);
+      } catch (...) {
+        _exit(3);
+      }
+    }
+    const timespec pause{0, delay(random) * 1000};
+    nanosleep(&pause, nullptr);
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
+
+    for (int c = 0; c < kCards; ++c) {
+      const std::string name = "carte" + std::to_string(c) + ".film";
+      ASSERT_TRUE(test::Exists(dir / name)) << name << " after kill " << kills;
+      const std::string now = test::ReadFile(dir / name);
+      std::vector<std::string> allowed = {Bytes(Version(c, false)), Bytes(Version(c, true))};
+      if (c % 2 == 0) {
+        // Between the two WriteFilmLine calls: line 8 changed, line 3 not yet.
+        Card::Lines half = Version(c, false);
+        Card::Lines other = Version(c, true);
+        half[7] = other[7];
+        allowed.push_back(Bytes(half));
+        half = Version(c, true);
+        half[7] = Version(c, false)[7];
+        allowed.push_back(Bytes(half));
+      }
+      bool ok = false;
+      for (const auto& text : allowed) {
+        ok = ok || now == text;
+      }
+      ASSERT_TRUE(ok) << name << " is mixed or cut (" << now.size() << " bytes) after kill "
+                      << kills;
+    }
+  }
+  // Only the cards and, at most, the temporary file of an interrupted write.
+  for (const auto& name : test::Names(dir.path())) {
+    EXPECT_TRUE(name.ends_with(".film") || name == "OlunAdd.$$$") << name;
+  }
+  EXPECT_GE(kills, 50) << "too few kills to mean anything";
+  Op_Film::FilmPath.clear();
+}
+
+}  // namespace

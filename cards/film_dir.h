@@ -5,6 +5,8 @@
 // attribute, never folders.
 
 #include <cstddef>
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +24,11 @@ class NameList {
     return {bytes_.data() + begin, ends_[i] - begin};
   }
   void push_back(std::string_view name) {
+    if (bytes_.size() + name.size() > UINT32_MAX) {
+      throw std::length_error("NameList");
+    }
     bytes_ += name;
-    ends_.push_back(bytes_.size());
+    ends_.push_back(static_cast<std::uint32_t>(bytes_.size()));
   }
   // Puts the names in listing order (see ListingLess).
   void SortForListing();
@@ -34,7 +39,7 @@ class NameList {
 
  private:
   std::string bytes_;
-  std::vector<std::size_t> ends_;
+  std::vector<std::uint32_t> ends_;  // 4 GiB of names: far beyond any folder
 };
 
 // ? stands for one character (a UTF-8 sequence), * for any run of them.

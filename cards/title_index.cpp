@@ -13,6 +13,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "cards/file_io.h"
 #include "cards/film_dir.h"
@@ -159,16 +160,25 @@ void TitleIndex::Load(const std::string& filmPath, std::vector<std::string>& tit
   const std::size_t good = ReadTitles(filmPath, files_, read, failure);
   read.resize(good);
 
-  slots_.reserve(good);
-  for (std::size_t i = 0; i < good; ++i) {
-    slots_.emplace_back(TitleHash(read[i]), static_cast<std::uint32_t>(i));
+  {
+    // By hash, then card: the first of a hash holds its first card.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> slots;
+    slots.reserve(good);
+    for (std::size_t i = 0; i < good; ++i) {
+      slots.emplace_back(TitleHash(read[i]), static_cast<std::uint32_t>(i));
+    }
+    std::sort(slots.begin(), slots.end());
+    hashes_.reserve(slots.size());
+    cards_.reserve(slots.size());
+    for (const auto& [hash, card] : slots) {
+      if (hashes_.empty() || hashes_.back() != hash) {
+        hashes_.push_back(hash);
+        cards_.push_back(card);
+      }
+    }
+    hashes_.shrink_to_fit();
+    cards_.shrink_to_fit();
   }
-  // By hash, then card: the first slot of a hash holds its first card.
-  std::sort(slots_.begin(), slots_.end());
-  slots_.erase(std::unique(slots_.begin(), slots_.end(),
-                           [](const Slot& a, const Slot& b) { return a.first == b.first; }),
-               slots_.end());
-  slots_.shrink_to_fit();
 
   if (titles.empty()) {
     titles = std::move(read);
@@ -183,42 +193,45 @@ void TitleIndex::Load(const std::string& filmPath, std::vector<std::string>& tit
 
 void TitleIndex::Clear() {
   files_ = {};
-  slots_ = {};
+  hashes_ = {};
+  cards_ = {};
 }
 
-const TitleIndex::Slot* TitleIndex::Lookup(std::uint64_t hash) const {
-  const auto it =
-      std::lower_bound(slots_.begin(), slots_.end(), hash,
-                       [](const Slot& slot, std::uint64_t h) { return slot.first < h; });
-  return it != slots_.end() && it->first == hash ? &*it : nullptr;
+std::size_t TitleIndex::Find(std::uint64_t hash) const {
+  return static_cast<std::size_t>(std::lower_bound(hashes_.begin(), hashes_.end(), hash) -
+                                  hashes_.begin());
 }
 
 void TitleIndex::Add(const std::string& title, const std::string& file) {
   const std::uint64_t hash = TitleHash(title);
-  const auto it =
-      std::lower_bound(slots_.begin(), slots_.end(), hash,
-                       [](const Slot& slot, std::uint64_t h) { return slot.first < h; });
-  if (it != slots_.end() && it->first == hash) {
-    if (FilmDir::ListingLess(file, files_[it->second])) {
+  const std::size_t at = Find(hash);
+  if (at < hashes_.size() && hashes_[at] == hash) {
+    if (FilmDir::ListingLess(file, files_[cards_[at]])) {
       files_.push_back(file);
-      it->second = static_cast<std::uint32_t>(files_.size() - 1);
+      cards_[at] = static_cast<std::uint32_t>(files_.size() - 1);
     }
     return;
   }
   files_.push_back(file);
-  slots_.insert(it, Slot{hash, static_cast<std::uint32_t>(files_.size() - 1)});
+  hashes_.insert(hashes_.begin() + static_cast<std::ptrdiff_t>(at), hash);
+  cards_.insert(cards_.begin() + static_cast<std::ptrdiff_t>(at),
+                static_cast<std::uint32_t>(files_.size() - 1));
 }
 
 void TitleIndex::Remove(const std::string& title) {
-  if (const Slot* slot = Lookup(TitleHash(title))) {
-    slots_.erase(slots_.begin() + (slot - slots_.data()));
+  const std::uint64_t hash = TitleHash(title);
+  const std::size_t at = Find(hash);
+  if (at < hashes_.size() && hashes_[at] == hash) {
+    hashes_.erase(hashes_.begin() + static_cast<std::ptrdiff_t>(at));
+    cards_.erase(cards_.begin() + static_cast<std::ptrdiff_t>(at));
   }
 }
 
 std::string TitleIndex::FindFilmByTitle(const std::string& filmPath,
                                         const std::string& title) const {
-  if (const Slot* slot = Lookup(TitleHash(title))) {
-    const std::string file(files_[slot->second]);
+  const std::uint64_t hash = TitleHash(title);
+  if (const std::size_t at = Find(hash); at < hashes_.size() && hashes_[at] == hash) {
+    const std::string file(files_[cards_[at]]);
     std::string line;
     int err = 0;
     if (ReadTitle(filmPath + file, line, err) && line == title) {

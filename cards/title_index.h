@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "cards/film_dir.h"
@@ -42,16 +41,17 @@ class TitleIndex {
   std::string FindFilmByTitle(const std::string& filmPath, const std::string& title) const;
 
  private:
-  using Slot = std::pair<std::uint64_t, std::uint32_t>;  // title hash, card in files_
-
-  const Slot* Lookup(std::uint64_t hash) const;
+  // The place of `hash` in hashes_.
+  std::size_t Find(std::uint64_t hash) const;
 
   // The card names, each once. The titles themselves stay with the caller:
   // a lookup only needs their hashes, as it re-reads the card anyway.
   FilmDir::NameList files_;
-  // Sorted by hash; of titles sharing a hash, the card first in listing
-  // order (a shared hash costs a scan, never a wrong card).
-  std::vector<Slot> slots_;
+  // Title hashes, sorted, with the card of each in files_ at the same
+  // place: of titles sharing a hash, the card first in listing order (a
+  // shared hash costs a scan, never a wrong card).
+  std::vector<std::uint64_t> hashes_;
+  std::vector<std::uint32_t> cards_;
 };
 
 }  // namespace Titles

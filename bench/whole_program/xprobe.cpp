@@ -137,7 +137,7 @@ void WaitAnswer(Window w, double start) {
     CheckTimeout(start);
     usleep(1000);
     // A press that reached no one (focus not yet there) is sent again.
-    if (Now() - sent > 250) {
+    if (Now() - sent > 25) {
       Key("shift");
       sent = Now();
     }

@@ -8,9 +8,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QGroupBox>
-#include <QAction>
 #include <utility>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/film_list_box.h"
 #include "app/olun.h"
@@ -36,6 +38,14 @@ QByteArray ReadPoster(const std::string& path) {
   return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+// Freed memory stays with the allocator, in the main arena and the reading
+// threads' ones; a load of 100,000 cards would keep megabytes resident.
+void ReleaseFreeMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
 // A menu caption shows "&" as a mnemonic; a path shows it as it is.
 QString MenuCaption(const QString& text) {
   QString caption = text;
@@ -50,26 +60,20 @@ void TFrm_Olun::LoadFilmList() {
   Op_Film::FilmCount = 0;
   Lst_Film->Clear();
 
-  std::vector<Titles::Entry> entries;
-  auto fill = [this, &entries] {
-    std::vector<std::string> titles;
-    titles.reserve(entries.size());
-    for (Titles::Entry& entry : entries) {
-      titles.push_back(std::move(entry.title));
-    }
-    Lst_Film->SetItems(std::move(titles));
-  };
+  std::vector<std::string> titles;
   try {
-    titleIndex_.Load(Op_Film::FilmPath, entries);
+    titleIndex_.Load(Op_Film::FilmPath, titles);
   } catch (const Op_Film::InOutError&) {
     // The titles read so far stay listed, and the count includes the card
     // that failed; selection, status bar, display and caption stay as they are.
-    Op_Film::FilmCount = static_cast<int>(entries.size()) + 1;
-    fill();
+    Op_Film::FilmCount = static_cast<int>(titles.size()) + 1;
+    Lst_Film->SetItems(std::move(titles));
     throw;
   }
-  Op_Film::FilmCount = static_cast<int>(entries.size());
-  fill();
+  Op_Film::FilmCount = static_cast<int>(titles.size());
+  Lst_Film->SetItems(std::move(titles));
+  // The load's buffers are free now; give their pages back to the system.
+  ReleaseFreeMemory();
 
   if (Lst_Film->Count() > 0) {
     Lst_Film->SetItemIndex(0);

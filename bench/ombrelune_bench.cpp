@@ -117,15 +117,6 @@ void BM_ListCards(benchmark::State& state) {
 }
 BENCHMARK(BM_ListCards)->Apply(CardSizes);
 
-std::vector<std::string> TakeTitles(std::vector<Titles::Entry>& entries) {
-  std::vector<std::string> titles;
-  titles.reserve(entries.size());
-  for (Titles::Entry& entry : entries) {
-    titles.push_back(std::move(entry.title));
-  }
-  return titles;
-}
-
 // What the refresh does: list, read line 1 of every card, sort the titles
 // into the film list's model.
 void BM_LoadTitles(benchmark::State& state) {
@@ -133,9 +124,9 @@ void BM_LoadTitles(benchmark::State& state) {
   FilmListBox list;
   for (auto _ : state) {
     Titles::TitleIndex index;
-    std::vector<Titles::Entry> entries;
-    index.Load(dir, entries);
-    list.SetItems(TakeTitles(entries));
+    std::vector<std::string> titles;
+    index.Load(dir, titles);
+    list.SetItems(std::move(titles));
     benchmark::DoNotOptimize(list.Count());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -148,9 +139,9 @@ void BM_TitleIndexLoad(benchmark::State& state) {
   const std::string& dir = CatalogueDir(state);
   for (auto _ : state) {
     Titles::TitleIndex index;
-    std::vector<Titles::Entry> entries;
-    index.Load(dir, entries);
-    benchmark::DoNotOptimize(entries.data());
+    std::vector<std::string> titles;
+    index.Load(dir, titles);
+    benchmark::DoNotOptimize(titles.data());
   }
 }
 BENCHMARK(BM_TitleIndexLoad)->Apply(CardSizes);
@@ -158,9 +149,8 @@ BENCHMARK(BM_TitleIndexLoad)->Apply(CardSizes);
 void BM_FillFilmList(benchmark::State& state) {
   const std::string& dir = CatalogueDir(state);
   Titles::TitleIndex index;
-  std::vector<Titles::Entry> entries;
-  index.Load(dir, entries);
-  const std::vector<std::string> titles = TakeTitles(entries);
+  std::vector<std::string> titles;
+  index.Load(dir, titles);
   FilmListBox list;
   for (auto _ : state) {
     list.SetItems(titles);
@@ -173,12 +163,12 @@ BENCHMARK(BM_FillFilmList)->Apply(CardSizes);
 void BM_FindAndReadCard(benchmark::State& state) {
   const std::string& dir = CatalogueDir(state);
   Titles::TitleIndex index;
-  std::vector<Titles::Entry> entries;
-  index.Load(dir, entries);
+  std::vector<std::string> titles;
+  index.Load(dir, titles);
   // Titles spread over the whole listing, so no one card stays hot.
   std::vector<std::string> wanted;
-  for (std::size_t i = 0; i < entries.size(); i += entries.size() / 97 + 1) {
-    wanted.push_back(entries[i].title);
+  for (std::size_t i = 0; i < titles.size(); i += titles.size() / 97 + 1) {
+    wanted.push_back(titles[i]);
   }
   std::size_t next = 0;
   for (auto _ : state) {
@@ -205,10 +195,10 @@ BENCHMARK(BM_FindAndReadCard)
 void BM_FindKeystroke(benchmark::State& state) {
   const std::string& dir = CatalogueDir(state);
   Titles::TitleIndex index;
-  std::vector<Titles::Entry> entries;
-  index.Load(dir, entries);
+  std::vector<std::string> titles;
+  index.Load(dir, titles);
   FilmListBox list;
-  list.SetItems(TakeTitles(entries));
+  list.SetItems(std::move(titles));
   // As the find box holds them: the code page's capitals.
   const std::string typed = Ansi::Upper(state.range(1) ? BenchData::ToCp1252("Qzé") : "LE R");
   for (auto _ : state) {

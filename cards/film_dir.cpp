@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "cards/file_io.h"
 
@@ -41,22 +42,30 @@ bool IsFile(const std::string& folder, const dirent* entry) {
   }
 }
 
-// The names of the files in `folder` that `accept`, in listing order.
-template <class Accept>
-std::vector<std::string> Scan(const std::string& folder, Accept accept) {
-  std::vector<std::string> names;
+// Calls visit(name) for each file in `folder` that `accept`s, in the
+// directory's own order. False when the folder cannot be read.
+template <class Accept, class Visit>
+bool EachFile(const std::string& folder, Accept accept, Visit visit) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) {
-    return names;
+    return false;
   }
   while (const dirent* entry = readdir(dir)) {
     const std::string_view name(entry->d_name);
     if (name == "." || name == ".." || !accept(name) || !IsFile(folder, entry)) {
       continue;
     }
-    names.emplace_back(name);
+    visit(name);
   }
   closedir(dir);
+  return true;
+}
+
+// The names of the files in `folder` that `accept`, in listing order.
+template <class Accept>
+std::vector<std::string> Scan(const std::string& folder, Accept accept) {
+  std::vector<std::string> names;
+  EachFile(folder, accept, [&](std::string_view name) { names.emplace_back(name); });
   std::sort(names.begin(), names.end(),
             [](const std::string& a, const std::string& b) { return ListingLess(a, b); });
   return names;
@@ -86,10 +95,26 @@ bool SameStamp(const struct stat& a, const struct stat& b) {
          a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
+// Letters as capitals, so that names differing in ASCII case alone hash
+// alike (FNV-1a).
+std::uint64_t FoldedHash(std::string_view name) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (const char c : name) {
+    hash = (hash ^ Cap(c)) * 1099511628211ULL;
+  }
+  return hash;
+}
+
+bool IsPosterName(std::string_view name) {
+  return name.size() >= 4 && CapCompare(name.substr(name.size() - 4), ".JPG") == 0;
+}
+
 // The poster test runs for every card shown and usually misses; reading a
-// folder of 100,000 cards each time would make showing a card slow. So the
-// file names of the last folder searched are kept while its time stamps show
-// it unchanged.
+// folder of 100,000 cards each time would make showing a card slow. So what
+// the last listing of the folder showed is kept while its time stamps show
+// it unchanged: a hash of every name (enough to tell that no name matches,
+// the usual answer) and the poster names themselves (*.jpg, the usual
+// question). Any other name that may match is looked for again on disk.
 class NameCache {
  public:
   // The first file (listing order) whose name equals `name` but for ASCII
@@ -101,42 +126,97 @@ class NameCache {
       return {};
     }
     if (!valid_ || folder != folder_ || !SameStamp(now, stamp_)) {
-      timespec clock{};
-      clock_gettime(CLOCK_REALTIME, &clock);
-      names_ = Scan(folder, [](std::string_view) { return true; });
-      folder_ = folder;
-      stamp_ = now;
-      // A change in the same tick of the file system's clock as the last one
-      // would leave the stamp as it is: trust only a folder changed a while ago.
-      valid_ = clock.tv_sec - now.st_mtim.tv_sec >= 2;
+      Listing listing(*this, folder, now);
+      EachFile(
+          folder, [](std::string_view) { return true; },
+          [&](std::string_view entry) { listing.Add(entry); });
     }
-    const auto it = std::lower_bound(
-        names_.begin(), names_.end(), name,
-        [](const std::string& entry, const std::string& n) { return CapCompare(entry, n) < 0; });
-    if (it == names_.end() || CapCompare(*it, name) != 0) {
+    if (!std::binary_search(hashes_.begin(), hashes_.end(), FoldedHash(name))) {
       return {};
     }
-    // A link may point elsewhere by now without the folder changing.
-    struct stat st {};
-    const std::string path = folder + *it;
-    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      return *it;
+    if (IsPosterName(name)) {
+      // Listing order sorts names equal but for case together, first first.
+      size_t low = 0;
+      size_t high = posters_.size();
+      while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (CapCompare(posters_[middle], name) < 0) {
+          low = middle + 1;
+        } else {
+          high = middle;
+        }
+      }
+      if (low == posters_.size() || CapCompare(posters_[low], name) != 0) {
+        return {};  // only another name's hash
+      }
+      // A link may point elsewhere by now without the folder changing.
+      struct stat st {};
+      std::string found(posters_[low]);
+      const std::string path = folder + found;
+      if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        return found;
+      }
+      valid_ = false;
     }
-    valid_ = false;
+    // Spelt only on disk, or a link that changed meanwhile: look again.
     const auto fresh = Scan(folder, [&](std::string_view e) { return CapCompare(e, name) == 0; });
     return fresh.empty() ? std::string() : fresh.front();
   }
+
+  // A new listing of `folder`, taken after `stamp` was read: Add each file,
+  // and the cache holds it when the object goes.
+  class Listing {
+   public:
+    Listing(NameCache& cache, const std::string& folder, const struct stat& stamp)
+        : cache_(cache), folder_(folder), stamp_(stamp) {
+      clock_gettime(CLOCK_REALTIME, &clock_);
+    }
+    Listing(const Listing&) = delete;
+    Listing& operator=(const Listing&) = delete;
+    void Add(std::string_view name) {
+      hashes_.push_back(FoldedHash(name));
+      if (IsPosterName(name)) {
+        posters_.push_back(name);
+      }
+    }
+    ~Listing() {
+      std::sort(hashes_.begin(), hashes_.end());
+      hashes_.shrink_to_fit();
+      posters_.SortForListing();
+      posters_.shrink_to_fit();
+      cache_.hashes_ = std::move(hashes_);
+      cache_.posters_ = std::move(posters_);
+      cache_.folder_ = folder_;
+      cache_.stamp_ = stamp_;
+      // A change in the same tick of the file system's clock as the last one
+      // would leave the stamp as it is: trust only a folder changed a while ago.
+      cache_.valid_ = clock_.tv_sec - stamp_.st_mtim.tv_sec >= 2;
+    }
+
+   private:
+    NameCache& cache_;
+    const std::string& folder_;
+    struct stat stamp_ {};
+    timespec clock_{};
+    std::vector<std::uint64_t> hashes_;
+    NameList posters_;
+  };
 
  private:
   std::string folder_;
   struct stat stamp_ {};
   bool valid_ = false;
-  std::vector<std::string> names_;  // listing order
+  std::vector<std::uint64_t> hashes_;  // FoldedHash of every name, sorted
+  NameList posters_;                   // *.jpg in any case, listing order
 };
 
-std::string FindNoCase(const std::string& folder, const std::string& name) {
+NameCache& Cache() {
   static NameCache cache;
-  return cache.Find(folder, name);
+  return cache;
+}
+
+std::string FindNoCase(const std::string& folder, const std::string& name) {
+  return Cache().Find(folder, name);
 }
 
 }  // namespace
@@ -202,7 +282,55 @@ std::vector<std::string> FindFiles(const std::string& pattern) {
 }
 
 std::vector<std::string> ListCards(const std::string& filmPath) {
-  return FindFiles(filmPath + "*.FILM");
+  const NameList names = ListCardNames(filmPath);
+  std::vector<std::string> cards;
+  cards.reserve(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    cards.emplace_back(names[i]);
+  }
+  return cards;
+}
+
+NameList ListCardNames(const std::string& filmPath) {
+  // As FindFiles(filmPath + "*.FILM"), seeing every name on the way.
+  std::string folder;
+  std::string pattern;
+  Split(filmPath + "*.FILM", folder, pattern);
+  NameList cards;
+  struct stat stamp {};
+  if (stat(folder.empty() ? "." : folder.c_str(), &stamp) != 0) {
+    return cards;
+  }
+  {
+    NameCache::Listing listing(Cache(), folder, stamp);
+    EachFile(
+        folder, [](std::string_view) { return true; },
+        [&](std::string_view name) {
+          listing.Add(name);
+          if (MatchPattern(pattern, name)) {
+            cards.push_back(name);
+          }
+        });
+  }
+  cards.SortForListing();
+  cards.shrink_to_fit();
+  return cards;
+}
+
+void NameList::SortForListing() {
+  std::vector<size_t> order(size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    order[i] = i;
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [this](size_t a, size_t b) { return ListingLess((*this)[a], (*this)[b]); });
+  NameList sorted;
+  sorted.bytes_.reserve(bytes_.size());
+  sorted.ends_.reserve(ends_.size());
+  for (const size_t i : order) {
+    sorted.push_back((*this)[i]);
+  }
+  *this = std::move(sorted);
 }
 
 std::string ResolveFile(const std::string& path) {

@@ -4,11 +4,43 @@
 // and * in the last path element, ASCII letter case ignored, files of every
 // attribute, never folders.
 
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace FilmDir {
+
+// File names packed end to end in one buffer: a folder of 100,000 cards
+// costs its names' bytes and one offset each, not a string object apiece.
+class NameList {
+ public:
+  std::size_t size() const { return ends_.size(); }
+  bool empty() const { return ends_.empty(); }
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return {bytes_.data() + begin, ends_[i] - begin};
+  }
+  void push_back(std::string_view name) {
+    if (bytes_.size() + name.size() > UINT32_MAX) {
+      throw std::length_error("NameList");
+    }
+    bytes_ += name;
+    ends_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+  }
+  // Puts the names in listing order (see ListingLess).
+  void SortForListing();
+  void shrink_to_fit() {
+    bytes_.shrink_to_fit();
+    ends_.shrink_to_fit();
+  }
+
+ private:
+  std::string bytes_;
+  std::vector<std::uint32_t> ends_;  // 4 GiB of names: far beyond any folder
+};
 
 // ? stands for one character (a UTF-8 sequence), * for any run of them.
 bool MatchPattern(std::string_view pattern, std::string_view name);
@@ -24,6 +56,9 @@ std::vector<std::string> FindFiles(const std::string& pattern);
 
 // The card files of a film directory: FindFiles(filmPath + "*.FILM").
 std::vector<std::string> ListCards(const std::string& filmPath);
+// The same, packed. The listing also serves the next name look-ups in that
+// folder (ResolveFile), which then need not read it a second time.
+NameList ListCardNames(const std::string& filmPath);
 
 // The path of the first file matching `path` (wildcards and letter case as
 // above), spelt as the directory spells it; empty when none.

@@ -4,8 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "cards/file_io.h"
@@ -15,10 +24,6 @@
 namespace Titles {
 
 namespace {
-
-// Longer titles are left to the scan, which compares as it reads: the
-// index keeps no second copy of a title of megabytes.
-constexpr size_t kLongestIndexed = 4096;
 
 // Opens the card at exactly `path` (no case fallback: the listing spelt
 // it); -1 with `err` set when it cannot be read as a card.
@@ -146,52 +151,166 @@ std::string Scan(const std::string& filmPath, const std::string& title) {
   return {};
 }
 
+std::uint64_t TitleHash(std::string_view title) { return std::hash<std::string_view>{}(title); }
+
+// Reads line 1 of every card of `names` into `titles` (same index) with a
+// few threads. Returns how many cards, from the first, were read; when that
+// is not all of them, `failure` holds the error of the first card (listing
+// order) that could not be read, as reading in order would have met it.
+std::size_t ReadTitles(const std::string& filmPath, const FilmDir::NameList& names,
+                       std::vector<std::string>& titles, std::exception_ptr& failure) {
+  const std::size_t count = names.size();
+  titles.resize(count);
+  // Cards are small: batches keep the threads' shared counter quiet, and
+  // the threads mostly wait for the disk, so a few more than the cores help
+  // a cold start.
+  constexpr std::size_t kBatch = 64;
+  constexpr unsigned kMaxThreads = 8;
+  const std::size_t batches = (count + kBatch - 1) / kBatch;
+  const unsigned threads =
+      static_cast<unsigned>(std::min<std::size_t>(kMaxThreads, batches > 1 ? batches : 1));
+
+  std::atomic<std::size_t> nextBatch{0};
+  std::atomic<std::size_t> firstFailed{count};
+  std::mutex failureLock;
+  auto work = [&] {
+    std::string path = filmPath;
+    for (;;) {
+      const std::size_t begin = nextBatch.fetch_add(1, std::memory_order_relaxed) * kBatch;
+      // Cards after a failure are not needed.
+      if (begin >= count || begin > firstFailed.load(std::memory_order_relaxed)) {
+        return;
+      }
+      const std::size_t end = std::min(count, begin + kBatch);
+      for (std::size_t i = begin; i < end; ++i) {
+        path.resize(filmPath.size());
+        path += names[i];
+        std::exception_ptr error;
+        try {
+          int err = 0;
+          if (ReadTitle(path, titles[i], err)) {
+            continue;
+          }
+          CardIo::Fail(err);
+        } catch (...) {
+          // Taken back to the caller's thread, as the one-by-one read throws.
+          error = std::current_exception();
+        }
+        const std::lock_guard lock(failureLock);
+        if (i < firstFailed.load(std::memory_order_relaxed)) {
+          firstFailed.store(i, std::memory_order_relaxed);
+          failure = error;
+        }
+        return;
+      }
+    }
+  };
+  if (threads <= 1) {
+    work();
+  } else {
+    std::vector<std::thread> pool;
+    pool.reserve(threads - 1);
+    try {
+      for (unsigned t = 1; t < threads; ++t) {
+        pool.emplace_back(work);
+      }
+    } catch (const std::system_error&) {
+      // No more threads to be had: those started and this one do the work.
+    }
+    work();
+    for (std::thread& thread : pool) {
+      thread.join();
+    }
+  }
+  return firstFailed.load();
+}
+
 }  // namespace
 
-void TitleIndex::Load(const std::string& filmPath, std::vector<Entry>& out) {
-  first_.clear();
-  auto names = FilmDir::ListCards(filmPath);
-  out.reserve(out.size() + names.size());
-  first_.reserve(names.size());
-  std::string path = filmPath;
-  for (auto& name : names) {
-    path.resize(filmPath.size());
-    path += name;
-    Entry entry;
-    int err = 0;
-    if (!ReadTitle(path, entry.title, err)) {
-      CardIo::Fail(err);
+void TitleIndex::Load(const std::string& filmPath, std::vector<std::string>& titles) {
+  Clear();
+  files_ = FilmDir::ListCardNames(filmPath);
+  std::vector<std::string> read;
+  std::exception_ptr failure;
+  const std::size_t good = ReadTitles(filmPath, files_, read, failure);
+  read.resize(good);
+
+  {
+    // By hash, then card: the first of a hash holds its first card.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> slots;
+    slots.reserve(good);
+    for (std::size_t i = 0; i < good; ++i) {
+      slots.emplace_back(TitleHash(read[i]), static_cast<std::uint32_t>(i));
     }
-    // Listing order: the first card of a title wins.
-    if (entry.title.size() <= kLongestIndexed) {
-      first_.try_emplace(entry.title, name);
+    std::sort(slots.begin(), slots.end());
+    hashes_.reserve(slots.size());
+    cards_.reserve(slots.size());
+    for (const auto& [hash, card] : slots) {
+      if (hashes_.empty() || hashes_.back() != hash) {
+        hashes_.push_back(hash);
+        cards_.push_back(card);
+      }
     }
-    entry.file = std::move(name);
-    out.push_back(std::move(entry));
+    hashes_.shrink_to_fit();
+    cards_.shrink_to_fit();
+  }
+
+  if (titles.empty()) {
+    titles = std::move(read);
+  } else {
+    titles.reserve(titles.size() + read.size());
+    std::move(read.begin(), read.end(), std::back_inserter(titles));
+  }
+  if (failure) {
+    std::rethrow_exception(failure);
   }
 }
 
-void TitleIndex::Clear() { first_.clear(); }
+void TitleIndex::Clear() {
+  files_ = {};
+  hashes_ = {};
+  cards_ = {};
+}
+
+std::size_t TitleIndex::Find(std::uint64_t hash) const {
+  return static_cast<std::size_t>(std::lower_bound(hashes_.begin(), hashes_.end(), hash) -
+                                  hashes_.begin());
+}
 
 void TitleIndex::Add(const std::string& title, const std::string& file) {
-  if (title.size() > kLongestIndexed) {
+  const std::uint64_t hash = TitleHash(title);
+  const std::size_t at = Find(hash);
+  if (at < hashes_.size() && hashes_[at] == hash) {
+    if (FilmDir::ListingLess(file, files_[cards_[at]])) {
+      files_.push_back(file);
+      cards_[at] = static_cast<std::uint32_t>(files_.size() - 1);
+    }
     return;
   }
-  auto [it, added] = first_.try_emplace(title, file);
-  if (!added && FilmDir::ListingLess(file, it->second)) {
-    it->second = file;
-  }
+  files_.push_back(file);
+  hashes_.insert(hashes_.begin() + static_cast<std::ptrdiff_t>(at), hash);
+  cards_.insert(cards_.begin() + static_cast<std::ptrdiff_t>(at),
+                static_cast<std::uint32_t>(files_.size() - 1));
 }
 
-void TitleIndex::Remove(const std::string& title) { first_.erase(title); }
+void TitleIndex::Remove(const std::string& title) {
+  const std::uint64_t hash = TitleHash(title);
+  const std::size_t at = Find(hash);
+  if (at < hashes_.size() && hashes_[at] == hash) {
+    hashes_.erase(hashes_.begin() + static_cast<std::ptrdiff_t>(at));
+    cards_.erase(cards_.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+}
 
 std::string TitleIndex::FindFilmByTitle(const std::string& filmPath,
                                         const std::string& title) const {
-  if (const auto it = first_.find(title); it != first_.end()) {
+  const std::uint64_t hash = TitleHash(title);
+  if (const std::size_t at = Find(hash); at < hashes_.size() && hashes_[at] == hash) {
+    const std::string file(files_[cards_[at]]);
     int err = 0;
     bool same = false;
-    if (TitleIs(filmPath + it->second, title, same, err) && same) {
-      return it->second;
+    if (TitleIs(filmPath + file, title, same, err) && same) {
+      return file;
     }
     // Gone, unreadable or retitled: the scan gives the answer (or the error).
   }

@@ -4,24 +4,28 @@
 // of each title (the first in listing order), so that a card is found
 // without scanning the whole folder.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
+
+#include "cards/film_dir.h"
 
 namespace Titles {
 
-struct Entry {
-  std::string title;  // line 1, Windows-1252
-  std::string file;   // card file name without folder
-};
-
 class TitleIndex {
  public:
-  // Lists filmPath, reads line 1 of each card in listing order, appends to
-  // `out` and makes the index that of this folder. On a read failure the
-  // entries read so far stay in `out` (and in the index) and InOutError
-  // propagates.
-  void Load(const std::string& filmPath, std::vector<Entry>& out);
+  // Lists filmPath, reads line 1 of each card and appends the titles to
+  // `titles` in listing order (several threads read; the result is the one
+  // of reading the cards one after the other), and makes the index that of
+  // this folder: Card(i) is the file of the i-th title appended. On a read
+  // failure the titles of the cards before the failing one stay in `titles`
+  // (and in the index), and the InOutError of that card propagates.
+  void Load(const std::string& filmPath, std::vector<std::string>& titles);
+
+  // The card file (without folder) of the i-th title of the last load.
+  std::string_view Card(std::size_t i) const { return files_[i]; }
 
   void Clear();
   // Remembers `file` for `title`, keeping whichever of the known card and
@@ -38,7 +42,17 @@ class TitleIndex {
   std::string FindFilmByTitle(const std::string& filmPath, const std::string& title) const;
 
  private:
-  std::unordered_map<std::string, std::string> first_;
+  // The place of `hash` in hashes_.
+  std::size_t Find(std::uint64_t hash) const;
+
+  // The card names, each once. The titles themselves stay with the caller:
+  // a lookup only needs their hashes, as it re-reads the card anyway.
+  FilmDir::NameList files_;
+  // Title hashes, sorted, with the card of each in files_ at the same
+  // place: of titles sharing a hash, the card first in listing order (a
+  // shared hash costs a scan, never a wrong card).
+  std::vector<std::uint64_t> hashes_;
+  std::vector<std::uint32_t> cards_;
 };
 
 }  // namespace Titles

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <cstdio>
+#include <memory>
 
 #include "cards/card.h"
 #include "cards/op_film.h"
@@ -119,12 +120,6 @@ TFrm_Add::TFrm_Add(QWidget* parent) : QDialog(parent) {
   // The radio buttons sit on the top edges of their areas.
   RBtn_Edit->raise();
   RBtn_Import->raise();
-
-  DlgOpen_Image = FileChoice::MakeOpenDialog(this, "DlgOpen_Image", "Selection de l'affiche",
-                                             "Jpeg (*.jpg;*.jpeg)", "*.jpg *.jpeg");
-  FileChoice::AddPreview(DlgOpen_Image);
-  DlgOpen_Film = FileChoice::MakeOpenDialog(this, "DlgOpen_Film", "Selection du fichier Film",
-                                            "Fichier .film", "*.film");
 
   SetChain({Btn_BrowseFilm,   Edt_ImportFilmPath, Btn_BrowseImportPoster,
             Edt_ImportPoster, Btn_OkImport,       Edt_FileName,
@@ -309,8 +304,45 @@ void TFrm_Add::Btn_OkEditClick() {
   accept();
 }
 
+namespace {
+
+// Shows the dialog once, deletes it and clears `slot` again.
+std::optional<QString> RunOnce(QFileDialog*& slot, QFileDialog* dialog) {
+  const std::unique_ptr<QFileDialog> owner(dialog);
+  slot = dialog;
+  struct Clear {
+    QFileDialog*& slot;
+    ~Clear() { slot = nullptr; }
+  } clear{slot};
+  return FileChoice::Run(*dialog);
+}
+
+}  // namespace
+
+std::optional<QString> TFrm_Add::ChoosePicture() {
+  auto* dialog = FileChoice::MakeOpenDialog(this, "DlgOpen_Image", "Selection de l'affiche",
+                                            imageFolder_, "Jpeg (*.jpg;*.jpeg)", "*.jpg *.jpeg");
+  FileChoice::AddPreview(dialog);
+  auto chosen = RunOnce(DlgOpen_Image, dialog);
+  if (chosen) {
+    // Both areas share the picture dialog, and it opens where it was left.
+    imageFolder_ = QFileInfo(*chosen).absolutePath();
+  }
+  return chosen;
+}
+
+std::optional<QString> TFrm_Add::ChooseFilm() {
+  auto* dialog = FileChoice::MakeOpenDialog(this, "DlgOpen_Film", "Selection du fichier Film",
+                                            filmFolder_, "Fichier .film", "*.film");
+  auto chosen = RunOnce(DlgOpen_Film, dialog);
+  if (chosen) {
+    filmFolder_ = QFileInfo(*chosen).absolutePath();
+  }
+  return chosen;
+}
+
 void TFrm_Add::Btn_BrowseEditPosterClick() {
-  const auto chosen = FileChoice::Run(*DlgOpen_Image);
+  const auto chosen = ChoosePicture();
   if (!chosen) {
     return;
   }
@@ -338,7 +370,7 @@ void TFrm_Add::Edt_ImportPosterChange() {
 }
 
 void TFrm_Add::Btn_BrowseFilmClick() {
-  const auto chosen = FileChoice::Run(*DlgOpen_Film);
+  const auto chosen = ChooseFilm();
   if (!chosen) {
     return;
   }
@@ -347,7 +379,7 @@ void TFrm_Add::Btn_BrowseFilmClick() {
 }
 
 void TFrm_Add::Btn_BrowseImportPosterClick() {
-  const auto chosen = FileChoice::Run(*DlgOpen_Image);
+  const auto chosen = ChoosePicture();
   if (!chosen) {
     return;
   }
@@ -367,8 +399,10 @@ void TFrm_Add::Btn_OkImportClick() {
 }
 
 void TFrm_Add::PrepareForm() {
-  DlgOpen_Image->setDirectory(Text::FromPath(Op_Film::AddPosterPath));
-  DlgOpen_Film->setDirectory(Text::FromPath(Op_Film::AddFilmPath));
+  // Only remembered: listing a folder of 100,000 cards is paid when a
+  // dialog is actually shown.
+  imageFolder_ = Text::FromPath(Op_Film::AddPosterPath);
+  filmFolder_ = Text::FromPath(Op_Film::AddFilmPath);
   CentreOnScreen(this);
   Edt_FileName->clear();
   ResetCardFields();

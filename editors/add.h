@@ -3,6 +3,8 @@
 // The add dialog: a card typed in or imported.
 
 #include <QDialog>
+#include <QString>
+#include <optional>
 #include <string>
 
 #include "editors/card_fields.h"
@@ -26,6 +28,8 @@ class TFrm_Add : public QDialog, public CardFields {
   QGroupBox* Frame_Import = nullptr;
   QRadioButton* RBtn_Import = nullptr;
   QPushButton* Btn_Annuler = nullptr;
+  // The open dialogs exist only while shown: made when their button is
+  // pressed, in the folder PrepareForm gave them, and deleted after.
   QFileDialog* DlgOpen_Image = nullptr;
   QFileDialog* DlgOpen_Film = nullptr;
 
@@ -64,6 +68,14 @@ class TFrm_Add : public QDialog, public CardFields {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  std::optional<QString> ChoosePicture();
+  std::optional<QString> ChooseFilm();
+
+  // Starting folders of the open dialogs, as given at opening.
+  QString imageFolder_;
+  QString filmFolder_;
 };
 
 extern TFrm_Add* Frm_Add;

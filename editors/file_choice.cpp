@@ -1,6 +1,8 @@
 #include "editors/file_choice.h"
 
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -13,13 +15,44 @@ Hook& CurrentHook() {
   static Hook hook;
   return hook;
 }
+// The stock provider asks the MIME database for every file's type and icon,
+// which reads the start of each file whose name it does not know (".film"):
+// at 100,000 cards that is minutes of disk reads. Folder or file is enough.
+class PlainIconProvider : public QFileIconProvider {
+ public:
+  PlainIconProvider()
+      : folder_(QFileIconProvider::icon(QAbstractFileIconProvider::Folder)),
+        file_(QFileIconProvider::icon(QAbstractFileIconProvider::File)) {
+    setOptions(DontUseCustomDirectoryIcons);
+  }
+  using QFileIconProvider::icon;
+  // Called from the dialog's file-information thread: only copies.
+  QIcon icon(const QFileInfo& info) const override { return info.isDir() ? folder_ : file_; }
+  QString type(const QFileInfo& info) const override {
+    return info.isDir() ? QStringLiteral("Dossier") : QStringLiteral("Fichier");
+  }
+
+ private:
+  const QIcon folder_;
+  const QIcon file_;
+};
+
+// Shared by every dialog and never destroyed: a dialog's model may still be
+// using it while the dialog goes away.
+QAbstractFileIconProvider* PlainIcons() {
+  static auto* provider = new PlainIconProvider;
+  return provider;
+}
+
 }  // namespace
 
 void SetHook(Hook hook) { CurrentHook() = std::move(hook); }
 
 QFileDialog* MakeOpenDialog(QWidget* parent, const char* objectName, const QString& title,
-                            const QString& description, const QString& patterns) {
-  auto* dialog = new QFileDialog(parent, title);
+                            const QString& folder, const QString& description,
+                            const QString& patterns) {
+  // Made in its own folder: any other would be listed first for nothing.
+  auto* dialog = new QFileDialog(parent, title, folder);
   dialog->setObjectName(objectName);
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setFileMode(QFileDialog::ExistingFile);
@@ -27,7 +60,13 @@ QFileDialog* MakeOpenDialog(QWidget* parent, const char* objectName, const QStri
   // The description keeps its own text; the trailing group (hidden) is what
   // the dialog matches, without regard to letter case.
   dialog->setOption(QFileDialog::HideNameFilterDetails);
+  dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons);
+  dialog->setIconProvider(PlainIcons());
   dialog->setNameFilter(description + " (" + patterns + ")");
+  // Files outside the filter are left out, not listed greyed.
+  if (auto* model = dialog->findChild<QFileSystemModel*>()) {
+    model->setNameFilterDisables(false);
+  }
   return dialog;
 }
 

@@ -1,7 +1,11 @@
 #include "platform/dirlistbox.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <QCollator>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,6 +16,33 @@
 #include "platform/volumes.h"
 
 namespace {
+
+// The visible folders in `folder`, as QDir::entryList(QDir::Dirs |
+// QDir::NoDotAndDotDot) gives them, without making a file entry for each
+// file on the way: a film directory holds 100,000 of them.
+QStringList SubFolders(const QString& folder) {
+  QStringList names;
+  const QByteArray path = QFile::encodeName(folder);
+  DIR* dir = opendir(path.constData());
+  if (dir == nullptr) {
+    return names;
+  }
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') {
+      continue;  // hidden, and "." and ".."
+    }
+    bool isDir = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      struct stat st {};
+      isDir = stat((path + '/' + entry->d_name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+    if (isDir) {
+      names << QFile::decodeName(entry->d_name);
+    }
+  }
+  closedir(dir);
+  return names;
+}
 
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kLevelRole = Qt::UserRole + 1;
@@ -118,7 +149,7 @@ void DirectoryListBox::Fill() {
   }
   QListWidgetItem* current = item(count() - 1);
 
-  QStringList names = QDir(directory_).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  QStringList names = SubFolders(directory_);
   QCollator collator;
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   std::sort(names.begin(), names.end(),

@@ -170,6 +170,33 @@ TEST_F(FilmDirFiles, LookupsSeeEveryChangeOfAnUnchangedLookingFolder) {
   EXPECT_EQ(FilmDir::ResolveFile(dir / "CASABLANCA.jpg"), dir / "Casablanca.JPG");
 }
 
+// The card listing also serves the look-ups that follow it, which must
+// still spell every kind of name, not only posters.
+TEST_F(FilmDirFiles, LookupsAfterAListingSpellEveryName) {
+  for (const char* name : {"Alien.FILM", "Alien.JPG", "Notes.TXT", "b.Jpg", "B.jpg"}) {
+    test::WriteFile(dir / name, "x");
+  }
+  Age(dir.path(), time(nullptr) - 3600);
+  ASSERT_EQ(FilmDir::ListCards(dir.path()), std::vector<std::string>{"Alien.FILM"});
+
+  struct Case {
+    std::string asked;
+    std::string found;
+  };
+  const Case cases[] = {
+      {dir / "alien.jpg", dir / "Alien.JPG"},
+      {dir / "alien.film", dir / "Alien.FILM"},
+      {dir / "notes.txt", dir / "Notes.TXT"},
+      {dir / "b.JPG", dir / "B.jpg"},
+      {dir / "brazil.jpg", ""},
+      {dir / "brazil.film", ""},
+      {dir / "Notes", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FilmDir::ResolveFile(c.asked), c.found) << c.asked;
+  }
+}
+
 TEST_F(FilmDirFiles, LookupsSeeALinkThatNowPointsToAFolder) {
   test::TempDir elsewhere;
   test::WriteFile(elsewhere / "target", "jpeg");

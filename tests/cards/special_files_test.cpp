@@ -114,9 +114,9 @@ TEST_P(SpecialFiles, ListingSkipsThemAndLoads) {
 
   const int rc = CodeInChild([&] {
     Titles::TitleIndex index;
-    std::vector<Titles::Entry> entries;
-    index.Load(dir.path(), entries);
-    if (entries.size() != 2 || entries[0].title != "Alien" || entries[1].title != "Zorro") {
+    std::vector<std::string> titles;
+    index.Load(dir.path(), titles);
+    if (titles.size() != 2 || titles[0] != "Alien" || titles[1] != "Zorro") {
       throw Op_Film::InOutError(240);
     }
     if (index.FindFilmByTitle(dir.path(), "nothing") != "") {

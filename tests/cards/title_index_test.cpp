@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,15 @@ class TitleIndexTest : public testing::Test {
     test::WriteFile(dir / name, title + "\r\nDirector\r\n1979\r\n");
   }
 
-  std::vector<Titles::Entry> Load() {
-    std::vector<Titles::Entry> out;
-    index.Load(dir.path(), out);
-    return out;
+  // (card file, title) of each card, in listing order.
+  std::vector<std::pair<std::string, std::string>> Load() {
+    std::vector<std::string> titles;
+    index.Load(dir.path(), titles);
+    std::vector<std::pair<std::string, std::string>> got;
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+      got.emplace_back(index.Card(i), titles[i]);
+    }
+    return got;
   }
 
   // A card whose every read fails, even for root: reading this process's
@@ -50,12 +56,7 @@ TEST_F(TitleIndexTest, LoadReadsLineOneOfEveryCardInListingOrder) {
   test::WriteFile(dir / "poster.jpg", "not a card");
   mkdir((dir / "dir.film").c_str(), 0755);
 
-  const auto entries = Load();
-  std::vector<std::pair<std::string, std::string>> got;
-  for (const auto& e : entries) {
-    got.emplace_back(e.file, e.title);
-  }
-  EXPECT_EQ(got,
+  EXPECT_EQ(Load(),
             (std::vector<std::pair<std::string, std::string>>{{"A.FILM", "Alien"},
                                                               {"b.film", "Brazil"},
                                                               {"cr.film", "Cr only"},
@@ -68,10 +69,10 @@ TEST_F(TitleIndexTest, LoadAppendsAndKeepsWhatWasReadBeforeAFailure) {
   Card("a.film", "Alien");
   Card("c.film", "Casablanca");
   mkdir((dir / "b.film").c_str(), 0755);  // not a card
-  std::vector<Titles::Entry> out{{"before", "x.film"}};
+  std::vector<std::string> out{"before"};
   index.Load(dir.path(), out);
-  ASSERT_EQ(out.size(), 3u);
-  EXPECT_EQ(out[0].title, "before");
+  EXPECT_EQ(out, (std::vector<std::string>{"before", "Alien", "Casablanca"}));
+  EXPECT_EQ(index.Card(1), "c.film");
 
   // A card that cannot be read stops the load after the ones before it.
   LinkUnreadable("c.film");
@@ -82,8 +83,41 @@ TEST_F(TitleIndexTest, LoadAppendsAndKeepsWhatWasReadBeforeAFailure) {
   } catch (const Op_Film::InOutError& e) {
     EXPECT_EQ(e.code(), 1000 + EIO);
   }
-  ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0].title, "Alien");
+  EXPECT_EQ(out, std::vector<std::string>{"Alien"});
+  EXPECT_EQ(Find("Alien"), "a.film");
+}
+
+// Enough cards for every reading thread to have several batches: the
+// titles still come in listing order, the first card of a title is the
+// one found, and of several unreadable cards the first in listing order
+// ends the load, whichever thread meets its card first.
+TEST_F(TitleIndexTest, ManyCardsReadInParallelGiveTheOneByOneResult) {
+  constexpr int kCards = 3000;
+  std::vector<std::pair<std::string, std::string>> expected;
+  for (int i = 0; i < kCards; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "c%05d.film", i);
+    // Every tenth title repeats an earlier one.
+    const std::string title = "Film " + std::to_string(i % 10 == 9 ? i / 2 : i);
+    Card(name, title);
+    expected.emplace_back(name, title);
+  }
+  EXPECT_EQ(Load(), expected);
+  EXPECT_EQ(Find("Film 5"), "c00005.film");  // not c00011.film, which repeats it
+  EXPECT_EQ(Find("Film 2498"), "c02498.film");
+
+  for (const int bad : {2900, 1700, 2000}) {
+    char name[32];
+    std::snprintf(name, sizeof name, "c%05d.film", bad);
+    LinkUnreadable(name);
+  }
+  for (int round = 0; round < 5; ++round) {
+    std::vector<std::string> titles;
+    EXPECT_THROW(index.Load(dir.path(), titles), Op_Film::InOutError);
+    ASSERT_EQ(titles.size(), 1700u);
+    EXPECT_EQ(titles.back(), expected[1699].second);
+    EXPECT_EQ(Find("Film 1698"), "c01698.film");
+  }
 }
 
 TEST_F(TitleIndexTest, EqualTitlesLeadToTheFirstCardInListingOrder) {
@@ -163,8 +197,8 @@ TEST_F(TitleIndexTest, LookupDoesNotReadOtherCards) {
 }
 
 TEST_F(TitleIndexTest, LongTitlesAreFoundWholeAndExactly) {
-  // Past the index's limit the lookup scans, comparing the whole line as it
-  // reads: a prefix, a longer line or a last byte that differs is no match.
+  // The lookup compares the whole line as it reads: a prefix, a longer line
+  // or a last byte that differs is no match.
   const std::string longTitle = "Long" + std::string(300000, 't');
   Card("b.film", longTitle);
   Card("c.film", longTitle);
@@ -173,7 +207,7 @@ TEST_F(TitleIndexTest, LongTitlesAreFoundWholeAndExactly) {
   Card("f.film", "Court");
   const auto entries = Load();
   ASSERT_EQ(entries.size(), 5u);
-  EXPECT_EQ(entries[0].title, longTitle);
+  EXPECT_EQ(entries[0].second, longTitle);
 
   EXPECT_EQ(Find(longTitle), "b.film");
   EXPECT_EQ(Find(longTitle + "u"), "d.film");

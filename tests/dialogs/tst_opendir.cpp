@@ -255,13 +255,20 @@ void OpenDirTest::driveReady() {
 
 void OpenDirTest::listShowsRootPathAndSortedSubfolders() {
   DirectoryListBox list;
+  // Links count for what they lead to: a folder shows, a file or nothing not.
+  QVERIFY(QFile::link(films_ + "/alpha", films_ + "/lien"));
+  QVERIFY(QFile::link(films_ + "/alien.film", films_ + "/fiche"));
+  QVERIFY(QFile::link(films_ + "/nulle-part", films_ + "/casse"));
   list.SetDirectory(films_ + "/");
+  QFile::remove(films_ + "/lien");
+  QFile::remove(films_ + "/fiche");
+  QFile::remove(films_ + "/casse");
   QCOMPARE(list.Directory(), films_);
   QCOMPARE(list.Drive(), volA_);
   // Root, the path down, then subfolders in alphabetical order, case
   // ignored, hidden ones left out.
   QCOMPARE(Entries(&list),
-           QStringList({volA_, "films", "10 courts", "9 longs", "alpha", "Beta", "Zeta"}));
+           QStringList({volA_, "films", "10 courts", "9 longs", "alpha", "Beta", "lien", "Zeta"}));
   QCOMPARE(list.currentItem()->text(), QString("films"));
 
   list.SetDirectory("/");

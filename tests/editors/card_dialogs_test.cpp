@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,6 +162,8 @@ class CardDialogsTest : public QObject {
   void emptyName_data();
   void emptyName();
   void addWritesCardAndPoster();
+  void openDialogsMadeWhenPressed_data();
+  void openDialogsMadeWhenPressed();
   void letterCase();
   void actorEditor_data();
   void actorEditor();
@@ -497,9 +500,6 @@ void CardDialogsTest::addWritesCardAndPoster() {
   WriteFile(fx_->OutsideFile("affiche.jpeg"), picture);
   Op_Film::AddPosterPath = Text::ToPath(fx_->outside.path()) + "/";
   OpenAdd();
-  QCOMPARE(Frm_Add->DlgOpen_Image->directory().absolutePath(), fx_->outside.path());
-  QCOMPARE(Frm_Add->DlgOpen_Image->windowTitle(), QString("Selection de l'affiche"));
-  QCOMPARE(Frm_Add->DlgOpen_Film->windowTitle(), QString("Selection du fichier Film"));
 
   Type(Frm_Add->Edt_Titre, "Le Fabuleux Destin d'Amélie");
   Frm_Add->Edt_Realisateur->setText("Jean-Pierre Jeunet");
@@ -516,6 +516,8 @@ void CardDialogsTest::addWritesCardAndPoster() {
   fx_->files = {fx_->OutsideFile("affiche.jpeg")};
   Frm_Add->Btn_BrowseEditPoster->click();
   QCOMPARE(fx_->fileDialogTitles, QStringList{"Selection de l'affiche"});
+  // The folder as it was when the add dialog opened.
+  QCOMPARE(fx_->fileDialogFolders, QStringList{fx_->outside.path()});
   QCOMPARE(Frm_Add->Edt_EditPoster->text(), fx_->OutsideFile("affiche.jpeg"));
   QCOMPARE(Op_Film::AddPosterPath, Text::ToPath(fx_->outside.path()) + "/");
 
@@ -548,6 +550,74 @@ void CardDialogsTest::addWritesCardAndPoster() {
   QCOMPARE(ReadFile(fx_->FilmFile("vide.film")), QByteArray("\r\n").repeated(8));
   QVERIFY(!QFile::exists(fx_->FilmFile("vide.jpg")));
   QVERIFY(fx_->shown.empty());
+}
+
+void CardDialogsTest::openDialogsMadeWhenPressed_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<bool>("import");
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<QStringList>("listed");
+  const QStringList pictures{"a.jpg", "B.JPEG"};
+  QTest::newRow("entry picture") << "Btn_BrowseEditPoster" << false << "Selection de l'affiche"
+                                 << pictures;
+  QTest::newRow("import picture") << "Btn_BrowseImportPoster" << true << "Selection de l'affiche"
+                                  << pictures;
+  QTest::newRow("import card") << "Btn_BrowseFilm" << true << "Selection du fichier Film"
+                               << QStringList{"Alien.FILM", "c.film"};
+}
+
+void CardDialogsTest::openDialogsMadeWhenPressed() {
+  QFETCH(QString, button);
+  QFETCH(bool, import);
+  QFETCH(QString, title);
+  QFETCH(QStringList, listed);
+  for (const char* name : {"a.jpg", "B.JPEG", "c.film", "Alien.FILM", "notes.txt", "jpg"}) {
+    WriteFile(fx_->OutsideFile(name), "x");
+  }
+  QDir(fx_->outside.path()).mkdir("sous-dossier");
+  Op_Film::AddPosterPath = Op_Film::AddFilmPath = Text::ToPath(fx_->outside.path()) + "/";
+
+  // Opening the add dialog lists nothing: no open dialog exists yet.
+  OpenAdd();
+  QVERIFY(Frm_Add->findChildren<QFileDialog*>().isEmpty());
+  QVERIFY(Frm_Add->DlgOpen_Image == nullptr && Frm_Add->DlgOpen_Film == nullptr);
+  if (import) {
+    Frm_Add->RBtn_Import->click();
+  }
+
+  QString shownTitle;
+  QStringList names;
+  bool named = false;
+  bool loaded = false;
+  FileChoice::SetHook([&](QFileDialog& dialog) -> std::optional<QString> {
+    shownTitle = dialog.windowTitle();
+    named = Frm_Add->findChild<QFileDialog*>(dialog.objectName()) == &dialog;
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (model == nullptr) {
+      return std::nullopt;
+    }
+    const QModelIndex folder = model->index(fx_->outside.path());
+    // The files arrive from the model's own thread; folders always show.
+    loaded = QTest::qWaitFor([&] { return model->rowCount(folder) >= listed.size() + 1; }, 5000);
+    QTest::qWait(50);
+    for (int row = 0; row < model->rowCount(folder); ++row) {
+      const QModelIndex item = model->index(row, 0, folder);
+      if (!model->isDir(item)) {
+        names << model->fileName(item);
+      }
+    }
+    return std::nullopt;
+  });
+  Frm_Add->findChild<QPushButton*>(button)->click();
+
+  QCOMPARE(shownTitle, title);
+  QVERIFY(named);
+  QVERIFY(loaded);
+  names.sort(Qt::CaseInsensitive);
+  QCOMPARE(names, listed);
+  // Gone again after use, with its folder watch.
+  QVERIFY(Frm_Add->DlgOpen_Image == nullptr && Frm_Add->DlgOpen_Film == nullptr);
+  QVERIFY(Frm_Add->findChildren<QFileDialog*>().isEmpty());
 }
 
 void CardDialogsTest::letterCase() {

@@ -31,6 +31,7 @@ class DialogFixture {
   std::vector<InputAsked> asked;
   std::deque<std::optional<QString>> inputs;  // nullopt: "Annuler"
   QStringList fileDialogTitles;
+  QStringList fileDialogFolders;
   std::deque<std::optional<QString>> files;
 
   DialogFixture() {
@@ -51,6 +52,7 @@ class DialogFixture {
     });
     FileChoice::SetHook([this](QFileDialog& dialog) -> std::optional<QString> {
       fileDialogTitles.push_back(dialog.windowTitle());
+      fileDialogFolders.push_back(dialog.directory().absolutePath());
       return Next(files);
     });
   }

@@ -1,0 +1,203 @@
+// xprobe: drives and watches the program's windows for bench/whole-program.
+// Every command prints the milliseconds it waited, or fails after 120 s.
+//   xprobe wait NAME            a viewable top-level window titled NAME;
+//                               prints "ID MS", MS until it answered input
+//   xprobe key WIN KEYS NAME    presses KEYS (e.g. alt+a, Escape) in WIN,
+//                               then waits for NAME as above ("-": for WIN
+//                               to answer input again, "!": nothing)
+//   xprobe click WIN X Y NAME   the same with a left click at X,Y in WIN
+//   xprobe type TEXT            types TEXT (letters and digits) where the
+//                               keyboard focus is
+// "Answered input": a Shift press sent to the focused window has reached
+// the program, which stamps _NET_WM_USER_TIME on the window: by then the
+// program has handled everything queued before it, so it is idle.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern "C" {
+// libXtst, declared here so that its development headers are not needed.
+int XTestFakeKeyEvent(Display*, unsigned int, Bool, unsigned long);
+int XTestFakeButtonEvent(Display*, unsigned int, Bool, unsigned long);
+int XTestFakeMotionEvent(Display*, int, int, int, unsigned long);
+}
+
+namespace {
+
+Display* dpy = nullptr;
+
+double Now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+[[noreturn]] void Die(const char* what) {
+  std::fprintf(stderr, "xprobe: %s\n", what);
+  std::exit(1);
+}
+
+void CheckTimeout(double start) {
+  if (Now() - start > 120000) {
+    Die("timed out");
+  }
+}
+
+bool Viewable(Window w) {
+  XWindowAttributes a{};
+  return XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable;
+}
+
+Window FindWindow(const char* name) {
+  Window root = DefaultRootWindow(dpy);
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  Window found = 0;
+  if (XQueryTree(dpy, root, &root, &parent, &children, &count)) {
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+      char* title = nullptr;
+      if (XFetchName(dpy, children[i], &title) && title != nullptr) {
+        if (std::strcmp(title, name) == 0 && Viewable(children[i])) {
+          found = children[i];
+        }
+        XFree(title);
+      }
+    }
+    XFree(children);
+  }
+  return found;
+}
+
+long UserTime(Window w) {
+  static const Atom atom = XInternAtom(dpy, "_NET_WM_USER_TIME", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  long value = -1;
+  if (XGetWindowProperty(dpy, w, atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                         &data) == Success &&
+      data != nullptr) {
+    if (items == 1) {
+      value = *reinterpret_cast<long*>(data);
+    }
+    XFree(data);
+  }
+  return value;
+}
+
+void Key(const std::string& keys) {
+  // "alt+a": press each in order, release in reverse.
+  std::vector<KeyCode> codes;
+  size_t start = 0;
+  while (start <= keys.size()) {
+    size_t end = keys.find('+', start);
+    if (end == std::string::npos) {
+      end = keys.size();
+    }
+    std::string name = keys.substr(start, end - start);
+    if (name == "alt") {
+      name = "Alt_L";
+    } else if (name == "shift") {
+      name = "Shift_L";
+    }
+    const KeySym sym = XStringToKeysym(name.c_str());
+    if (sym == NoSymbol) {
+      Die("unknown key");
+    }
+    codes.push_back(XKeysymToKeycode(dpy, sym));
+    start = end + 1;
+  }
+  for (KeyCode c : codes) {
+    XTestFakeKeyEvent(dpy, c, True, 0);
+  }
+  for (auto it = codes.rbegin(); it != codes.rend(); ++it) {
+    XTestFakeKeyEvent(dpy, *it, False, 0);
+  }
+  XFlush(dpy);
+}
+
+// Waits until `w` has handled a Shift press sent now.
+void WaitAnswer(Window w, double start) {
+  const long before = UserTime(w);
+  Key("shift");
+  double sent = Now();
+  while (UserTime(w) == before) {
+    CheckTimeout(start);
+    usleep(1000);
+    // A press that reached no one (focus not yet there) is sent again.
+    if (Now() - sent > 25) {
+      Key("shift");
+      sent = Now();
+    }
+  }
+}
+
+Window WaitWindow(const char* name, double start) {
+  Window w = 0;
+  while ((w = FindWindow(name)) == 0) {
+    CheckTimeout(start);
+    usleep(1000);
+  }
+  return w;
+}
+
+void Finish(Window target, const char* name, double start) {
+  if (std::strcmp(name, "!") == 0) {
+    return;  // the window goes: nothing to wait for
+  }
+  if (std::strcmp(name, "-") != 0) {
+    target = WaitWindow(name, start);
+  }
+  WaitAnswer(target, start);
+  std::printf("%lu %.1f\n", target, Now() - start);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  dpy = XOpenDisplay(nullptr);
+  if (dpy == nullptr) {
+    Die("no display");
+  }
+  const std::string command = argc > 1 ? argv[1] : "";
+  const double start = Now();
+  if (command == "wait" && argc == 3) {
+    Finish(0, argv[2], start);
+  } else if (command == "key" && argc == 5) {
+    const Window w = std::strtoul(argv[2], nullptr, 10);
+    Key(argv[3]);
+    Finish(w, argv[4], start);
+  } else if (command == "click" && argc == 6) {
+    const Window w = std::strtoul(argv[2], nullptr, 10);
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), std::atoi(argv[3]), std::atoi(argv[4]),
+                          &x, &y, &child);
+    XTestFakeMotionEvent(dpy, -1, x, y, 0);
+    XTestFakeButtonEvent(dpy, 1, True, 0);
+    XTestFakeButtonEvent(dpy, 1, False, 0);
+    XFlush(dpy);
+    Finish(w, argv[5], start);
+  } else if (command == "type" && argc == 3) {
+    for (const char* c = argv[2]; *c != '\0'; ++c) {
+      Key(std::string(1, *c));
+    }
+  } else {
+    Die("usage: xprobe wait NAME | key WIN KEYS NAME | click WIN X Y NAME | type TEXT");
+  }
+  XCloseDisplay(dpy);
+  return 0;
+}

@@ -2,9 +2,9 @@
 
 #include <QFont>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QTranslator>
+#include <iostream>
 
+#include "app/command_line.h"
 #include "app/olun.h"
 #include "app/program.h"
 #include "platform/guard.h"
@@ -12,13 +12,19 @@
 #include "platform/widgets.h"
 
 int main(int argc, char* argv[]) {
-  GuardedApplication app(argc, argv);
-
-  // Qt's own dialogs and buttons speak French like the rest of the program.
-  QTranslator qtTranslator;
-  if (qtTranslator.load("qtbase_fr", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    app.installTranslator(&qtTranslator);
+  // Before the application object: --help and --version need no display.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) {
+    arguments << QString::fromLocal8Bit(argv[i]);
   }
+  if (const auto exitCode = HandleCommandLine(arguments, std::cout, std::cerr)) {
+    return *exitCode;
+  }
+
+  GuardedApplication app(argc, argv);
+  // The window class the desktop entry's StartupWMClass names.
+  QApplication::setDesktopFileName("ombrelune");
+  UseFrenchInterface();
 
   QApplication::setFont(FormFont(11));
 

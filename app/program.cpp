@@ -1,5 +1,9 @@
 #include "app/program.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QtGlobal>
 
 #include "app/olun.h"
@@ -18,6 +22,22 @@ void LoadResources() {
   if (!loaded) {
     InitResources();
     loaded = true;
+  }
+}
+
+void UseFrenchInterface() {
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  static QTranslator* translator = nullptr;
+  if (translator == nullptr) {
+    translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::French, QLocale::France), "qtbase", "_",
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      // Without the translations package the dialogs fall back to English.
+      delete translator;
+      translator = nullptr;
+      return;
+    }
+    QCoreApplication::installTranslator(translator);
   }
 }
 

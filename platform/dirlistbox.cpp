@@ -119,7 +119,7 @@ void DirectoryListBox::Fill() {
   QListWidgetItem* current = item(count() - 1);
 
   QStringList names = QDir(directory_).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-  QCollator collator;
+  QCollator collator(QLocale::system());
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   std::sort(names.begin(), names.end(),
             [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });

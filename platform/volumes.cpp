@@ -71,7 +71,7 @@ QString CleanFolder(const QString& path) {
 
 QStringList MountedVolumes() {
   QStringList roots = Source() ? Source()() : SystemVolumes();
-  QCollator collator;
+  QCollator collator(QLocale::system());
   collator.setNumericMode(true);
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   std::stable_sort(roots.begin(), roots.end(), [&](const QString& a, const QString& b) {

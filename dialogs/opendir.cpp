@@ -44,6 +44,9 @@ TFrm_OpenDir::TFrm_OpenDir(QWidget* parent) : QDialog(parent) {
   Btn_Annule->setObjectName("Btn_Annule");
   SetBounds(Btn_Annule, 144, 288, 129, 25);
 
+  DriveCombo->setAccessibleName("Volume");
+  DirectoryList->setAccessibleName("Répertoires");
+
   setTabOrder(DirectoryList, DriveCombo);
   setTabOrder(DriveCombo, Btn_Select);
   setTabOrder(Btn_Select, Btn_Annule);

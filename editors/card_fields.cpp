@@ -213,7 +213,8 @@ void CardFields::BuildCardFields(QWidget* parent, int dy, QObject* context) {
   Lbl_Nationalite->setBuddy(Edt_Nationalite);
   Lbl_Duree->setBuddy(Edt_Duree);
   Lbl_Type->setBuddy(Edt_Type);
-  Combo_CaseTitre->setAccessibleName("Casse du titre");
+  // A drop-down list is heard by its value; its purpose goes in the description.
+  Combo_CaseTitre->setAccessibleDescription("Casse du titre");
   Memo_Resume->setAccessibleName("Résumé");
   Lst_Acteurs->setAccessibleName("Acteurs");
   SBtn_Add->setAccessibleName("Ajouter un acteur");

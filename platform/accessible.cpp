@@ -41,4 +41,10 @@ void SetValueName(QLabel* label, const QString& name) {
   }();
   (void)installed;
   label->setProperty(kNameProperty, name);
+  // An interface made before (Qt keeps one per object) would go on
+  // answering with the bare value.
+  QAccessibleInterface* made = QAccessible::queryAccessibleInterface(label);
+  if (made != nullptr && dynamic_cast<ValueLabel*>(made) == nullptr) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+  }
 }

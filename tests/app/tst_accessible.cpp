@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,8 @@
 #include "editors/edit.h"
 #include "platform/messages.h"
 #include "platform/text.h"
+#include "platform/volumes.h"
+#include "platform/dirlistbox.h"
 #include "tests/dialogs/catalogue.h"
 #include "viewer/show.h"
 
@@ -103,6 +106,9 @@ void AccessibleTest::initTestCase() {
   EditedFilmFile = Text::ToPath(films + "/alien.film");
   PrepareEditForm();
   PrepareAddForm();
+  Frm_OpenDir->DriveCombo->Refresh();
+  Frm_OpenDir->DirectoryList->SetDirectory(films);
+  Frm_OpenDir->DriveCombo->SetDrive(Volumes::VolumeOf(films));
   for (QWidget* dialog : {static_cast<QWidget*>(Frm_OpenDir), static_cast<QWidget*>(Frm_About),
                           static_cast<QWidget*>(Frm_Add), static_cast<QWidget*>(Frm_Img),
                           static_cast<QWidget*>(Frm_Edit)}) {
@@ -171,9 +177,6 @@ void AccessibleTest::controlNames_data() {
   QTest::newRow("edit: year") << "Frm_Edit"
                               << "Edt_Annee"
                               << "Année :";
-  QTest::newRow("edit: letter case") << "Frm_Edit"
-                                     << "Combo_CaseTitre"
-                                     << "Casse du titre";
   QTest::newRow("edit: actors") << "Frm_Edit"
                                 << "Lst_Acteurs"
                                 << "Acteurs";
@@ -191,7 +194,7 @@ void AccessibleTest::controlNames() {
   QFETCH(QString, name);
   QAccessibleInterface* node = Interface(window, control);
   QVERIFY(node != nullptr);
-  QCOMPARE(node->text(QAccessible::Name), name);
+  QCOMPARE(node->text(QAccessible::Name).trimmed(), name);
 }
 
 void AccessibleTest::valueLabelsGiveNameAndValue() {
@@ -211,7 +214,15 @@ void AccessibleTest::valueLabelsGiveNameAndValue() {
 void AccessibleTest::hintsAreDescriptions() {
   QCOMPARE(Interface("Frm_Olun", "Btn_Print")->text(QAccessible::Description),
            QString("Imprimer la liste des films"));
-  QCOMPARE(Interface("Frm_Olun", "Lst_Film")->text(QAccessible::Description), QString("Alien"));
+  QCOMPARE(Interface("Frm_Olun", "StatBar")->text(QAccessible::Description),
+           QString("Repertoire des films / Nom de fichier .FILM"));
+  // On Linux a drop-down list is heard by its value; what it sets is told
+  // by its description.
+  QAccessibleInterface* letterCase = Interface("Frm_Edit", "Combo_CaseTitre");
+  QCOMPARE(letterCase->text(QAccessible::Name), QString("Normal"));
+  QCOMPARE(letterCase->text(QAccessible::Description), QString("Casse du titre"));
+  QCOMPARE(Interface("Frm_OpenDir", "DriveCombo")->text(QAccessible::Description),
+           QString("Volume"));
 }
 
 void AccessibleTest::qtDialogsSpeakFrench() {

@@ -66,7 +66,11 @@ def unnamed_in(window):
         if not states.contains(pyatspi.STATE_SHOWING):
             continue
         if not (node.name or "").strip():
-            found.append(f"{window.name}: {node.getRoleName()} "
+            try:
+                ident = node.accessibleId  # Qt gives the object names
+            except Exception:
+                ident = ""
+            found.append(f"{window.name}: {node.getRoleName()} {ident or ''}"
                          f"(index {node.getIndexInParent()} in {node.parent.getRoleName()})")
     return found
 

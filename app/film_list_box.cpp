@@ -11,6 +11,7 @@
 #include <numeric>
 
 #include "cards/ansi.h"
+#include "platform/locale.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr int kItemHeight = 13;
 // point (small letters after every capital, accented ones last), so a user
 // without a locale gets the order of the program's own language instead.
 QCollator MakeCollator() {
-  QLocale locale = QLocale::system();
+  QLocale locale = UserLocale();
   if (locale.language() == QLocale::C) {
     locale = QLocale(QLocale::French, QLocale::France);
   }

@@ -8,6 +8,7 @@
 #include "app/olun.h"
 #include "app/program.h"
 #include "platform/guard.h"
+#include "platform/locale.h"
 #include "platform/messages.h"
 #include "platform/widgets.h"
 
@@ -21,9 +22,12 @@ int main(int argc, char* argv[]) {
     return *exitCode;
   }
 
+  UseFrenchSystemLocale();
   GuardedApplication app(argc, argv);
-  // The window class the desktop entry's StartupWMClass names.
-  QApplication::setDesktopFileName("ombrelune");
+  // The X window class that the menu entry's StartupWMClass names (also the
+  // folder of the user's data), and the entry itself for Wayland.
+  QApplication::setApplicationName("ombrelune");
+  QApplication::setDesktopFileName("example.ombrelune.Ombrelune");
   UseFrenchInterface();
 
   QApplication::setFont(FormFont(11));

@@ -25,8 +25,35 @@ void LoadResources() {
   }
 }
 
+namespace {
+
+// Words of the file dialog that Qt's French translations leave in English.
+class MissingFrench : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char*, int) const override {
+    if (qstrcmp(context, "QAbstractFileIconProvider") == 0) {
+      if (qstrcmp(source, "Folder") == 0) {
+        return QStringLiteral("Dossier");
+      }
+      if (qstrcmp(source, "Drive") == 0) {
+        return QStringLiteral("Lecteur");
+      }
+    }
+    return QString();
+  }
+};
+
+}  // namespace
+
 void UseFrenchInterface() {
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  static QTranslator* missing = nullptr;
+  if (missing == nullptr) {
+    missing = new MissingFrench(QCoreApplication::instance());
+    QCoreApplication::installTranslator(missing);
+  }
   static QTranslator* translator = nullptr;
   if (translator == nullptr) {
     translator = new QTranslator(QCoreApplication::instance());

@@ -7,7 +7,8 @@ void LoadResources();
 
 // Qt's own dialogs and texts in French (translations, dates, sizes) whatever
 // the user's locale; sorting keeps following the user's locale. Needs the
-// application object; safe to call more than once.
+// application object, and UseFrenchSystemLocale() before it; safe to call
+// more than once.
 void UseFrenchInterface();
 
 // Creates the six windows in their start order: Frm_Olun (the main window,

@@ -9,6 +9,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+#include "platform/locale.h"
 #include "platform/volumes.h"
 
 namespace {
@@ -119,7 +120,7 @@ void DirectoryListBox::Fill() {
   QListWidgetItem* current = item(count() - 1);
 
   QStringList names = QDir(directory_).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-  QCollator collator(QLocale::system());
+  QCollator collator(UserLocale());
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   std::sort(names.begin(), names.end(),
             [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });

@@ -5,6 +5,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDate>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLocale>
@@ -19,10 +21,11 @@
 #include "dialogs/opendir.h"
 #include "editors/add.h"
 #include "editors/edit.h"
+#include "platform/dirlistbox.h"
+#include "platform/locale.h"
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "platform/volumes.h"
-#include "platform/dirlistbox.h"
 #include "tests/dialogs/catalogue.h"
 #include "viewer/show.h"
 
@@ -226,17 +229,33 @@ void AccessibleTest::hintsAreDescriptions() {
 }
 
 void AccessibleTest::qtDialogsSpeakFrench() {
-  // Whatever the user's locale (C here), dates and sizes are French...
-  QCOMPARE(QLocale().language(), QLocale::French);
-  QCOMPARE(QLocale().toString(QDate(2026, 12, 16), QLocale::LongFormat),
-           QString("mercredi 16 décembre 2026"));
-  QVERIFY2(QLocale().formattedDataSize(16 * 1024).contains("Kio"),
-           qPrintable(QLocale().formattedDataSize(16 * 1024)));
+  // Whatever the user's locale (C here), dates and sizes are French, also
+  // where Qt's file dialog asks the system locale for them...
+  for (const QLocale& locale : {QLocale(), QLocale::system()}) {
+    QCOMPARE(locale.language(), QLocale::French);
+    QCOMPARE(locale.toString(QDate(2026, 12, 16), QLocale::LongFormat),
+             QString("mercredi 16 décembre 2026"));
+    QVERIFY2(locale.formattedDataSize(16 * 1024).contains("Kio"),
+             qPrintable(locale.formattedDataSize(16 * 1024)));
+  }
+  // ...while sorting keeps the user's locale, and the environment handed to
+  // the C library and to other programs is the user's.
+  QCOMPARE(UserLocale().language(), QLocale::C);
+  QCOMPARE(qgetenv("LC_ALL"), QByteArray("C.UTF-8"));
+  QVERIFY(!qEnvironmentVariableIsSet("LC_TIME"));
   // ...and so are the words of the file dialog's list.
   QFileSystemModel model;
   QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString("Nom"));
   QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QString("Taille"));
+  QFileIconProvider types;
+  QCOMPARE(types.type(QFileInfo(temp_->path())), QString("Dossier"));
 }
 
-QTEST_MAIN(AccessibleTest)
+int main(int argc, char* argv[]) {
+  // As the program starts: the system locale is set before the application.
+  UseFrenchSystemLocale();
+  QApplication app(argc, argv);
+  AccessibleTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "tst_accessible.moc"

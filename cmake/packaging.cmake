@@ -13,16 +13,15 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Ombrelune <contact@ombrelune.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
-# The first line is the summary; the rest, one space in, the long description.
+# The long description; CPack puts the summary before it and indents it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "film catalogue of cards and posters (French interface)
- Ombrelune keeps a catalogue of films as film cards, one small text file
- per film with its poster beside it. It lists the titles, finds one as you
- type, shows the card and its poster, adds, imports, edits and deletes
- cards, copies fields to the clipboard and prints the list of titles.
- .
- Its interface is in French. A sample catalogue is copied into the user's
- data folder on first start.")
+  "Ombrelune keeps a catalogue of films as film cards, one small text file
+per film with its poster beside it. It lists the titles, finds one as you
+type, shows the card and its poster, adds, imports, edits and deletes
+cards, copies fields to the clipboard and prints the list of titles.
+
+Its interface is in French. A sample catalogue is copied into the user's
+data folder on first start.")
 # Dependencies from the libraries the program links (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The French texts of Qt's own dialogs.

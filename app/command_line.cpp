@@ -43,11 +43,9 @@ int Refuse(std::ostream& err, const QString& why) {
   return 2;
 }
 
-}  // namespace
+constexpr char kVersion[] = "Ombrelune " OMBRELUNE_VERSION " (" OMBRELUNE_VERSION_LABEL ")";
 
-const char* VersionText() {
-  return "Ombrelune " OMBRELUNE_VERSION " (" OMBRELUNE_VERSION_LABEL ")";
-}
+}  // namespace
 
 std::optional<int> HandleCommandLine(const QStringList& arguments, std::ostream& out,
                                      std::ostream& err) {
@@ -79,7 +77,7 @@ std::optional<int> HandleCommandLine(const QStringList& arguments, std::ostream&
     return 0;
   }
   if (parser.isSet(version)) {
-    out << VersionText() << "\n";
+    out << kVersion << "\n";
     out.flush();
     return 0;
   }

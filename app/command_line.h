@@ -12,6 +12,3 @@
 // options of Qt itself (-platform, -style, ...) are let through for it.
 std::optional<int> HandleCommandLine(const QStringList& arguments, std::ostream& out,
                                      std::ostream& err);
-
-// The version as the terminal shows it: "Ombrelune 0.3 (Beta 3)".
-const char* VersionText();

@@ -399,9 +399,9 @@ void TFrm_Olun::FormCreate() {
   } else {
     // An installed program's folder is not the user's: adding a film there
     // would fail.
-    Op_Film::FilmPath = FirstFilmPath(
-        ExeDir, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
-        QStringLiteral(OMBRELUNE_DATA_FROM_BIN));
+    Op_Film::FilmPath =
+        FirstFilmPath(ExeDir, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                      QStringLiteral(OMBRELUNE_DATA_FROM_BIN));
     key.WriteString("FilmPath", Op_Film::FilmPath);
   }
   Op_Film::AddFilmPath = Op_Film::FilmPath;

@@ -11,17 +11,19 @@
 #include <numeric>
 
 #include "cards/ansi.h"
+#include "platform/locale.h"
 #include "platform/text.h"
 
 namespace {
 
 constexpr int kItemHeight = 13;
 
-// The user's locale, case ignored. The C locale would collate by code
+// The user's locale (not the default one, which the program sets to
+// French for its dialogs), case ignored. The C locale would collate by code
 // point (small letters after every capital, accented ones last), so a user
 // without a locale gets the order of the program's own language instead.
 QCollator MakeCollator() {
-  QLocale locale;
+  QLocale locale = UserLocale();
   if (locale.language() == QLocale::C) {
     locale = QLocale(QLocale::French, QLocale::France);
   }

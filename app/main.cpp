@@ -2,23 +2,33 @@
 
 #include <QFont>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QTranslator>
+#include <iostream>
 
+#include "app/command_line.h"
 #include "app/olun.h"
 #include "app/program.h"
 #include "platform/guard.h"
+#include "platform/locale.h"
 #include "platform/messages.h"
 #include "platform/widgets.h"
 
 int main(int argc, char* argv[]) {
-  GuardedApplication app(argc, argv);
-
-  // Qt's own dialogs and buttons speak French like the rest of the program.
-  QTranslator qtTranslator;
-  if (qtTranslator.load("qtbase_fr", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    app.installTranslator(&qtTranslator);
+  // Before the application object: --help and --version need no display.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) {
+    arguments << QString::fromLocal8Bit(argv[i]);
   }
+  if (const auto exitCode = HandleCommandLine(arguments, std::cout, std::cerr)) {
+    return *exitCode;
+  }
+
+  UseFrenchSystemLocale();
+  GuardedApplication app(argc, argv);
+  // The X window class that the menu entry's StartupWMClass names (also the
+  // folder of the user's data), and the entry itself for Wayland.
+  QApplication::setApplicationName("ombrelune");
+  QApplication::setDesktopFileName("example.ombrelune.Ombrelune");
+  UseFrenchInterface();
 
   QApplication::setFont(FormFont(11));
 

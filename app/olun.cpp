@@ -18,13 +18,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <limits>
 
 #include "app/film_list_box.h"
+#include "app/user_films.h"
 #include "cards/op_film.h"
+#include "generated/version.h"
+#include "platform/accessible.h"
 #include "platform/guard.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
@@ -37,7 +41,7 @@ std::string ExeDir;
 
 namespace {
 
-constexpr char kVersionLabel[] = "Beta 3";
+constexpr char kVersionLabel[] = OMBRELUNE_VERSION_LABEL;
 
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
@@ -303,6 +307,22 @@ void TFrm_Olun::BuildControls() {
     AttachMenu(entry.field, *entry.menu);
   }
 
+  // Screen readers: without names, the list and the find box would both be
+  // heard as the caption of their group box.
+  Edt_Find->setAccessibleName("Rechercher un titre");
+  Lst_Film->setAccessibleName("Liste des films");
+  Lst_Acteurs->setAccessibleName("Acteurs");
+  Resume->setAccessibleName("Résumé");
+  Img->setAccessibleName("Affiche du film");
+  SetValueName(SLbl_Titre, "Titre");
+  SetValueName(SLbl_Realisateur, "Réalisateur");
+  SetValueName(SLbl_Annee, "Année");
+  SetValueName(SLbl_Type, "Type");
+  SetValueName(SLbl_Duree, "Durée");
+  SetValueName(SLbl_Nationalite, "Nationalité");
+  SetValueName(statPanels_[0], "Répertoire des films");
+  SetValueName(statPanels_[1], "Fichier de la fiche");
+
   Img->installEventFilter(this);
   Edt_Find->installEventFilter(this);
 }
@@ -396,6 +416,11 @@ void TFrm_Olun::FormCreate() {
       Op_Film::FilmPath += '/';
     }
   } else {
+    // An installed program's folder is not the user's: adding a film there
+    // would fail.
+    Op_Film::FilmPath =
+        FirstFilmPath(ExeDir, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                      QStringLiteral(OMBRELUNE_DATA_FROM_BIN));
     key.WriteString("FilmPath", Op_Film::FilmPath);
   }
   Op_Film::AddFilmPath = Op_Film::FilmPath;

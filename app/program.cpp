@@ -1,5 +1,9 @@
 #include "app/program.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QtGlobal>
 
 #include "app/olun.h"
@@ -20,6 +24,49 @@ void LoadResources() {
   if (!loaded) {
     InitResources();
     loaded = true;
+  }
+}
+
+namespace {
+
+// Words of the file dialog that Qt's French translations leave in English.
+class MissingFrench : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char*, int) const override {
+    if (qstrcmp(context, "QAbstractFileIconProvider") == 0) {
+      if (qstrcmp(source, "Folder") == 0) {
+        return QStringLiteral("Dossier");
+      }
+      if (qstrcmp(source, "Drive") == 0) {
+        return QStringLiteral("Lecteur");
+      }
+    }
+    return QString();
+  }
+};
+
+}  // namespace
+
+void UseFrenchInterface() {
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  static QTranslator* missing = nullptr;
+  if (missing == nullptr) {
+    missing = new MissingFrench(QCoreApplication::instance());
+    QCoreApplication::installTranslator(missing);
+  }
+  static QTranslator* translator = nullptr;
+  if (translator == nullptr) {
+    translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::French, QLocale::France), "qtbase", "_",
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      // Without the translations package the dialogs fall back to English.
+      delete translator;
+      translator = nullptr;
+      return;
+    }
+    QCoreApplication::installTranslator(translator);
   }
 }
 

@@ -5,6 +5,12 @@
 // Registers the compiled-in resources (the icon); safe to call more than once.
 void LoadResources();
 
+// Qt's own dialogs and texts in French (translations, dates, sizes) whatever
+// the user's locale; sorting keeps following the user's locale. Needs the
+// application object, and UseFrenchSystemLocale() before it; safe to call
+// more than once.
+void UseFrenchInterface();
+
 // Creates the six windows in their start order: Frm_Olun (the main window,
 // whose creation reads the settings and loads the film list), then
 // Frm_OpenDir, Frm_About, Frm_Add, Frm_Img and Frm_Edit.

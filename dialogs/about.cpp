@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "platform/accessible.h"
 #include "platform/guard.h"
 #include "platform/shell.h"
 #include "platform/widgets.h"
@@ -56,6 +57,7 @@ TFrm_About::TFrm_About(QWidget* parent) : QDialog(parent) {
   Img_About->setObjectName("Img_About");
   const QPixmap logo(":/dialogs/logo.png");
   Img_About->setPixmap(logo);
+  Img_About->setAccessibleName("Logo d'Ombrelune");
   SetBounds(Img_About, 8, 8, logo.isNull() ? 167 : logo.width(),
             logo.isNull() ? 125 : logo.height());
 
@@ -69,6 +71,7 @@ TFrm_About::TFrm_About(QWidget* parent) : QDialog(parent) {
   Lbl_Version->setAlignment(Qt::AlignRight | Qt::AlignTop);
   Lbl_Version->setFont(FormFont(11, false, true));
   SetTextColour(Lbl_Version, QColor(0, 0, 255));
+  SetValueName(Lbl_Version, "Version");
 
   Lbl_Copyright = NewLabel(this, "Lbl_Copyright", QString::fromUtf8(kCredits), 192, 48, 201, 65);
   Lbl_Copyright->setAlignment(Qt::AlignLeft | Qt::AlignTop);

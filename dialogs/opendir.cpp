@@ -44,6 +44,10 @@ TFrm_OpenDir::TFrm_OpenDir(QWidget* parent) : QDialog(parent) {
   Btn_Annule->setObjectName("Btn_Annule");
   SetBounds(Btn_Annule, 144, 288, 129, 25);
 
+  // A drop-down list is heard by its value; its purpose goes in the description.
+  DriveCombo->setAccessibleDescription("Volume");
+  DirectoryList->setAccessibleName("Répertoires");
+
   setTabOrder(DirectoryList, DriveCombo);
   setTabOrder(DriveCombo, Btn_Select);
   setTabOrder(Btn_Select, Btn_Annule);

@@ -117,6 +117,12 @@ TFrm_Add::TFrm_Add(QWidget* parent) : QDialog(parent) {
   Edt_ImportPoster = MakeLineEdit(Frame_Import, "Edt_ImportPoster", 104, 48, 281, 21);
   Btn_OkImport = MakeButton(Frame_Import, "Btn_OkImport", "&Créer", 8, 72, 377, 17);
 
+  // Screen readers: the path boxes are named by the buttons beside them.
+  Lbl_FileName->setBuddy(Edt_FileName);
+  Edt_EditPoster->setAccessibleName("Fichier image de l'affiche");
+  Edt_ImportFilmPath->setAccessibleName("Fichier film à importer");
+  Edt_ImportPoster->setAccessibleName("Fichier image de l'affiche à importer");
+
   // The radio buttons sit on the top edges of their areas.
   RBtn_Edit->raise();
   RBtn_Import->raise();

@@ -253,6 +253,21 @@ void CardFields::BuildCardFields(QWidget* parent, int dy, QObject* context) {
   Lst_Acteurs->setItemDelegate(new FixedRowDelegate(13, Lst_Acteurs));
   SetBounds(Lst_Acteurs, 8, 32, 145, 81);
 
+  // Screen readers name each box by its label.
+  Lbl_Titre->setBuddy(Edt_Titre);
+  Lbl_Realisateur->setBuddy(Edt_Realisateur);
+  Lbl_Annee->setBuddy(Edt_Annee);
+  Lbl_Nationalite->setBuddy(Edt_Nationalite);
+  Lbl_Duree->setBuddy(Edt_Duree);
+  Lbl_Type->setBuddy(Edt_Type);
+  // A drop-down list is heard by its value; its purpose goes in the description.
+  Combo_CaseTitre->setAccessibleDescription("Casse du titre");
+  Memo_Resume->setAccessibleName("Résumé");
+  Lst_Acteurs->setAccessibleName("Acteurs");
+  SBtn_Add->setAccessibleName("Ajouter un acteur");
+  SBtn_Edit->setAccessibleName("Modifier l'acteur");
+  SBtn_Delete->setAccessibleName("Supprimer l'acteur");
+
   PopupMenu_Acteurs = new QMenu(parent);
   PopupMenu_Acteurs->setObjectName("PopupMenu_Acteurs");
   const auto makeItem = [&](const char* name, const QString& caption, QKeyCombination keys) {

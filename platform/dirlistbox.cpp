@@ -13,6 +13,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+#include "platform/locale.h"
 #include "platform/volumes.h"
 
 namespace {
@@ -150,7 +151,7 @@ void DirectoryListBox::Fill() {
   QListWidgetItem* current = item(count() - 1);
 
   QStringList names = SubFolders(directory_);
-  QCollator collator;
+  QCollator collator(UserLocale());
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   std::sort(names.begin(), names.end(),
             [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });

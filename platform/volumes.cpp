@@ -8,6 +8,8 @@
 #include <QStorageInfo>
 #include <algorithm>
 
+#include "platform/locale.h"
+
 namespace Volumes {
 
 namespace {
@@ -71,7 +73,7 @@ QString CleanFolder(const QString& path) {
 
 QStringList MountedVolumes() {
   QStringList roots = Source() ? Source()() : SystemVolumes();
-  QCollator collator;
+  QCollator collator(UserLocale());
   collator.setNumericMode(true);
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   std::stable_sort(roots.begin(), roots.end(), [&](const QString& a, const QString& b) {

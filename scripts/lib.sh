@@ -3,8 +3,14 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n
-  libjpeg62-turbo-dev libcups2-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation)
+# What the program alone needs to build and run.
+PROGRAM_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n
+  libjpeg62-turbo-dev libcups2-dev fonts-liberation)
+# What the tests and benchmarks need on top: test libraries, the validators of
+# the desktop files, and an X server with the accessibility bus for the screen
+# reader test.
+BUILD_PACKAGES=("${PROGRAM_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev
+  desktop-file-utils appstream xvfb xauth dbus at-spi2-core python3-pyatspi)
 
 # Installs the packages of "$@" that dpkg does not know as installed.
 ensure_packages() {
@@ -21,12 +27,14 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
 }
 
-# build DIR [cmake options...]
+# build DIR [cmake options...]; with BUILD_TARGET set, builds that target only.
 build() {
   local dir="$1"
   shift
   if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
+    local launcher=()
+    ! command -v ccache >/dev/null || launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    cmake -S "$ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@"
   fi
-  cmake --build "$dir" --parallel "$(nproc)"
+  cmake --build "$dir" --parallel "$(nproc)" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
 }

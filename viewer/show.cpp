@@ -52,6 +52,7 @@ TFrm_Img::TFrm_Img(QWidget* parent) : QDialog(parent) {
 
   Scroll = new QScrollArea(this);
   Scroll->setObjectName("Scroll");
+  Scroll->setAccessibleName("Affiche du film");
   Scroll->setFrameShape(QFrame::NoFrame);
   Scroll->setWidgetResizable(true);
   Scroll->setAlignment(Qt::AlignCenter);
@@ -67,6 +68,7 @@ TFrm_Img::TFrm_Img(QWidget* parent) : QDialog(parent) {
   Img_Show->setPalette(black);
   Img_Show->setAutoFillBackground(true);
   Img_Show->setScaledContents(false);
+  Img_Show->setAccessibleName("Affiche du film");
   Img_Show->installEventFilter(this);
   Scroll->setWidget(Img_Show);
 

@@ -343,8 +343,9 @@ void OpenDirTest::dialogLayout() {
   QCOMPARE(dialog->Btn_Select->text(), QString("&Selectionner"));
   QCOMPARE(dialog->Btn_Annule->text(), QString("&Annuler"));
 
+  // The dialog's window may be activated a moment after it shows.
   ChangeDir([](TFrm_OpenDir* shown) {
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(shown->DirectoryList));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(shown->DirectoryList));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(shown->DriveCombo));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -354,7 +355,7 @@ void OpenDirTest::dialogLayout() {
   });
   // Every opening starts in the list, wherever the focus was left.
   ChangeDir([](TFrm_OpenDir* shown) {
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(shown->DirectoryList));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(shown->DirectoryList));
   });
 }
 

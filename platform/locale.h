@@ -1,0 +1,16 @@
+#pragma once
+
+// The program speaks French whatever the user's locale; the user's locale
+// still decides how lists sort.
+
+#include <QLocale>
+
+// Call first in main(), before the application object. Qt's file dialog
+// writes dates and sizes in the system locale, so the process's view of it
+// becomes French; the environment (and so the C library and any program
+// started from here) is left as the user set it.
+void UseFrenchSystemLocale();
+
+// The user's locale as it stood before UseFrenchSystemLocale(), or the
+// system locale when that was never called.
+QLocale UserLocale();

@@ -1,0 +1,261 @@
+// What screen readers hear in every window, read through Qt's accessibility
+// interfaces (the same the AT-SPI bridge hands on), and the French of Qt's
+// own dialogs.
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDate>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "app/olun.h"
+#include "app/program.h"
+#include "cards/op_film.h"
+#include "dialogs/about.h"
+#include "dialogs/opendir.h"
+#include "editors/add.h"
+#include "editors/edit.h"
+#include "platform/dirlistbox.h"
+#include "platform/locale.h"
+#include "platform/messages.h"
+#include "platform/text.h"
+#include "platform/volumes.h"
+#include "tests/dialogs/catalogue.h"
+#include "viewer/show.h"
+
+namespace {
+
+QWidget* Window(const QString& name) {
+  for (QWidget* window : {static_cast<QWidget*>(Frm_Olun), static_cast<QWidget*>(Frm_OpenDir),
+                          static_cast<QWidget*>(Frm_About), static_cast<QWidget*>(Frm_Add),
+                          static_cast<QWidget*>(Frm_Img), static_cast<QWidget*>(Frm_Edit)}) {
+    if (window->objectName() == name) {
+      return window;
+    }
+  }
+  return nullptr;
+}
+
+QAccessibleInterface* Interface(const QString& window, const QString& control) {
+  QWidget* top = Window(window);
+  QObject* object = control.isEmpty() ? top : top->findChild<QObject*>(control);
+  return object ? QAccessible::queryAccessibleInterface(object) : nullptr;
+}
+
+// Every control a user can reach with the keyboard that has no name, as
+// "window/objectName (role)".
+void Unnamed(QAccessibleInterface* node, const QString& window, QStringList& found) {
+  if (node == nullptr) {
+    return;
+  }
+  const QAccessible::State state = node->state();
+  if (state.focusable && !state.invisible && node->text(QAccessible::Name).trimmed().isEmpty()) {
+    const QObject* object = node->object();
+    found << QString("%1/%2 (%3)")
+                 .arg(window, object ? object->objectName() : "?")
+                 .arg(int(node->role()), 0, 16);
+  }
+  for (int i = 0; i < node->childCount(); ++i) {
+    Unnamed(node->child(i), window, found);
+  }
+}
+
+}  // namespace
+
+class AccessibleTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+
+  void everyFocusableControlHasAName();
+  void controlNames_data();
+  void controlNames();
+  void valueLabelsGiveNameAndValue();
+  void hintsAreDescriptions();
+
+  void qtDialogsSpeakFrench();
+
+ private:
+  std::unique_ptr<QTemporaryDir> temp_;
+};
+
+void AccessibleTest::initTestCase() {
+  temp_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(temp_->isValid());
+  UseConfigHome(temp_->filePath("config"));
+  const QString films = temp_->filePath("films");
+  MakeFolder(films);
+  WriteCard(films + "/alien.film",
+            {"Alien", "Ridley Scott", "1979", "États-Unis", "Science-fiction", "117 min",
+             "Sigourney Weaver;John Hurt", "Un cargo spatial."});
+  StoreValue("FilmPath", films + "/");
+  Msg::SetMessageHook([](const Msg::Shown& box) {
+    qWarning("unexpected message: %s", qPrintable(box.text));
+    return true;
+  });
+  UseFrenchInterface();
+  CreateForms();
+  QCOMPARE(Op_Film::FilmCount, 1);
+  // Each window as the user meets it; the card dialogs prepared with the card.
+  Frm_Olun->show();
+  EditedFilmFile = Text::ToPath(films + "/alien.film");
+  PrepareEditForm();
+  PrepareAddForm();
+  Frm_OpenDir->DriveCombo->Refresh();
+  Frm_OpenDir->DirectoryList->SetDirectory(films);
+  Frm_OpenDir->DriveCombo->SetDrive(Volumes::VolumeOf(films));
+  for (QWidget* dialog : {static_cast<QWidget*>(Frm_OpenDir), static_cast<QWidget*>(Frm_About),
+                          static_cast<QWidget*>(Frm_Add), static_cast<QWidget*>(Frm_Img),
+                          static_cast<QWidget*>(Frm_Edit)}) {
+    dialog->show();
+  }
+}
+
+void AccessibleTest::cleanupTestCase() {
+  DestroyForms();
+  Msg::SetMessageHook({});
+}
+
+void AccessibleTest::everyFocusableControlHasAName() {
+  QStringList unnamed;
+  for (const char* window :
+       {"Frm_Olun", "Frm_OpenDir", "Frm_About", "Frm_Add", "Frm_Img", "Frm_Edit"}) {
+    Unnamed(Interface(window, QString()), window, unnamed);
+  }
+  QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+}
+
+void AccessibleTest::controlNames_data() {
+  QTest::addColumn<QString>("window");
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QString>("name");
+
+  // The list and the find box lie in a group box whose caption holds the
+  // count: unnamed, both would be heard as "Liste des films (1)".
+  QTest::newRow("find box") << "Frm_Olun"
+                            << "Edt_Find"
+                            << "Rechercher un titre";
+  QTest::newRow("film list") << "Frm_Olun"
+                             << "Lst_Film"
+                             << "Liste des films";
+  QTest::newRow("actors") << "Frm_Olun"
+                          << "Lst_Acteurs"
+                          << "Acteurs";
+  QTest::newRow("summary") << "Frm_Olun"
+                           << "Resume"
+                           << "Résumé";
+  QTest::newRow("thumbnail") << "Frm_Olun"
+                             << "Img"
+                             << "Affiche du film";
+  QTest::newRow("button") << "Frm_Olun"
+                          << "Btn_ChangeDir"
+                          << "Changer le repertoire de films";
+  // The card dialogs' boxes are named by their labels.
+  QTest::newRow("add: file name") << "Frm_Add"
+                                  << "Edt_FileName"
+                                  << "Nom du fichier :";
+  QTest::newRow("add: director") << "Frm_Add"
+                                 << "Edt_Realisateur"
+                                 << "Réalisateur :";
+  QTest::newRow("add: poster path") << "Frm_Add"
+                                    << "Edt_EditPoster"
+                                    << "Fichier image de l'affiche";
+  QTest::newRow("add: card to import") << "Frm_Add"
+                                       << "Edt_ImportFilmPath"
+                                       << "Fichier film à importer";
+  QTest::newRow("add: actor button") << "Frm_Add"
+                                     << "SBtn_Add"
+                                     << "Ajouter un acteur";
+  QTest::newRow("edit: title") << "Frm_Edit"
+                               << "Edt_Titre"
+                               << "Titre :";
+  QTest::newRow("edit: year") << "Frm_Edit"
+                              << "Edt_Annee"
+                              << "Année :";
+  QTest::newRow("edit: actors") << "Frm_Edit"
+                                << "Lst_Acteurs"
+                                << "Acteurs";
+  QTest::newRow("chooser: folders") << "Frm_OpenDir"
+                                    << "DirectoryList"
+                                    << "Répertoires";
+  QTest::newRow("poster window") << "Frm_Img"
+                                 << "Img_Show"
+                                 << "Affiche du film";
+}
+
+void AccessibleTest::controlNames() {
+  QFETCH(QString, window);
+  QFETCH(QString, control);
+  QFETCH(QString, name);
+  QAccessibleInterface* node = Interface(window, control);
+  QVERIFY(node != nullptr);
+  QCOMPARE(node->text(QAccessible::Name).trimmed(), name);
+}
+
+void AccessibleTest::valueLabelsGiveNameAndValue() {
+  QCOMPARE(Interface("Frm_Olun", "SLbl_Realisateur")->text(QAccessible::Name),
+           QString("Réalisateur : Ridley Scott"));
+  QCOMPARE(Interface("Frm_Olun", "SLbl_Duree")->text(QAccessible::Name),
+           QString("Durée : 117 min"));
+  QCOMPARE(Interface("Frm_Olun", "StatBar_Panel1")->text(QAccessible::Name),
+           QString("Fichier de la fiche : alien.film"));
+  QCOMPARE(Interface("Frm_About", "Lbl_Version")->text(QAccessible::Name),
+           QString("Version : beta 3"));
+  // The name follows the field as it changes; an empty field says its name.
+  Frm_Olun->SLbl_Annee->clear();
+  QCOMPARE(Interface("Frm_Olun", "SLbl_Annee")->text(QAccessible::Name), QString("Année"));
+}
+
+void AccessibleTest::hintsAreDescriptions() {
+  QCOMPARE(Interface("Frm_Olun", "Btn_Print")->text(QAccessible::Description),
+           QString("Imprimer la liste des films"));
+  QCOMPARE(Interface("Frm_Olun", "StatBar")->text(QAccessible::Description),
+           QString("Repertoire des films / Nom de fichier .FILM"));
+  // On Linux a drop-down list is heard by its value; what it sets is told
+  // by its description.
+  QAccessibleInterface* letterCase = Interface("Frm_Edit", "Combo_CaseTitre");
+  QCOMPARE(letterCase->text(QAccessible::Name), QString("Normal"));
+  QCOMPARE(letterCase->text(QAccessible::Description), QString("Casse du titre"));
+  QCOMPARE(Interface("Frm_OpenDir", "DriveCombo")->text(QAccessible::Description),
+           QString("Volume"));
+}
+
+void AccessibleTest::qtDialogsSpeakFrench() {
+  // Whatever the user's locale (C here), dates and sizes are French, also
+  // where Qt's file dialog asks the system locale for them...
+  for (const QLocale& locale : {QLocale(), QLocale::system()}) {
+    QCOMPARE(locale.language(), QLocale::French);
+    QCOMPARE(locale.toString(QDate(2026, 12, 16), QLocale::LongFormat),
+             QString("mercredi 16 décembre 2026"));
+    QVERIFY2(locale.formattedDataSize(16 * 1024).contains("Kio"),
+             qPrintable(locale.formattedDataSize(16 * 1024)));
+  }
+  // ...while sorting keeps the user's locale, and the environment handed to
+  // the C library and to other programs is the user's.
+  QCOMPARE(UserLocale().language(), QLocale::C);
+  QCOMPARE(qgetenv("LC_ALL"), QByteArray("C.UTF-8"));
+  QVERIFY(!qEnvironmentVariableIsSet("LC_TIME"));
+  // ...and so are the words of the file dialog's list.
+  QFileSystemModel model;
+  QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString("Nom"));
+  QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QString("Taille"));
+  QFileIconProvider types;
+  QCOMPARE(types.type(QFileInfo(temp_->path())), QString("Dossier"));
+}
+
+int main(int argc, char* argv[]) {
+  // As the program starts: the system locale is set before the application.
+  UseFrenchSystemLocale();
+  QApplication app(argc, argv);
+  AccessibleTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+#include "tst_accessible.moc"

@@ -1,0 +1,135 @@
+// The first film directory of a program run from its build folder, of an
+// installed one, and of one whose folder the user cannot write.
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <stdexcept>
+
+#include "app/user_films.h"
+#include "platform/text.h"
+
+namespace {
+
+void Write(const QString& path, const QByteArray& bytes) {
+  QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray Read(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QByteArray kCard = "Alien\r\nRidley Scott\r\n1979\r\n\r\n\r\n\r\n\r\n\r\n";
+const QByteArray kPoster = "\xff\xd8\xff\xe0 not much of a picture";
+
+}  // namespace
+
+class UserFilmsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+
+  void buildFolderKeepsItsCards();
+  void installedProgramCopiesTheSamples();
+  void existingUserFolderIsLeftAlone();
+  void unwritableProgramFolder();
+  void folderThatCannotBeMadeIsReported();
+
+ private:
+  // An installed tree: <temp>/usr/bin/ and the samples in
+  // <temp>/usr/share/ombrelune/samples/.
+  void LayInstalledTree();
+  QString Bin() const { return temp_->filePath("usr/bin") + "/"; }
+  QString Samples() const { return temp_->filePath("usr/share/ombrelune/samples"); }
+  QString Data() const { return temp_->filePath("home/data"); }
+  std::string First(const QString& exeDir) const {
+    return FirstFilmPath(Text::ToPath(exeDir), Data(), "../share/ombrelune");
+  }
+
+  std::unique_ptr<QTemporaryDir> temp_;
+};
+
+void UserFilmsTest::init() {
+  temp_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(temp_->isValid());
+}
+
+void UserFilmsTest::LayInstalledTree() {
+  QVERIFY(QDir().mkpath(Bin()));
+  Write(Samples() + "/Alien.FILM", kCard);
+  Write(Samples() + "/Alien.jpg", kPoster);
+  // Installed files belong to root and are read-only for everyone.
+  QVERIFY(QFile::setPermissions(Samples() + "/Alien.FILM", QFile::ReadOwner | QFile::ReadOther));
+}
+
+void UserFilmsTest::buildFolderKeepsItsCards() {
+  const QString build = temp_->filePath("build") + "/";
+  Write(build + "Alien.FILM", kCard);
+  QCOMPARE(First(build), Text::ToPath(build));
+  QVERIFY(!QFileInfo::exists(Data()));
+}
+
+void UserFilmsTest::installedProgramCopiesTheSamples() {
+  LayInstalledTree();
+  const QString films = Data() + "/Films/";
+  QCOMPARE(First(Bin()), Text::ToPath(films));
+
+  QCOMPARE(QDir(films).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+           QStringList({"Alien.FILM", "Alien.jpg"}));
+  QCOMPARE(Read(films + "Alien.FILM"), kCard);
+  QCOMPARE(Read(films + "Alien.jpg"), kPoster);
+  QVERIFY(QFileInfo(films + "Alien.FILM").isWritable());
+  // No scratch folder is left beside it.
+  QCOMPARE(QDir(Data()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+           QStringList({"Films"}));
+}
+
+void UserFilmsTest::existingUserFolderIsLeftAlone() {
+  LayInstalledTree();
+  // The user deleted the samples and kept a card of their own.
+  Write(Data() + "/Films/Mine.film", "Mine\r\n");
+  QCOMPARE(First(Bin()), Text::ToPath(Data() + "/Films/"));
+  QCOMPARE(QDir(Data() + "/Films").entryList(QDir::Files), QStringList({"Mine.film"}));
+  QCOMPARE(Read(Data() + "/Films/Mine.film"), QByteArray("Mine\r\n"));
+}
+
+void UserFilmsTest::unwritableProgramFolder() {
+  if (::geteuid() == 0) {
+    QSKIP("root may write in any folder");
+  }
+  const QString program = temp_->filePath("opt") + "/";
+  Write(program + "Alien.FILM", kCard);
+  QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+  const std::string first = First(program);
+  QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  QCOMPARE(first, Text::ToPath(Data() + "/Films/"));
+  // Not installed: no samples to copy, an empty folder of the user's.
+  QVERIFY(QFileInfo(Data() + "/Films").isDir());
+  QVERIFY(QDir(Data() + "/Films").isEmpty());
+}
+
+void UserFilmsTest::folderThatCannotBeMadeIsReported() {
+  LayInstalledTree();
+  // A file where the data folder should be: nothing can be made under it.
+  Write(Data(), "not a folder");
+  try {
+    First(Bin());
+    QFAIL("no error");
+  } catch (const std::runtime_error& e) {
+    QCOMPARE(QString::fromUtf8(e.what()),
+             "Impossible de créer le répertoire de films " + Data() + "/Films");
+  }
+  QCOMPARE(Read(Data()), QByteArray("not a folder"));
+}
+
+QTEST_GUILESS_MAIN(UserFilmsTest)
+#include "tst_user_films.moc"

@@ -1,0 +1,143 @@
+#!/usr/bin/python3
+"""Walks Ombrelune's accessibility tree as a screen reader sees it (AT-SPI)
+and lists every control that takes the keyboard focus but has no name.
+
+Opens each dialog through its button in the catalogue window, as a user
+would, so that every window is looked at. Exits 1 when a control has no
+name, 2 when the program cannot be reached.
+"""
+
+import sys
+import threading
+import time
+
+import pyatspi
+
+# Buttons of the catalogue window that open a dialog, and the button that
+# closes it again.
+DIALOGS = [
+    ("A Propos", "Ok"),
+    ("Changer le repertoire de films", "Annuler"),
+    ("Ajouter...", "Annuler"),
+    ("Modifier", "Annuler"),
+    ("Voir", None),
+]
+
+
+def find_application(timeout):
+    end = time.time() + timeout
+    while time.time() < end:
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and (app.name or "").lower() == "ombrelune":
+                return app
+        time.sleep(0.3)
+    return None
+
+
+def descendants(node, depth=0):
+    if node is None or depth > 40:
+        return
+    yield node
+    for i in range(node.childCount):
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:  # a child that went away while walking
+            continue
+        yield from descendants(child, depth + 1)
+
+
+def windows(app):
+    return [app.getChildAtIndex(i) for i in range(app.childCount)]
+
+
+def showing_window(app, name):
+    for window in windows(app):
+        if window.name == name or window.getState().contains(pyatspi.STATE_ACTIVE):
+            return window
+    return None
+
+
+def unnamed_in(window):
+    found = []
+    for node in descendants(window):
+        states = node.getState()
+        if not states.contains(pyatspi.STATE_FOCUSABLE):
+            continue
+        if not states.contains(pyatspi.STATE_SHOWING):
+            continue
+        if not (node.name or "").strip():
+            try:
+                ident = node.accessibleId  # Qt gives the object names
+            except Exception:
+                ident = ""
+            found.append(f"{window.name}: {node.getRoleName()} {ident or ''}"
+                         f"(index {node.getIndexInParent()} in {node.parent.getRoleName()})")
+    return found
+
+
+def press(window, label):
+    """Presses the button named `label`; a modal dialog keeps the call busy,
+    so it runs beside the walk."""
+    for node in descendants(window):
+        if node.getRoleName() == "push button" and node.name == label:
+            action = node.queryAction()
+            threading.Thread(target=action.doAction, args=(0,), daemon=True).start()
+            return True
+    return False
+
+
+def wait_for_new_window(app, known, timeout=10):
+    end = time.time() + timeout
+    while time.time() < end:
+        for window in windows(app):
+            if window.name not in known and window.getState().contains(pyatspi.STATE_SHOWING):
+                return window
+        time.sleep(0.3)
+    return None
+
+
+def main():
+    app = find_application(60)
+    if app is None:
+        print("ombrelune is not on the accessibility bus")
+        return 2
+    main_window = None
+    end = time.time() + 30
+    while main_window is None and time.time() < end:
+        main_window = next((w for w in windows(app) if w.name == "Ombrelune"), None)
+        time.sleep(0.3)
+    if main_window is None:
+        print("no window named Ombrelune")
+        return 2
+
+    unnamed = unnamed_in(main_window)
+    looked_at = ["Ombrelune"]
+    for opener, closer in DIALOGS:
+        if not press(main_window, opener):
+            print(f"no button {opener!r} in the catalogue window")
+            return 2
+        dialog = wait_for_new_window(app, {"Ombrelune"})
+        if dialog is None:
+            print(f"{opener!r} opened no window")
+            return 2
+        time.sleep(0.5)
+        unnamed += unnamed_in(dialog)
+        looked_at.append(dialog.name)
+        if closer is None or not press(dialog, closer):
+            # The poster window closes on Escape.
+            pyatspi.Registry.generateKeyboardEvent(9, None, pyatspi.KEY_PRESSRELEASE)
+        end = time.time() + 10
+        while time.time() < end and any(
+                w.name == dialog.name and w.getState().contains(pyatspi.STATE_SHOWING)
+                for w in windows(app)):
+            time.sleep(0.3)
+
+    print("windows looked at: " + ", ".join(looked_at))
+    for line in unnamed:
+        print("no name: " + line)
+    print(f"{len(unnamed)} focusable control(s) without a name")
+    return 1 if unnamed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

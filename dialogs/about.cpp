@@ -117,7 +117,7 @@ TFrm_About::TFrm_About(QWidget* parent) : QDialog(parent) {
     control->installEventFilter(this);
   }
 
-  connect(Btn_Ok, &QPushButton::clicked, this, [this] { Guarded([this] { Btn_OkClick(); }); });
+  ConnectGuarded(Btn_Ok, &QPushButton::clicked, this, &TFrm_About::Btn_OkClick);
 }
 
 void TFrm_About::Highlight(QLabel* link) {

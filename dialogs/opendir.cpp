@@ -53,12 +53,9 @@ TFrm_OpenDir::TFrm_OpenDir(QWidget* parent) : QDialog(parent) {
   setTabOrder(Btn_Select, Btn_Annule);
   DirectoryList->setFocus();
 
-  connect(DriveCombo, &DriveComboBox::Change, this,
-          [this] { Guarded([this] { DriveComboChange(); }); });
-  connect(Btn_Select, &QPushButton::clicked, this,
-          [this] { Guarded([this] { Btn_SelectClick(); }); });
-  connect(Btn_Annule, &QPushButton::clicked, this,
-          [this] { Guarded([this] { Btn_AnnuleClick(); }); });
+  ConnectGuarded(DriveCombo, &DriveComboBox::Change, this, &TFrm_OpenDir::DriveComboChange);
+  ConnectGuarded(Btn_Select, &QPushButton::clicked, this, &TFrm_OpenDir::Btn_SelectClick);
+  ConnectGuarded(Btn_Annule, &QPushButton::clicked, this, &TFrm_OpenDir::Btn_AnnuleClick);
 
   FormCreate();
 }

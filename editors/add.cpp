@@ -137,17 +137,16 @@ TFrm_Add::TFrm_Add(QWidget* parent) : QDialog(parent) {
             RBtn_Edit});
 
   const auto on = [this](auto signalOwner, auto signal, void (TFrm_Add::*handler)()) {
-    connect(signalOwner, signal, this,
-            [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+    ConnectGuarded(signalOwner, signal, this, [this, handler] { (this->*handler)(); });
   };
-  connect(RBtn_Edit, &QRadioButton::toggled, this, [this](bool checked) {
+  ConnectGuarded(RBtn_Edit, &QRadioButton::toggled, this, [this](bool checked) {
     if (checked) {
-      Guarded([this] { RBtn_EditClick(); });
+      RBtn_EditClick();
     }
   });
-  connect(RBtn_Import, &QRadioButton::toggled, this, [this](bool checked) {
+  ConnectGuarded(RBtn_Import, &QRadioButton::toggled, this, [this](bool checked) {
     if (checked) {
-      Guarded([this] { RBtn_ImportClick(); });
+      RBtn_ImportClick();
     }
   });
   on(Chk_NameAuto, &QCheckBox::toggled, &TFrm_Add::Chk_NameAutoClick);

@@ -288,26 +288,26 @@ void CardFields::BuildCardFields(QWidget* parent, int dy, QObject* context) {
   Memo_Resume->installEventFilter(filter);
   Lst_Acteurs->installEventFilter(filter);
 
+  // The fields are not a QObject: their handlers live as long as `context`.
   const auto guarded = [this](void (CardFields::*handler)()) {
-    return [this, handler] { Guarded([this, handler] { (this->*handler)(); }); };
+    return [this, handler] { (this->*handler)(); };
   };
-  QObject::connect(Combo_CaseTitre, &QComboBox::activated, context,
-                   guarded(&CardFields::Combo_CaseTitreChange));
-  QObject::connect(SBtn_Add, &QToolButton::clicked, context, guarded(&CardFields::SBtn_AddClick));
-  QObject::connect(SBtn_Edit, &QToolButton::clicked, context, guarded(&CardFields::SBtn_EditClick));
-  QObject::connect(SBtn_Delete, &QToolButton::clicked, context,
-                   guarded(&CardFields::SBtn_DeleteClick));
-  QObject::connect(PopMnu_Add, &QAction::triggered, context, guarded(&CardFields::PopMnu_AddClick));
-  QObject::connect(PopMnu_Edit, &QAction::triggered, context,
-                   guarded(&CardFields::PopMnu_EditClick));
-  QObject::connect(PopMnu_Delete, &QAction::triggered, context,
-                   guarded(&CardFields::PopMnu_DeleteClick));
-  QObject::connect(Lst_Acteurs, &QListWidget::itemDoubleClicked, context,
-                   guarded(&CardFields::Lst_ActeursDblClick));
-  QObject::connect(Lst_Acteurs, &QWidget::customContextMenuRequested, context,
-                   [this](const QPoint& pos) {
-                     PopupMenu_Acteurs->popup(Lst_Acteurs->viewport()->mapToGlobal(pos));
-                   });
+  ConnectGuarded(Combo_CaseTitre, &QComboBox::activated, context,
+                 guarded(&CardFields::Combo_CaseTitreChange));
+  ConnectGuarded(SBtn_Add, &QToolButton::clicked, context, guarded(&CardFields::SBtn_AddClick));
+  ConnectGuarded(SBtn_Edit, &QToolButton::clicked, context, guarded(&CardFields::SBtn_EditClick));
+  ConnectGuarded(SBtn_Delete, &QToolButton::clicked, context,
+                 guarded(&CardFields::SBtn_DeleteClick));
+  ConnectGuarded(PopMnu_Add, &QAction::triggered, context, guarded(&CardFields::PopMnu_AddClick));
+  ConnectGuarded(PopMnu_Edit, &QAction::triggered, context, guarded(&CardFields::PopMnu_EditClick));
+  ConnectGuarded(PopMnu_Delete, &QAction::triggered, context,
+                 guarded(&CardFields::PopMnu_DeleteClick));
+  ConnectGuarded(Lst_Acteurs, &QListWidget::itemDoubleClicked, context,
+                 guarded(&CardFields::Lst_ActeursDblClick));
+  ConnectGuarded(Lst_Acteurs, &QWidget::customContextMenuRequested, context,
+                 [this](const QPoint& pos) {
+                   PopupMenu_Acteurs->popup(Lst_Acteurs->viewport()->mapToGlobal(pos));
+                 });
 }
 
 void CardFields::FormCreate() { Combo_CaseTitre->setCurrentIndex(0); }

@@ -27,10 +27,8 @@ TFrm_Edit::TFrm_Edit(QWidget* parent) : QDialog(parent) {
   CardDialog::SetChain({Edt_Titre, Combo_CaseTitre, Edt_Realisateur, Edt_Annee, Edt_Nationalite,
                         Edt_Duree, Edt_Type, Memo_Resume, Lst_Acteurs, Btn_OkEdit, Btn_Annuler});
 
-  connect(Btn_OkEdit, &QPushButton::clicked, this,
-          [this] { Guarded([this] { Btn_OkEditClick(); }); });
-  connect(Btn_Annuler, &QPushButton::clicked, this,
-          [this] { Guarded([this] { Btn_AnnulerClick(); }); });
+  ConnectGuarded(Btn_OkEdit, &QPushButton::clicked, this, &TFrm_Edit::Btn_OkEditClick);
+  ConnectGuarded(Btn_Annuler, &QPushButton::clicked, this, &TFrm_Edit::Btn_AnnulerClick);
   FormCreate();
 }
 

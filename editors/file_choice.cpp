@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QStringList>
 
+#include "platform/guard.h"
+
 namespace FileChoice {
 
 namespace {
@@ -81,7 +83,7 @@ void AddPreview(QFileDialog* dialog) {
   preview->setAlignment(Qt::AlignCenter);
   preview->setFrameShape(QFrame::StyledPanel);
   grid->addWidget(preview, 1, grid->columnCount(), 1, 1);
-  QObject::connect(dialog, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
+  ConnectGuarded(dialog, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
     // Only a plain file is read: a FIFO chosen here would block the dialog.
     QImageReader reader(path);
     if (!QFileInfo(path).isFile() || !reader.canRead()) {

@@ -161,25 +161,20 @@ TFrm_Search::TFrm_Search(QWidget* parent) : QDialog(parent) {
   progressDelay_ = new QTimer(this);
   progressDelay_->setSingleShot(true);
   progressDelay_->setInterval(300);
-  connect(progressDelay_, &QTimer::timeout, this, [this] {
+  ConnectGuarded(progressDelay_, &QTimer::timeout, this, [this] {
     if (Reading()) {
       Prg_Lecture->show();
     }
   });
 
-  connect(Edt_Texte, &QLineEdit::textChanged, this,
-          [this] { Guarded([this] { Edt_TexteChange(); }); });
-  connect(Combo_Champ, &QComboBox::currentIndexChanged, this,
-          [this] { Guarded([this] { Combo_ChampChange(); }); });
-  connect(Btn_Afficher, &QPushButton::clicked, this,
-          [this] { Guarded([this] { Btn_AfficherClick(); }); });
-  connect(Btn_Fermer, &QPushButton::clicked, this,
-          [this] { Guarded([this] { Btn_FermerClick(); }); });
-  connect(Lst_Resultats, &QListView::doubleClicked, this, [this](const QModelIndex& row) {
-    Guarded([this, row] {
-      Lst_Resultats->setCurrentIndex(row);
-      Lst_ResultatsDblClick();
-    });
+  ConnectGuarded(Edt_Texte, &QLineEdit::textChanged, this, &TFrm_Search::Edt_TexteChange);
+  ConnectGuarded(Combo_Champ, &QComboBox::currentIndexChanged, this,
+                 &TFrm_Search::Combo_ChampChange);
+  ConnectGuarded(Btn_Afficher, &QPushButton::clicked, this, &TFrm_Search::Btn_AfficherClick);
+  ConnectGuarded(Btn_Fermer, &QPushButton::clicked, this, &TFrm_Search::Btn_FermerClick);
+  ConnectGuarded(Lst_Resultats, &QListView::doubleClicked, this, [this](const QModelIndex& row) {
+    Lst_Resultats->setCurrentIndex(row);
+    Lst_ResultatsDblClick();
   });
 }
 

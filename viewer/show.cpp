@@ -96,12 +96,9 @@ TFrm_Img::TFrm_Img(QWidget* parent) : QDialog(parent) {
     addAction(action);  // the shortcuts work while the window has the focus
   }
 
-  connect(PopMnu_FullScreen, &QAction::triggered, this,
-          [this] { Guarded([this] { PopMnu_FullScreenClick(); }); });
-  connect(PopMnu_Print, &QAction::triggered, this,
-          [this] { Guarded([this] { PopMnu_PrintClick(); }); });
-  connect(PopMnu_Quitter, &QAction::triggered, this,
-          [this] { Guarded([this] { PopMnu_QuitterClick(); }); });
+  ConnectGuarded(PopMnu_FullScreen, &QAction::triggered, this, &TFrm_Img::PopMnu_FullScreenClick);
+  ConnectGuarded(PopMnu_Print, &QAction::triggered, this, &TFrm_Img::PopMnu_PrintClick);
+  ConnectGuarded(PopMnu_Quitter, &QAction::triggered, this, &TFrm_Img::PopMnu_QuitterClick);
 
   AlignClient(true);
 }

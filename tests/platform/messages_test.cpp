@@ -379,6 +379,37 @@ class MessagesTest : public QObject {
     QVERIFY(r.shown.empty());
   }
 
+  // A handler connected through the guard: gets the signal's arguments it
+  // takes, what it throws is shown and stops nothing else, and the
+  // connection ends with its context.
+  void connectedHandlersRunInsideTheGuard() {
+    struct Handlers : QObject {
+      QStringList seen;
+      void Take(const QString& text) {
+        seen << text;
+        if (text == u"panne"_s) {
+          throw std::runtime_error("Panne du gestionnaire");
+        }
+      }
+    };
+    Recorder r;
+    QLineEdit edit;
+    auto* handlers = new Handlers;
+    int bare = 0;
+    ConnectGuarded(&edit, &QLineEdit::textChanged, handlers, &Handlers::Take);
+    ConnectGuarded(&edit, &QLineEdit::textChanged, handlers, [&] { ++bare; });
+    edit.setText(u"un"_s);
+    edit.setText(u"panne"_s);
+    QCOMPARE(handlers->seen, (QStringList{u"un"_s, u"panne"_s}));
+    QCOMPARE(bare, 2);
+    QCOMPARE(int(r.shown.size()), 1);
+    QCOMPARE(r.shown[0].kind, Msg::Kind::TopLevel);
+    QCOMPARE(r.shown[0].text, u"Panne du gestionnaire."_s);
+    delete handlers;
+    edit.setText(u"après"_s);
+    QCOMPARE(bare, 2);
+  }
+
   void busyCursorNests() {
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     {

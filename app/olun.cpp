@@ -41,7 +41,10 @@ std::string ExeDir;
 
 namespace {
 
-constexpr char kVersionLabel[] = OMBRELUNE_VERSION_LABEL;
+// The folders kept between runs.
+SettingFolders Folders() {
+  return {Op_Film::FilmPath, Op_Film::AddFilmPath, Op_Film::AddPosterPath};
+}
 
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
@@ -111,8 +114,8 @@ void AttachMenu(QWidget* widget, QMenu* menu) {
   // A list reports the position inside its viewport.
   auto* scrollArea = qobject_cast<QAbstractScrollArea*>(widget);
   QWidget* origin = scrollArea != nullptr ? scrollArea->viewport() : widget;
-  QObject::connect(widget, &QWidget::customContextMenuRequested, menu,
-                   [origin, menu](const QPoint& pos) { menu->popup(origin->mapToGlobal(pos)); });
+  ConnectGuarded(widget, &QWidget::customContextMenuRequested, menu,
+                 [origin, menu](const QPoint& pos) { menu->popup(origin->mapToGlobal(pos)); });
 }
 
 }  // namespace
@@ -329,14 +332,11 @@ void TFrm_Olun::BuildControls() {
 
 void TFrm_Olun::ConnectHandlers() {
   using Handler = void (TFrm_Olun::*)();
-  const auto guarded = [this](Handler handler) {
-    return [this, handler] { Guarded([this, handler] { (this->*handler)(); }); };
+  const auto onClick = [this](QPushButton* button, Handler handler) {
+    ConnectGuarded(button, &QPushButton::clicked, this, handler);
   };
-  const auto onClick = [&](QPushButton* button, Handler handler) {
-    connect(button, &QPushButton::clicked, this, guarded(handler));
-  };
-  const auto onItem = [&](QAction* item, Handler handler) {
-    connect(item, &QAction::triggered, this, guarded(handler));
+  const auto onItem = [this](QAction* item, Handler handler) {
+    ConnectGuarded(item, &QAction::triggered, this, handler);
   };
 
   onClick(Btn_Refresh, &TFrm_Olun::Btn_RefreshClick);
@@ -352,11 +352,10 @@ void TFrm_Olun::ConnectHandlers() {
   onClick(Btn_About, &TFrm_Olun::Btn_AboutClick);
   onClick(Btn_Quitter, &TFrm_Olun::Btn_QuitterClick);
 
-  connect(Lst_Film, &FilmListBox::Click, this, guarded(&TFrm_Olun::Lst_FilmClick));
-  connect(Lst_Film, &FilmListBox::DblClick, this, guarded(&TFrm_Olun::Lst_FilmDblClick));
-  connect(Lst_Film, &FilmListBox::KeyPress, this,
-          [this](QChar key) { Guarded([this, key] { Lst_FilmKeyPress(key); }); });
-  connect(Edt_Find, &QLineEdit::textChanged, this, guarded(&TFrm_Olun::Edt_FindChange));
+  ConnectGuarded(Lst_Film, &FilmListBox::Click, this, &TFrm_Olun::Lst_FilmClick);
+  ConnectGuarded(Lst_Film, &FilmListBox::DblClick, this, &TFrm_Olun::Lst_FilmDblClick);
+  ConnectGuarded(Lst_Film, &FilmListBox::KeyPress, this, &TFrm_Olun::Lst_FilmKeyPress);
+  ConnectGuarded(Edt_Find, &QLineEdit::textChanged, this, &TFrm_Olun::Edt_FindChange);
 
   onItem(PopMnu_Filename, &TFrm_Olun::PopMnu_FilenameClick);
   onItem(PopMnu_CopyFilename, &TFrm_Olun::PopMnu_CopyFilenameClick);
@@ -404,37 +403,12 @@ void TFrm_Olun::FormCreate() {
                      .arg(aside));
   }
 
-  // Values are used as read, but for the separator that FilmPath needs:
-  // card paths are made by appending names to it.
-  SettingsKey key;
-  if (!key.ValueExists("Version")) {
-    key.WriteString("Version", kVersionLabel);
-  }
-  if (key.ValueExists("FilmPath")) {
-    Op_Film::FilmPath = key.ReadString("FilmPath");
-    if (!Op_Film::FilmPath.empty() && Op_Film::FilmPath.back() != '/') {
-      Op_Film::FilmPath += '/';
-    }
-  } else {
-    // An installed program's folder is not the user's: adding a film there
-    // would fail.
-    Op_Film::FilmPath =
-        FirstFilmPath(ExeDir, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
-                      QStringLiteral(OMBRELUNE_DATA_FROM_BIN));
-    key.WriteString("FilmPath", Op_Film::FilmPath);
-  }
-  Op_Film::AddFilmPath = Op_Film::FilmPath;
-  Op_Film::AddPosterPath = Op_Film::FilmPath;
-  if (key.ValueExists("AddFilmPath")) {
-    Op_Film::AddFilmPath = key.ReadString("AddFilmPath");
-  } else {
-    key.WriteString("AddFilmPath", Op_Film::AddFilmPath);
-  }
-  if (key.ValueExists("AddPosterPath")) {
-    Op_Film::AddPosterPath = key.ReadString("AddPosterPath");
-  } else {
-    key.WriteString("AddPosterPath", Op_Film::AddPosterPath);
-  }
+  // An installed program's folder is not the user's: adding a film there
+  // would fail.
+  SettingsKey::Load(Folders(), [this] {
+    return FirstFilmPath(ExeDir, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                         QStringLiteral(OMBRELUNE_DATA_FROM_BIN));
+  });
 
   for (QLabel* field :
        {SLbl_Titre, SLbl_Realisateur, SLbl_Annee, SLbl_Type, SLbl_Duree, SLbl_Nationalite}) {
@@ -447,13 +421,7 @@ void TFrm_Olun::FormCreate() {
   LoadFilmList();
 }
 
-void TFrm_Olun::FormCloseQuery() {
-  SettingsKey key;
-  key.WriteString("FilmPath", Op_Film::FilmPath);
-  key.WriteString("AddFilmPath", Op_Film::AddFilmPath);
-  key.WriteString("AddPosterPath", Op_Film::AddPosterPath);
-  key.WriteString("Version", kVersionLabel);
-}
+void TFrm_Olun::FormCloseQuery() { SettingsKey::Save(Folders()); }
 
 void TFrm_Olun::closeEvent(QCloseEvent* event) {
   // A store that cannot be written is reported, but never keeps the user

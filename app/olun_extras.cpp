@@ -164,7 +164,7 @@ void TFrm_Olun::Btn_ChangeDirClick() {
   // The root "/" gives "//", which still names the same folder.
   Op_Film::FilmPath = Text::ToPath(Frm_OpenDir->DirectoryList->Directory()) + "/";
   // A store that cannot be written is reported; the new directory is still used.
-  Guarded([] { SettingsKey().WriteString("FilmPath", Op_Film::FilmPath); });
+  Guarded([] { SettingsKey::SaveFilmPath(Op_Film::FilmPath); });
   if (Frm_Search != nullptr) {
     Frm_Search->FilmDirChanged();
   }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "generated/version.h"
 #include "platform/text.h"
 
 namespace {
@@ -77,4 +78,49 @@ void SettingsKey::WriteString(const char* name, const std::string& value) {
   if (settings_.status() != QSettings::NoError) {
     throw std::runtime_error(std::string("Erreur à définition des données pour '") + name + "'");
   }
+}
+
+void SettingsKey::Load(const SettingFolders& folders,
+                       const std::function<std::string()>& firstFilmPath) {
+  using namespace SettingName;
+  SettingsKey key;
+  if (!key.ValueExists(kVersion)) {
+    key.WriteString(kVersion, OMBRELUNE_VERSION_LABEL);
+  }
+  // Values are used as read, but for the separator that the film directory
+  // needs: card paths are made by appending names to it.
+  if (key.ValueExists(kFilmPath)) {
+    folders.filmPath = key.ReadString(kFilmPath);
+    if (!folders.filmPath.empty() && folders.filmPath.back() != '/') {
+      folders.filmPath += '/';
+    }
+  } else {
+    folders.filmPath = firstFilmPath();
+    key.WriteString(kFilmPath, folders.filmPath);
+  }
+  folders.addFilmPath = folders.filmPath;
+  folders.addPosterPath = folders.filmPath;
+  if (key.ValueExists(kAddFilmPath)) {
+    folders.addFilmPath = key.ReadString(kAddFilmPath);
+  } else {
+    key.WriteString(kAddFilmPath, folders.addFilmPath);
+  }
+  if (key.ValueExists(kAddPosterPath)) {
+    folders.addPosterPath = key.ReadString(kAddPosterPath);
+  } else {
+    key.WriteString(kAddPosterPath, folders.addPosterPath);
+  }
+}
+
+void SettingsKey::Save(const SettingFolders& folders) {
+  using namespace SettingName;
+  SettingsKey key;
+  key.WriteString(kFilmPath, folders.filmPath);
+  key.WriteString(kAddFilmPath, folders.addFilmPath);
+  key.WriteString(kAddPosterPath, folders.addPosterPath);
+  key.WriteString(kVersion, OMBRELUNE_VERSION_LABEL);
+}
+
+void SettingsKey::SaveFilmPath(const std::string& filmPath) {
+  SettingsKey().WriteString(SettingName::kFilmPath, filmPath);
 }

@@ -4,7 +4,23 @@
 // (organisation "Brisavel", application "Ombrelune").
 
 #include <QSettings>
+#include <functional>
 #include <string>
+
+// The names of the stored values.
+namespace SettingName {
+inline constexpr char kVersion[] = "Version";
+inline constexpr char kFilmPath[] = "FilmPath";
+inline constexpr char kAddFilmPath[] = "AddFilmPath";
+inline constexpr char kAddPosterPath[] = "AddPosterPath";
+}  // namespace SettingName
+
+// The folders the program keeps between runs, as the program holds them.
+struct SettingFolders {
+  std::string& filmPath;
+  std::string& addFilmPath;
+  std::string& addPosterPath;
+};
 
 class SettingsKey {
  public:
@@ -24,6 +40,18 @@ class SettingsKey {
   // Writes and syncs; throws "Erreur à définition des données pour '<name>'"
   // when the store cannot be written.
   void WriteString(const char* name, const std::string& value);
+
+  // Reads the folders one by one into `folders`, so that a value that cannot
+  // be read leaves those before it in place. A missing value is written back:
+  // the version label, the film directory as `firstFilmPath` gives it, and
+  // the film directory for the two add folders. The film directory gets the
+  // trailing "/" that card paths are made with. Throws as ReadString and
+  // WriteString do.
+  static void Load(const SettingFolders& folders,
+                   const std::function<std::string()>& firstFilmPath);
+  // Writes the folders and this release's version label.
+  static void Save(const SettingFolders& folders);
+  static void SaveFilmPath(const std::string& filmPath);
 
  private:
   QSettings settings_;

@@ -115,6 +115,77 @@ class SettingsTest : public QObject {
     QCOMPARE(key.ReadString("Version"), std::string("Beta 3"));
   }
 
+  // The folders at start: stored values, values written back for the missing
+  // ones, and what a value of the wrong type leaves in place.
+  void loadFolders_data() {
+    QTest::addColumn<QByteArray>("stored");  // lines of the store file
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("first run") << QByteArray() << QStringList{"/premier/", "/premier/", "/premier/"}
+                               << QString();
+    QTest::newRow("separator added to the film directory only")
+        << QByteArray("FilmPath=/films\nAddFilmPath=/ajout\nAddPosterPath=/affiches\n")
+        << QStringList{"/films/", "/ajout", "/affiches"} << QString();
+    QTest::newRow("add folders default to the film directory")
+        << QByteArray("FilmPath=/films/\n") << QStringList{"/films/", "/films/", "/films/"}
+        << QString();
+    QTest::newRow("bad value keeps what was read before it")
+        << QByteArray("FilmPath=/films/\nAddFilmPath=a, b\n")
+        << QStringList{"/films/", "/films/", "/films/"}
+        << u"Type de données incorrect pour 'AddFilmPath'"_s;
+  }
+  void loadFolders() {
+    QFETCH(QByteArray, stored);
+    QFETCH(QStringList, folders);
+    QFETCH(QString, error);
+    if (!stored.isEmpty()) {
+      QDir().mkpath(dir_->path() + u"/Brisavel"_s);
+      QFile file(dir_->path() + u"/Brisavel/Ombrelune.conf"_s);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("[General]\n" + stored);
+    }
+    std::string film = "avant";
+    std::string addFilm = "avant";
+    std::string addPoster = "avant";
+    int firstRuns = 0;
+    QCOMPARE(ThrownBy([&] {
+               SettingsKey::Load({film, addFilm, addPoster}, [&] {
+                 ++firstRuns;
+                 return std::string("/premier/");
+               });
+             }),
+             error);
+    QCOMPARE((QStringList{QString::fromStdString(film), QString::fromStdString(addFilm),
+                          QString::fromStdString(addPoster)}),
+             folders);
+    QCOMPARE(firstRuns, stored.isEmpty() ? 1 : 0);
+    if (error.isEmpty()) {
+      // The store now holds every value; the film directory as it was stored.
+      SettingsKey key;
+      QVERIFY(key.ValueExists("Version"));
+      QVERIFY(key.ValueExists("FilmPath"));
+      if (stored.isEmpty()) {
+        QCOMPARE(key.ReadString("FilmPath"), film);
+      }
+      QCOMPARE(key.ReadString("AddFilmPath"), addFilm);
+      QCOMPARE(key.ReadString("AddPosterPath"), addPoster);
+    }
+  }
+
+  void saveThenLoad() {
+    std::string film = "/films/";
+    std::string addFilm = "/ajout/";
+    std::string addPoster = "/affiches/";
+    SettingsKey::Save({film, addFilm, addPoster});
+    SettingsKey::SaveFilmPath("/autres/");
+    std::string films2, addFilm2, addPoster2;
+    SettingsKey::Load({films2, addFilm2, addPoster2}, [] { return std::string("/premier/"); });
+    QCOMPARE(films2, std::string("/autres/"));
+    QCOMPARE(addFilm2, addFilm);
+    QCOMPARE(addPoster2, addPoster);
+    QVERIFY(!SettingsKey().ReadString("Version").empty());
+  }
+
   // As root a read-only folder would not stop the write; a file in the way does.
   void unwritableStore() {
     const QString blocker = dir_->path() + u"/fichier"_s;

@@ -13,6 +13,8 @@
 
 namespace {
 
+// Not the application object's names: "ombrelune" there is the window class
+// and names the data folder, and an organisation would move that folder.
 const QString kOrganisation = QStringLiteral("Brisavel");
 const QString kApplication = QStringLiteral("Ombrelune");
 

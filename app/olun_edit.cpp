@@ -8,7 +8,7 @@
 #include "cards/op_film.h"
 #include "editors/add.h"
 #include "editors/edit.h"
-#include "editors/film_files.h"
+#include "cards/film_files.h"
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "platform/widgets.h"

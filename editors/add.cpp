@@ -19,7 +19,7 @@
 #include "cards/card.h"
 #include "cards/op_film.h"
 #include "editors/file_choice.h"
-#include "editors/film_files.h"
+#include "cards/film_files.h"
 #include "platform/guard.h"
 #include "platform/messages.h"
 #include "platform/text.h"
@@ -55,7 +55,7 @@ QChar LowerAscii(QChar c) {
 }
 
 std::string FolderOf(const QString& file) {
-  return Text::ToPath(QFileInfo(file).absolutePath()) + "/";
+  return FilmFiles::FolderOf(Text::ToPath(QFileInfo(file).absoluteFilePath()));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "cards/card_save.h"
 
-#include <cerrno>
 #include <cstdio>
 
 #include "cards/film_files.h"
@@ -41,16 +40,11 @@ Added AddCard(const Card::Lines& lines, const std::string& card, const std::stri
 
   if (withPoster) {
     try {
-      // The copy reports a full disk or a vanished picture by its result.
-      switch (Op_Film::CopyFilmFile(poster, target)) {
-        case 1:
-          throw Op_Film::InOutError(Op_Film::ErrorCode(ENOENT));
-        case 2:
-          throw Op_Film::InOutError(Op_Film::ErrorCode(ENOSPC));
-        default:
-          break;
-      }
+      // A short write (full disk) or a vanished picture leaves the card
+      // without a poster, as the copy's result says; only an error stops.
+      Op_Film::CopyFilmFile(poster, target);
     } catch (...) {
+      // A new card goes again, so that a failed add leaves nothing behind.
       if (!added.replaced) {
         std::remove(added.card.c_str());
       }

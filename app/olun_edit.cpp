@@ -5,10 +5,11 @@
 #include "app/film_list_box.h"
 #include "app/olun.h"
 #include "cards/ansi.h"
+#include "cards/card_save.h"
+#include "cards/film_files.h"
 #include "cards/op_film.h"
 #include "editors/add.h"
 #include "editors/edit.h"
-#include "editors/film_files.h"
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
@@ -19,23 +20,24 @@ void TFrm_Olun::Btn_AddClick() {
   if (Frm_Add->exec() != QDialog::Accepted) {
     return;
   }
-  const std::string title = Op_Film::ReadFilmLine(LastAddedFilm, 1);
+  const CardSave::Added& added = Frm_Add->Added();
+  const std::string title = Op_Film::ReadFilmLine(added.card, 1);
 
   // A replaced card file takes its old entry with it, so that the list keeps
   // one entry per card file.
   int listed = 1;
-  if (LastAddReplaced) {
-    const int old = Lst_Film->IndexOf(LastReplacedTitle);
+  if (added.replaced) {
+    const int old = Lst_Film->IndexOf(added.replacedTitle);
     if (old >= 0) {
       Lst_Film->Remove(old);
       listed = 0;
     }
-    titleIndex_.Remove(LastReplacedTitle);
+    titleIndex_.Remove(added.replacedTitle);
   }
   Lst_Film->Add(title);
-  titleIndex_.Add(title, FilmFiles::BaseName(LastAddedFilm));
+  titleIndex_.Add(title, FilmFiles::BaseName(added.card));
   if (Frm_Search != nullptr) {
-    Frm_Search->CardWritten(FilmFiles::BaseName(LastAddedFilm));
+    Frm_Search->CardWritten(FilmFiles::BaseName(added.card));
   }
 
   Lst_Film->SetItemIndex(Lst_Film->IndexOf(title));
@@ -95,18 +97,12 @@ void TFrm_Olun::Btn_DeleteClick() {
 
   const std::string file = FindFilmByTitle(title);
   if (!file.empty()) {
-    // Card and poster as the directory spells them (Alien.FILM, Alien.JPG).
-    const std::string card = FilmFiles::Spelled(Op_Film::FilmPath + file);
-    if (!card.empty()) {
-      FilmFiles::Erase(card);
-      if (Frm_Search != nullptr) {
-        Frm_Search->CardRemoved(FilmFiles::BaseName(card));
-      }
+    const CardSave::Erased erased = CardSave::EraseCard(Op_Film::FilmPath, file);
+    if (!erased.card.empty() && Frm_Search != nullptr) {
+      Frm_Search->CardRemoved(FilmFiles::BaseName(erased.card));
     }
-    const std::string poster =
-        FilmFiles::Spelled(Op_Film::FilmPath + Op_Film::RemoveExtension(file) + ".jpg");
-    if (!poster.empty()) {
-      FilmFiles::Erase(poster);
+    if (erased.posterError != 0) {
+      throw Op_Film::InOutError(erased.posterError);
     }
   }
   titleIndex_.Remove(title);

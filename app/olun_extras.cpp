@@ -13,7 +13,7 @@
 #include "cards/op_film.h"
 #include "dialogs/about.h"
 #include "dialogs/opendir.h"
-#include "editors/film_files.h"
+#include "cards/film_files.h"
 #include "platform/busy_cursor.h"
 #include "platform/clipboard.h"
 #include "platform/dirlistbox.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "cards/file_io.h"
-#include "cards/op_film.h"
+#include "cards/film_files.h"
 
 namespace Card {
 
@@ -147,15 +147,7 @@ Target FindTarget(const std::string& card, bool mustExist) {
     return target;
   }
   target.exists = true;
-  if (S_ISDIR(target.st.st_mode)) {
-    CardIo::Fail(EISDIR);
-  }
-  if (!S_ISREG(target.st.st_mode)) {
-    CardIo::Fail(EACCES);
-  }
-  if ((target.st.st_mode & 0222) == 0) {
-    CardIo::Fail(EACCES);  // the read-only attribute, honoured even for root
-  }
+  CardIo::RefuseUnwritable(target.st);
   // Renaming over a link would replace the link: rewrite the card it points to.
   struct stat link {};
   if (lstat(target.path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
@@ -205,7 +197,7 @@ int WriteAndReplace(const std::string& text, const std::string& temp, const Targ
     return err;
   }
   // Make the rename itself durable; a failure here loses nothing already written.
-  const std::string folder = CardIo::FolderOf(target.path);
+  const std::string folder = FilmFiles::FolderOf(target.path);
   const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     fsync(dir);
@@ -216,17 +208,18 @@ int WriteAndReplace(const std::string& text, const std::string& temp, const Targ
 
 }  // namespace
 
-void WriteCard(const Lines& lines, const std::string& card, bool mustExist) {
+void WriteCard(const Lines& lines, const std::string& card, bool mustExist,
+               const std::string& tempFolder) {
   const Target target = FindTarget(card, mustExist);
   std::string text;
   for (const auto& line : lines) {
     text += line;
     text += "\r\n";
   }
-  int err = WriteAndReplace(text, Op_Film::FilmPath + TempName, target);
+  int err = WriteAndReplace(text, tempFolder + TempName, target);
   if (err == EXDEV) {
     // The card lies on another file system: build the copy beside it instead.
-    err = WriteAndReplace(text, CardIo::FolderOf(target.path) + TempName, target);
+    err = WriteAndReplace(text, FilmFiles::FolderOf(target.path) + TempName, target);
   }
   if (err != 0) {
     CardIo::Fail(err);

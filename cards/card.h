@@ -26,14 +26,15 @@ std::string JoinActors(const std::vector<std::string>& names);
 Lines ReadCard(const std::string& card, std::size_t maxLineBytes = std::string::npos);
 
 // Writes the eight lines (each ended by CR LF) in one atomic replacement:
-// the text is built in Op_Film::FilmPath + "OlunAdd.$$$" (beside the card
-// when that folder is on another file system), flushed, then renamed over
+// the text is built in tempFolder + "OlunAdd.$$$" (beside the card when
+// that folder is on another file system), flushed, then renamed over
 // the card. On any failure the card keeps its old content (or stays absent)
 // and the temporary file is removed; throws InOutError. With mustExist, a
 // missing card fails with code 2 and nothing is created; a read-only card
 // (no write permission bit, even for root) fails with code 5. An existing
 // card is found whatever its ASCII letter case, keeps its permissions, and
 // a link to a card rewrites the card it points to.
-void WriteCard(const Lines& lines, const std::string& card, bool mustExist);
+void WriteCard(const Lines& lines, const std::string& card, bool mustExist,
+               const std::string& tempFolder);
 
 }  // namespace Card

@@ -120,9 +120,13 @@ int WriteAll(int fd, std::string_view data) {
   return 0;
 }
 
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+void RefuseUnwritable(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) {
+    Fail(EISDIR);
+  }
+  if (!S_ISREG(st.st_mode) || IsReadOnly(st)) {
+    Fail(EACCES);
+  }
 }
 
 }  // namespace CardIo

@@ -47,7 +47,13 @@ std::string ReadLineFromFd(int fd, int n);
 // write that stores nothing).
 int WriteAll(int fd, std::string_view data);
 
-// The folder part of a path, with its trailing "/" ("" for a bare name).
-std::string FolderOf(const std::string& path);
+// Files without any write permission bit are read-only, even for root:
+// the cards' home system neither rewrites nor erases them.
+inline bool IsReadOnly(const struct stat& st) { return (st.st_mode & 0222) == 0; }
+
+// Throws what writing over this existing file would meet: code 5 for a
+// folder, for anything but a regular file (a FIFO, socket or device could
+// block or swallow the text) and for a read-only file.
+void RefuseUnwritable(const struct stat& st);
 
 }  // namespace CardIo

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "cards/file_io.h"
+#include "cards/film_files.h"
 
 namespace FilmDir {
 
@@ -72,7 +73,7 @@ std::vector<std::string> Scan(const std::string& folder, Accept accept) {
 }
 
 void Split(const std::string& path, std::string& folder, std::string& name) {
-  folder = CardIo::FolderOf(path);
+  folder = FilmFiles::FolderOf(path);
   name = path.substr(folder.size());
 }
 

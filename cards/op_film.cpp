@@ -10,6 +10,7 @@
 #include "cards/card.h"
 #include "cards/file_io.h"
 #include "cards/film_dir.h"
+#include "cards/film_files.h"
 
 namespace Op_Film {
 
@@ -79,22 +80,6 @@ namespace {
 
 bool IsDiskFull(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
 
-// Refuses what the cards' home system refuses: folders, and files without any
-// write permission (the read-only attribute), even for root.
-void CheckWritable(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) {
-    return;  // the open reports it
-  }
-  if (S_ISDIR(st.st_mode)) {
-    CardIo::Fail(EISDIR);
-  }
-  // A FIFO, socket or device is no card or poster, and opening it could block.
-  if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) {
-    CardIo::Fail(EACCES);
-  }
-}
-
 std::string SpellingForWrite(const std::string& path) {
   if (path.find('\0') != std::string::npos) {
     CardIo::Fail(EINVAL);
@@ -123,7 +108,7 @@ int CopyFilmFile(const std::string& source, const std::string& destination) {
     // Emptying the destination would destroy the source itself.
     return 0;
   }
-  CheckWritable(to);
+  FilmFiles::CheckWritable(to);
   // Non-blocking: a FIFO put there since the check fails instead of waiting.
   CardIo::Fd out(
       open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666));
@@ -179,7 +164,7 @@ int CopyFilmFile(const std::string& source, const std::string& destination) {
 
 void CreateBlankFilm(const std::string& card) {
   const std::string path = SpellingForWrite(card);
-  CheckWritable(path);
+  FilmFiles::CheckWritable(path);
   CardIo::Fd out(
       open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666));
   if (out.get() < 0) {
@@ -202,7 +187,7 @@ void WriteFilmLine(const std::string& text, const std::string& card, std::uint8_
   if (n >= 1 && n <= Card::LineCount) {
     lines[n - 1] = text;
   }
-  Card::WriteCard(lines, card, true);
+  Card::WriteCard(lines, card, true, FilmFiles::FolderOf(card));
 }
 
 std::string ReadWholeFile(const std::string& path) {

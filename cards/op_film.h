@@ -40,7 +40,8 @@ int CopyFilmFile(const std::string& source, const std::string& destination);
 // Eight empty lines (16 bytes), emptying an existing card.
 void CreateBlankFilm(const std::string& card);
 // Replaces line n (1 to 8; other numbers only normalise the card to eight
-// lines) through Card::WriteCard: the card is never left partly written.
+// lines) through Card::WriteCard, building it beside the card: the card is
+// never left partly written.
 void WriteFilmLine(const std::string& text, const std::string& card, std::uint8_t n);
 // The bytes of a regular file (a card or a poster); a FIFO, socket or
 // device fails with code 5 without blocking. Throws InOutError.

@@ -13,13 +13,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
-#include <cstdio>
 #include <memory>
 
 #include "cards/card.h"
+#include "cards/card_save.h"
+#include "cards/film_files.h"
 #include "cards/op_film.h"
 #include "editors/file_choice.h"
-#include "editors/film_files.h"
 #include "platform/guard.h"
 #include "platform/messages.h"
 #include "platform/text.h"
@@ -27,8 +27,6 @@
 
 TFrm_Add* Frm_Add = nullptr;
 std::string LastAddedFilm;
-bool LastAddReplaced = false;
-std::string LastReplacedTitle;
 
 namespace {
 
@@ -55,7 +53,7 @@ QChar LowerAscii(QChar c) {
 }
 
 std::string FolderOf(const QString& file) {
-  return Text::ToPath(QFileInfo(file).absolutePath()) + "/";
+  return FilmFiles::FolderOf(Text::ToPath(QFileInfo(file).absoluteFilePath()));
 }
 
 }  // namespace
@@ -255,9 +253,8 @@ void TFrm_Add::Btn_OkEditClick() {
   // A card of that name may already lie there, possibly spelt in other
   // capitals by a catalogue made on Windows: it is that card that is
   // replaced, after the user agrees, unless it is the very card imported.
-  std::string card = Op_Film::FilmPath + Text::ToPath(name) + ".film";
+  const std::string card = Op_Film::FilmPath + Text::ToPath(name) + ".film";
   const std::string existing = FilmFiles::Spelled(card);
-  std::string replacedTitle;
   if (!existing.empty()) {
     const std::string imported = Text::ToPath(Edt_ImportFilmPath->text());
     if (!FilmFiles::SameFile(existing, imported) &&
@@ -265,47 +262,10 @@ void TFrm_Add::Btn_OkEditClick() {
                           .arg(Text::FromPath(FilmFiles::BaseName(existing))))) {
       return;
     }
-    replacedTitle = Card::ReadCard(existing)[0];
-    card = existing;
   }
 
-  // A poster that cannot be read, or whose copy cannot be written, stops
-  // the confirmation before anything is written: a replaced card must not
-  // change when its poster then fails.
-  const std::string poster = Text::ToPath(Edt_EditPoster->text());
-  const bool withPoster = FilmFiles::IsFile(poster);
-  std::string target;
-  if (withPoster) {
-    FilmFiles::CheckReadable(poster);
-    // Same base name as the card, ".jpg" whatever the picture's extension.
-    const std::string base = card.substr(0, card.size() - 5);
-    target = FilmFiles::Spelled(base + ".jpg");
-    if (target.empty()) {
-      target = base + ".jpg";
-    }
-    // A poster copied onto itself is left as it is.
-    if (!FilmFiles::SameFile(poster, target)) {
-      FilmFiles::CheckWritable(target);
-    }
-  }
-
-  Card::WriteCard(lines, card, false);
-
-  if (withPoster) {
-    try {
-      Op_Film::CopyFilmFile(poster, target);
-    } catch (...) {
-      // A new card goes again, so that a failed add leaves nothing behind.
-      if (existing.empty()) {
-        std::remove(card.c_str());
-      }
-      throw;
-    }
-  }
-
-  LastAddedFilm = card;
-  LastAddReplaced = !existing.empty();
-  LastReplacedTitle = replacedTitle;
+  added_ = CardSave::AddCard(lines, card, Text::ToPath(Edt_EditPoster->text()), Op_Film::FilmPath);
+  LastAddedFilm = added_.card;
   accept();
 }
 
@@ -407,6 +367,7 @@ void TFrm_Add::PrepareForm() {
   // Only remembered: listing a folder of 100,000 cards is paid when a
   // dialog is actually shown.
   imageFolder_ = Text::FromPath(Op_Film::AddPosterPath);
+  added_ = {};
   filmFolder_ = Text::FromPath(Op_Film::AddFilmPath);
   CentreOnScreen(this);
   Edt_FileName->clear();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "cards/card_save.h"
 #include "editors/card_fields.h"
 
 class QCheckBox;
@@ -66,6 +67,10 @@ class TFrm_Add : public QDialog, public CardFields {
   void SetModeStates(bool importMode);
   void PrepareForm();
 
+  // What the last accepted confirmation saved: the card, and the card it
+  // replaced, if any (whose entry the catalogue window then drops).
+  const CardSave::Added& Added() const { return added_; }
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -76,16 +81,12 @@ class TFrm_Add : public QDialog, public CardFields {
   // Starting folders of the open dialogs, as given at opening.
   QString imageFolder_;
   QString filmFolder_;
+  CardSave::Added added_;
 };
 
 extern TFrm_Add* Frm_Add;
 // Full path of the card made by the last successful confirmation.
 extern std::string LastAddedFilm;
-// Set with LastAddedFilm: whether that card file existed before and was
-// replaced, and the replaced card's title (line 1, Windows-1252), so that
-// the catalogue window drops the replaced card's entry.
-extern bool LastAddReplaced;
-extern std::string LastReplacedTitle;
 void PrepareAddForm();
 
 // The automatic file name of a title, and the cleaning of a typed name.

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "cards/card.h"
+#include "cards/op_film.h"
 #include "platform/guard.h"
 #include "platform/widgets.h"
 
@@ -47,7 +48,7 @@ void TFrm_Edit::Btn_OkEditClick() {
     return;
   }
   // A card deleted behind the program's back is not created again.
-  Card::WriteCard(lines, EditedFilmFile, true);
+  Card::WriteCard(lines, EditedFilmFile, true, Op_Film::FilmPath);
   accept();
 }
 

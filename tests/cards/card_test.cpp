@@ -130,10 +130,10 @@ TEST_F(CardFiles, ReadCardReadsAllEightLines) {
 }
 
 TEST_F(CardFiles, WriteCardCreatesANewCardOnlyWhenAllowed) {
-  EXPECT_EQ(Code([&] { Card::WriteCard(full, dir / "new.film", true); }), 2);
+  EXPECT_EQ(Code([&] { Card::WriteCard(full, dir / "new.film", true, dir.path()); }), 2);
   EXPECT_EQ(test::Names(dir.path()), std::set<std::string>{});
 
-  Card::WriteCard(full, dir / "new.film", false);
+  Card::WriteCard(full, dir / "new.film", false, dir.path());
   EXPECT_EQ(test::ReadFile(dir / "new.film"), fullText);
   EXPECT_EQ(test::Names(dir.path()), std::set<std::string>{"new.film"});
 }
@@ -141,7 +141,7 @@ TEST_F(CardFiles, WriteCardCreatesANewCardOnlyWhenAllowed) {
 TEST_F(CardFiles, WriteCardKeepsPermissionBits) {
   test::WriteFile(dir / "a.film", "old\r\n");
   chmod((dir / "a.film").c_str(), 0640);
-  Card::WriteCard(full, dir / "a.film", true);
+  Card::WriteCard(full, dir / "a.film", true, dir.path());
   struct stat st {};
   ASSERT_EQ(stat((dir / "a.film").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -151,23 +151,23 @@ TEST_F(CardFiles, WriteCardKeepsPermissionBits) {
 TEST_F(CardFiles, ReadOnlyCardIsRefusedAndUntouched) {
   test::WriteFile(dir / "a.film", "old\r\n");
   chmod((dir / "a.film").c_str(), 0444);
-  EXPECT_EQ(Code([&] { Card::WriteCard(full, dir / "a.film", true); }), 5);
+  EXPECT_EQ(Code([&] { Card::WriteCard(full, dir / "a.film", true, dir.path()); }), 5);
   EXPECT_EQ(test::ReadFile(dir / "a.film"), "old\r\n");
   EXPECT_EQ(test::Names(dir.path()), std::set<std::string>{"a.film"});
 }
 
 TEST_F(CardFiles, WritesTheCardAsTheDirectorySpellsIt) {
   test::WriteFile(dir / "Alien.FILM", "old\r\n");
-  Card::WriteCard(full, dir / "alien.film", true);
+  Card::WriteCard(full, dir / "alien.film", true, dir.path());
   EXPECT_EQ(test::Names(dir.path()), std::set<std::string>{"Alien.FILM"});
   EXPECT_EQ(test::ReadFile(dir / "Alien.FILM"), fullText);
 }
 
 TEST_F(CardFiles, StaleTemporaryFileIsNeitherAdoptedNorLeft) {
   test::WriteFile(dir / "OlunAdd.$$$", "stale\r\n");
-  EXPECT_EQ(Code([&] { Card::WriteCard(full, dir / "gone.film", true); }), 2);
+  EXPECT_EQ(Code([&] { Card::WriteCard(full, dir / "gone.film", true, dir.path()); }), 2);
   test::WriteFile(dir / "a.film", "old\r\n");
-  Card::WriteCard(full, dir / "a.film", true);
+  Card::WriteCard(full, dir / "a.film", true, dir.path());
   EXPECT_EQ(test::ReadFile(dir / "a.film"), fullText);
   EXPECT_EQ(test::Names(dir.path()), std::set<std::string>{"a.film"});
 }
@@ -176,7 +176,7 @@ TEST_F(CardFiles, RewritesTheCardALinkPointsTo) {
   test::TempDir other;
   test::WriteFile(other / "real.film", "old\r\n");
   ASSERT_EQ(symlink((other / "real.film").c_str(), (dir / "link.film").c_str()), 0);
-  Card::WriteCard(full, dir / "link.film", true);
+  Card::WriteCard(full, dir / "link.film", true, dir.path());
   EXPECT_EQ(test::ReadFile(other / "real.film"), fullText);
   struct stat st {};
   ASSERT_EQ(lstat((dir / "link.film").c_str(), &st), 0);
@@ -190,7 +190,7 @@ TEST_F(CardFiles, FailureHalfWayLeavesTheCardIntact) {
   big[7] = std::string(5000, 's');
   // The new text cannot be written whole: the disk fills after 1000 bytes.
   const int rc = test::WithFileSizeLimit(1000, [&] {
-    Card::WriteCard(big, dir / "a.film", true);
+    Card::WriteCard(big, dir / "a.film", true, dir.path());
     return 0;
   });
   EXPECT_EQ(rc, test::ThrownCode(101));
@@ -200,8 +200,7 @@ TEST_F(CardFiles, FailureHalfWayLeavesTheCardIntact) {
 
 TEST_F(CardFiles, MissingTemporaryFolderFailsWithoutTouchingTheCard) {
   test::WriteFile(dir / "a.film", "old\r\n");
-  Op_Film::FilmPath = dir / "no such folder/";
-  EXPECT_EQ(Code([&] { Card::WriteCard(full, dir / "a.film", true); }), 2);
+  EXPECT_EQ(Code([&] { Card::WriteCard(full, dir / "a.film", true, dir / "no such folder/"); }), 2);
   EXPECT_EQ(test::ReadFile(dir / "a.film"), "old\r\n");
 }
 
@@ -221,7 +220,7 @@ TEST_F(CardFiles, CardOnAnotherFileSystemIsRewrittenBesideIt) {
     GTEST_SKIP() << "same file system";
   }
   test::WriteFile(other + "a.film", "old\r\n");
-  Card::WriteCard(full, other + "a.film", true);
+  Card::WriteCard(full, other + "a.film", true, dir.path());
   EXPECT_EQ(test::ReadFile(other + "a.film"), fullText);
   EXPECT_EQ(test::Names(other), std::set<std::string>{"a.film"});
   EXPECT_EQ(test::Names(dir.path()), std::set<std::string>{});

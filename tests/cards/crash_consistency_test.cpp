@@ -54,7 +54,7 @@ std::string Bytes(const Card::Lines& lines) {
         Op_Film::WriteFilmLine(next[7], card, 8);
         Op_Film::WriteFilmLine(next[2], card, 3);
       } else {
-        Card::WriteCard(next, card, true);
+        Card::WriteCard(next, card, true, dir.path());
       }
     }
   }

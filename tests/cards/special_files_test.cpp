@@ -97,7 +97,7 @@ TEST_P(SpecialFiles, CardRoutinesRefuseWithoutBlocking) {
   EXPECT_EQ(CodeInChild([&] { Card::ReadCard(special); }), 5);
   EXPECT_EQ(CodeInChild([&] { Op_Film::ReadWholeFile(special); }), 5);
   EXPECT_EQ(CodeInChild([&] { Op_Film::WriteFilmLine("t", special, 1); }), 5);
-  EXPECT_EQ(CodeInChild([&] { Card::WriteCard(Card::Lines{}, special, false); }), 5);
+  EXPECT_EQ(CodeInChild([&] { Card::WriteCard(Card::Lines{}, special, false, dir.path()); }), 5);
   EXPECT_EQ(CodeInChild([&] { Op_Film::CreateBlankFilm(special); }), 5);
   // As the poster destination of an add.
   EXPECT_EQ(CodeInChild([&] { Op_Film::CopyFilmFile(dir / "alien.film", special); }), 5);

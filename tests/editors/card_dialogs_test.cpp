@@ -142,8 +142,6 @@ class CardDialogsTest : public QObject {
   void init() {
     fx_ = std::make_unique<DialogFixture>();
     LastAddedFilm.clear();
-    LastAddReplaced = false;
-    LastReplacedTitle.clear();
     Frm_Add->Chk_NameAuto->setChecked(true);
   }
   void cleanup() {
@@ -463,7 +461,7 @@ void CardDialogsTest::automaticName() {
   QCOMPARE(Frm_Add->Edt_FileName->text(), shownName);
   QCOMPARE(fx_->FilmDirEntries(), QStringList{cardFile});
   QCOMPARE(LastAddedFilm, fx_->FilmPathOf(cardFile));
-  QVERIFY(!LastAddReplaced);
+  QVERIFY(!Frm_Add->Added().replaced);
   QVERIFY(fx_->shown.empty());
 }
 
@@ -991,8 +989,8 @@ void CardDialogsTest::replaceExisting() {
     QCOMPARE(ReadFile(fx_->FilmFile(existing)),
              CardBytes({"Alien", "", "1979", "", "", "", "", ""}));
     QCOMPARE(LastAddedFilm, fx_->FilmPathOf(existing));
-    QVERIFY(LastAddReplaced);
-    QCOMPARE(LastReplacedTitle, Text::ToAnsi("Le huitième passager"));
+    QVERIFY(Frm_Add->Added().replaced);
+    QCOMPARE(Frm_Add->Added().replacedTitle, Text::ToAnsi("Le huitième passager"));
   } else {
     QVERIFY(Frm_Add->isVisible());
     QCOMPARE(ReadFile(fx_->FilmFile(existing)), old);
@@ -1083,8 +1081,8 @@ void CardDialogsTest::importFromFilmDirRewritesCard() {
   QCOMPARE(ReadFile(fx_->FilmFile(card)), CardBytes({"Alien", "Ridley Scott", "1979", "USA", "SF",
                                                      "117", "S. Weaver", kAlienSummary}));
   QCOMPARE(ReadFile(fx_->FilmFile(poster)), picture);
-  QVERIFY(LastAddReplaced);
-  QCOMPARE(LastReplacedTitle, std::string("Alien"));
+  QVERIFY(Frm_Add->Added().replaced);
+  QCOMPARE(Frm_Add->Added().replacedTitle, std::string("Alien"));
 }
 
 void CardDialogsTest::refusedCharacters() {

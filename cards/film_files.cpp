@@ -1,16 +1,15 @@
-#include "editors/film_files.h"
+#include "cards/film_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "cards/file_io.h"
 #include "cards/film_dir.h"
-#include "cards/op_film.h"
 
 namespace FilmFiles {
 
@@ -44,7 +43,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 void CheckReadable(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    throw Op_Film::InOutError(Op_Film::ErrorCode(errno));
+    CardIo::Fail(errno);
   }
   ::close(fd);
 }
@@ -52,32 +51,26 @@ void CheckReadable(const std::string& path) {
 void CheckWritable(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
-    return;
+    return;  // the open reports it
   }
-  if (S_ISDIR(st.st_mode)) {
-    throw Op_Film::InOutError(Op_Film::ErrorCode(EISDIR));
-  }
-  // A FIFO, socket or device would take the copy (or block it) instead of a file.
-  if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) {
-    throw Op_Film::InOutError(Op_Film::ErrorCode(EACCES));
-  }
+  CardIo::RefuseUnwritable(st);
 }
 
 void Erase(const std::string& path) {
-  // A file without any write permission is read-only, and read-only files
-  // are not erased, even by root.
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
-    throw Op_Film::InOutError(Op_Film::ErrorCode(EACCES));
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && CardIo::IsReadOnly(st)) {
+    CardIo::Fail(EACCES);
   }
   if (::unlink(path.c_str()) != 0) {
-    throw Op_Film::InOutError(Op_Film::ErrorCode(errno));
+    CardIo::Fail(errno);
   }
 }
 
-std::string BaseName(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
+
+std::string BaseName(const std::string& path) { return path.substr(FolderOf(path).size()); }
 
 }  // namespace FilmFiles

@@ -1,7 +1,8 @@
 #pragma once
 
-// File checks shared by the card dialogs and the catalogue window's
-// commands. Paths are native; failures throw Op_Film::InOutError.
+// File rules shared by the card routines, the card dialogs and the
+// catalogue window's commands. Paths are native; failures throw
+// Op_Film::InOutError.
 
 #include <string>
 
@@ -28,6 +29,8 @@ void CheckWritable(const std::string& path);
 // Erases a file; throws on failure, and with code 5 for a read-only file.
 void Erase(const std::string& path);
 
+// The folder part of a path, with its trailing "/" ("" for a bare name).
+std::string FolderOf(const std::string& path);
 // The file name without its folder.
 std::string BaseName(const std::string& path);
 

@@ -1,0 +1,129 @@
+#include "cards/card_save.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <set>
+#include <string>
+
+#include "cards/op_film.h"
+#include "temp_dir.h"
+
+namespace {
+
+const Card::Lines kAlien{"Alien", "Ridley Scott", "1979", "USA", "SF", "117", "S. Weaver", "R."};
+const std::string kAlienText =
+    "Alien\r\nRidley Scott\r\n1979\r\nUSA\r\nSF\r\n117\r\nS. Weaver\r\nR.\r\n";
+
+class CardSaveTest : public testing::Test {
+ protected:
+  test::TempDir films;
+  test::TempDir elsewhere;
+};
+
+TEST_F(CardSaveTest, AddsANewCardWithItsPoster) {
+  test::WriteFile(elsewhere / "picture.jpeg", "JPEG");
+  const CardSave::Added added =
+      CardSave::AddCard(kAlien, films / "alien.film", elsewhere / "picture.jpeg", films.path());
+  EXPECT_EQ(added.card, films / "alien.film");
+  EXPECT_FALSE(added.replaced);
+  EXPECT_EQ(test::ReadFile(films / "alien.film"), kAlienText);
+  EXPECT_EQ(test::ReadFile(films / "alien.jpg"), "JPEG");
+  EXPECT_EQ(test::Names(films.path()), (std::set<std::string>{"alien.film", "alien.jpg"}));
+}
+
+TEST_F(CardSaveTest, ReplacesTheCardAndPosterAsTheFolderSpellsThem) {
+  test::WriteFile(films / "Alien.FILM", "Le huitième passager\r\n");
+  test::WriteFile(films / "Alien.JPG", "old");
+  test::WriteFile(elsewhere / "new.jpg", "new");
+  const CardSave::Added added =
+      CardSave::AddCard(kAlien, films / "alien.film", elsewhere / "new.jpg", films.path());
+  EXPECT_EQ(added.card, films / "Alien.FILM");
+  EXPECT_TRUE(added.replaced);
+  EXPECT_EQ(added.replacedTitle, "Le huitième passager");
+  EXPECT_EQ(test::ReadFile(films / "Alien.FILM"), kAlienText);
+  EXPECT_EQ(test::ReadFile(films / "Alien.JPG"), "new");
+  EXPECT_EQ(test::Names(films.path()), (std::set<std::string>{"Alien.FILM", "Alien.JPG"}));
+}
+
+TEST_F(CardSaveTest, PosterThatCannotBeWrittenStopsTheSaveBeforeTheCard) {
+  test::WriteFile(films / "alien.film", "old\r\n");
+  test::WriteFile(films / "alien.jpg", "old poster");
+  chmod((films / "alien.jpg").c_str(), 0444);
+  test::WriteFile(elsewhere / "new.jpg", "new");
+  try {
+    CardSave::AddCard(kAlien, films / "alien.film", elsewhere / "new.jpg", films.path());
+    ADD_FAILURE() << "no error";
+  } catch (const Op_Film::InOutError& e) {
+    EXPECT_EQ(e.code(), 5);
+  }
+  EXPECT_EQ(test::ReadFile(films / "alien.film"), "old\r\n");
+  EXPECT_EQ(test::ReadFile(films / "alien.jpg"), "old poster");
+}
+
+// The disk fills while the poster is copied: a new card goes again, a
+// replaced one keeps its new text, and the failure is reported.
+TEST_F(CardSaveTest, DiskFullDuringThePosterCopyLeavesTheCardWithoutPoster) {
+  // The copy reports a short write by its result, which the add does not
+  // look at: the card stands, without a poster and without a message.
+  test::WriteFile(elsewhere / "big.jpg", std::string(8192, 'j'));
+  const int rc = test::WithFileSizeLimit(2048, [&] {
+    CardSave::AddCard(kAlien, films / "alien.film", elsewhere / "big.jpg", films.path());
+    return 0;
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(test::ReadFile(films / "alien.film"), kAlienText);
+  EXPECT_EQ(test::Names(films.path()), std::set<std::string>{"alien.film"});
+}
+
+TEST_F(CardSaveTest, DiskFullDuringTheCardLeavesTheOldCard) {
+  test::WriteFile(films / "alien.film", "old\r\n");
+  Card::Lines big = kAlien;
+  big[7] = std::string(4000, 'r');
+  const int rc = test::WithFileSizeLimit(1024, [&] {
+    CardSave::AddCard(big, films / "alien.film", "", films.path());
+    return 0;
+  });
+  EXPECT_EQ(rc, test::ThrownCode(101));
+  EXPECT_EQ(test::ReadFile(films / "alien.film"), "old\r\n");
+  EXPECT_EQ(test::Names(films.path()), std::set<std::string>{"alien.film"});
+}
+
+TEST_F(CardSaveTest, ErasesCardAndPosterAsTheFolderSpellsThem) {
+  test::WriteFile(films / "Alien.FILM", kAlienText);
+  test::WriteFile(films / "Alien.JPG", "JPEG");
+  test::WriteFile(films / "brazil.film", "Brazil\r\n");
+  const CardSave::Erased erased = CardSave::EraseCard(films.path(), "alien.film");
+  EXPECT_EQ(erased.card, films / "Alien.FILM");
+  EXPECT_EQ(erased.posterError, 0);
+  EXPECT_EQ(test::Names(films.path()), std::set<std::string>{"brazil.film"});
+
+  // Nothing left to erase is no error.
+  const CardSave::Erased again = CardSave::EraseCard(films.path(), "alien.film");
+  EXPECT_EQ(again.card, "");
+  EXPECT_EQ(again.posterError, 0);
+}
+
+TEST_F(CardSaveTest, ReadOnlyFilesAreNotErased) {
+  // A read-only card stays with its poster.
+  test::WriteFile(films / "alien.film", kAlienText);
+  test::WriteFile(films / "alien.jpg", "JPEG");
+  chmod((films / "alien.film").c_str(), 0444);
+  try {
+    CardSave::EraseCard(films.path(), "alien.film");
+    ADD_FAILURE() << "no error";
+  } catch (const Op_Film::InOutError& e) {
+    EXPECT_EQ(e.code(), 5);
+  }
+  EXPECT_EQ(test::Names(films.path()), (std::set<std::string>{"alien.film", "alien.jpg"}));
+
+  // A read-only poster stays, and the card that went is still reported.
+  chmod((films / "alien.film").c_str(), 0644);
+  chmod((films / "alien.jpg").c_str(), 0444);
+  const CardSave::Erased erased = CardSave::EraseCard(films.path(), "alien.film");
+  EXPECT_EQ(erased.card, films / "alien.film");
+  EXPECT_EQ(erased.posterError, 5);
+  EXPECT_EQ(test::Names(films.path()), std::set<std::string>{"alien.jpg"});
+}
+
+}  // namespace

@@ -152,6 +152,13 @@ TFrm_Search::TFrm_Search(QWidget* parent) : QDialog(parent) {
   SetBounds(Btn_Fermer, 304, 328, 81, 25);
   Btn_Fermer->setAutoDefault(false);
 
+  // Screen readers hear these rather than the labels' punctuation; a
+  // drop-down list is heard by its value, so what it sets is its description.
+  Edt_Texte->setAccessibleName("Rechercher un film");
+  Combo_Champ->setAccessibleDescription("Champ où chercher");
+  Lst_Resultats->setAccessibleName("Résultats");
+  Prg_Lecture->setAccessibleName("Lecture des fiches");
+
   setTabOrder(Edt_Texte, Combo_Champ);
   setTabOrder(Combo_Champ, Lst_Resultats);
   setTabOrder(Lst_Resultats, Btn_Afficher);

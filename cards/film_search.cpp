@@ -452,7 +452,7 @@ std::vector<std::string> Index::Files() const {
 }
 
 bool Index::MatchesEntry(const Entry& entry, const std::vector<std::uint64_t>& inWord,
-                         const std::vector<std::uint64_t>& wholeWord, std::uint64_t all,
+                         const std::vector<WholeWord>& wholeWords, std::uint64_t all,
                          Field field) const {
   const auto* p =
       reinterpret_cast<const unsigned char*>(arena_.data()) + entry.offset + entry.fields;
@@ -465,7 +465,25 @@ bool Index::MatchesEntry(const Entry& entry, const std::vector<std::uint64_t>& i
       p = end;
       continue;
     }
-    const std::vector<std::uint64_t>& masks = line == kYearLine ? wholeWord : inWord;
+    if (line == kYearLine) {
+      // The year equals a word: few words, so a look through them.
+      while (p < end) {
+        const auto token = GetVarint(p);
+        for (const WholeWord& whole : wholeWords) {
+          if (whole.token == token) {
+            found |= whole.bits;
+          }
+        }
+      }
+      if (found == all) {
+        return true;
+      }
+      if (field != Field::All) {
+        return false;
+      }
+      continue;
+    }
+    const std::vector<std::uint64_t>& masks = inWord;
     if (field == Field::Acteurs) {
       // Name by name: all the words in one actor's name.
       std::uint64_t name = 0;
@@ -502,9 +520,13 @@ std::vector<std::uint32_t> Index::Search(const std::vector<std::string>& words, 
   }
   const std::size_t count = std::min(words.size(), MaxWords);
   const std::uint64_t all = count == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << count) - 1;
-  // For each token, the words found in it and the words it equals.
-  std::vector<std::uint64_t> inWord(tokenStart_.size(), 0);
-  std::vector<std::uint64_t> wholeWord(tokenStart_.size(), 0);
+  // For each token, the words found in it; and the tokens equal to a word.
+  // Kept per thread from keystroke to keystroke: no fresh pages each time.
+  // (A reference, so that the helper threads below see this thread's.)
+  thread_local std::vector<std::uint64_t> tokenWords;
+  std::vector<std::uint64_t>& inWord = tokenWords;
+  inWord.assign(tokenStart_.size(), 0);
+  std::vector<WholeWord> wholeWords;
   const char* text = dictionary_.data();
   const std::size_t size = dictionary_.size();
   for (std::size_t w = 0; w < count; ++w) {
@@ -526,7 +548,7 @@ std::vector<std::uint32_t> Index::Search(const std::vector<std::string>& words, 
     const std::int64_t whole =
         tokens_.Find(word, Hash(word), [this](std::uint32_t id) { return KeyOf(true, id); });
     if (whole >= 0) {
-      wholeWord[static_cast<std::size_t>(whole)] |= bit;
+      wholeWords.push_back({static_cast<std::uint64_t>(whole), bit});
     }
   }
 
@@ -564,7 +586,7 @@ std::vector<std::uint32_t> Index::Search(const std::vector<std::string>& words, 
   // the title order, so the parts are simply put end to end.
   const auto scan = [&](std::size_t from, std::size_t to, std::vector<std::uint32_t>& out) {
     for (std::size_t i = from; i < to; ++i) {
-      if (MatchesEntry(cards_[order_[i]], inWord, wholeWord, all, field)) {
+      if (MatchesEntry(cards_[order_[i]], inWord, wholeWords, all, field)) {
         out.push_back(order_[i]);
       }
     }

@@ -126,9 +126,11 @@ class Index {
   std::string_view KeyOf(bool dictionary, std::uint32_t id) const;
   std::uint32_t TokenId(std::string_view token);
   void AppendTokens(std::string_view folded, bool whole);
+  struct WholeWord {
+    std::uint64_t token, bits;
+  };
   bool MatchesEntry(const Entry& entry, const std::vector<std::uint64_t>& inWord,
-                    const std::vector<std::uint64_t>& wholeWord, std::uint64_t all,
-                    Field field) const;
+                    const std::vector<WholeWord>& wholeWords, std::uint64_t all, Field field) const;
 
   std::string arena_;
   std::vector<Entry> cards_;

@@ -261,12 +261,19 @@ void TFrm_Search::Search() {
     return;
   }
   const auto field = static_cast<FilmSearch::Field>(std::max(0, Combo_Champ->currentIndex()));
+  bool cleared = false;
   {
     std::unique_lock write(lock_);
-    if (index_.folder != Op_Film::FilmPath) {
+    if (index_.folder != Op_Film::FilmPath && index_.Size() > 0) {
       index_.Clear();
+      cleared = true;
     }
   }
+#ifdef __GLIBC__
+  if (cleared) {
+    malloc_trim(0);  // the other folder's index goes back to the system
+  }
+#endif
   {
     std::shared_lock read(lock_);
     model_->Set(index_.Search(words, field));

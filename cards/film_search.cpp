@@ -116,12 +116,18 @@ bool AllIn(std::string_view text, const std::vector<std::string>& words) {
 }  // namespace
 
 std::string Fold(std::string_view ansi) {
+  std::string out;
+  FoldInto(out, ansi);
+  return out;
+}
+
+void FoldInto(std::string& out, std::string_view ansi) {
   const auto& table = FoldTable();
   std::size_t size = 0;
   for (const char c : ansi) {
     size += table[static_cast<unsigned char>(c)].size();
   }
-  std::string out(size, '\0');
+  out.resize(size);
   char* to = out.data();
   for (const char c : ansi) {
     const std::string& folded = table[static_cast<unsigned char>(c)];
@@ -130,7 +136,6 @@ std::string Fold(std::string_view ansi) {
       *to++ = folded[1];
     }
   }
-  return out;
 }
 
 std::vector<std::string> Words(std::string_view ansiQuery) {
@@ -447,7 +452,7 @@ std::vector<std::string> Index::Files() const {
 }
 
 bool Index::MatchesEntry(const Entry& entry, const std::vector<std::uint64_t>& inWord,
-                         const std::vector<std::uint64_t>& wholeWord, std::uint64_t all,
+                         const std::vector<WholeWord>& wholeWords, std::uint64_t all,
                          Field field) const {
   const auto* p =
       reinterpret_cast<const unsigned char*>(arena_.data()) + entry.offset + entry.fields;
@@ -460,7 +465,25 @@ bool Index::MatchesEntry(const Entry& entry, const std::vector<std::uint64_t>& i
       p = end;
       continue;
     }
-    const std::vector<std::uint64_t>& masks = line == kYearLine ? wholeWord : inWord;
+    if (line == kYearLine) {
+      // The year equals a word: few words, so a look through them.
+      while (p < end) {
+        const auto token = GetVarint(p);
+        for (const WholeWord& whole : wholeWords) {
+          if (whole.token == token) {
+            found |= whole.bits;
+          }
+        }
+      }
+      if (found == all) {
+        return true;
+      }
+      if (field != Field::All) {
+        return false;
+      }
+      continue;
+    }
+    const std::vector<std::uint64_t>& masks = inWord;
     if (field == Field::Acteurs) {
       // Name by name: all the words in one actor's name.
       std::uint64_t name = 0;
@@ -497,9 +520,13 @@ std::vector<std::uint32_t> Index::Search(const std::vector<std::string>& words, 
   }
   const std::size_t count = std::min(words.size(), MaxWords);
   const std::uint64_t all = count == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << count) - 1;
-  // For each token, the words found in it and the words it equals.
-  std::vector<std::uint64_t> inWord(tokenStart_.size(), 0);
-  std::vector<std::uint64_t> wholeWord(tokenStart_.size(), 0);
+  // For each token, the words found in it; and the tokens equal to a word.
+  // Kept per thread from keystroke to keystroke: no fresh pages each time.
+  // (A reference, so that the helper threads below see this thread's.)
+  thread_local std::vector<std::uint64_t> tokenWords;
+  std::vector<std::uint64_t>& inWord = tokenWords;
+  inWord.assign(tokenStart_.size(), 0);
+  std::vector<WholeWord> wholeWords;
   const char* text = dictionary_.data();
   const std::size_t size = dictionary_.size();
   for (std::size_t w = 0; w < count; ++w) {
@@ -521,7 +548,7 @@ std::vector<std::uint32_t> Index::Search(const std::vector<std::string>& words, 
     const std::int64_t whole =
         tokens_.Find(word, Hash(word), [this](std::uint32_t id) { return KeyOf(true, id); });
     if (whole >= 0) {
-      wholeWord[static_cast<std::size_t>(whole)] |= bit;
+      wholeWords.push_back({static_cast<std::uint64_t>(whole), bit});
     }
   }
 
@@ -559,7 +586,7 @@ std::vector<std::uint32_t> Index::Search(const std::vector<std::string>& words, 
   // the title order, so the parts are simply put end to end.
   const auto scan = [&](std::size_t from, std::size_t to, std::vector<std::uint32_t>& out) {
     for (std::size_t i = from; i < to; ++i) {
-      if (MatchesEntry(cards_[order_[i]], inWord, wholeWord, all, field)) {
+      if (MatchesEntry(cards_[order_[i]], inWord, wholeWords, all, field)) {
         out.push_back(order_[i]);
       }
     }
@@ -615,29 +642,63 @@ bool ReadCardFile(const std::string& path, Card::Lines& lines, Stamp& stamp) {
   }
   struct stat st {};
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  std::string bytes;
-  if (ok) {
-    // Straight into the buffer; a card that grows meanwhile is read whole.
-    std::size_t size = 0;
-    bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
-    for (;;) {
-      if (size == bytes.size()) {
-        bytes.resize(bytes.size() * 2);
+  for (std::string& line : lines) {
+    line.clear();
+  }
+  // Streamed by the card's line rules (CR or CR LF ends a line, Ctrl+Z the
+  // text, eight lines), keeping at most MaxIndexedBytes of each line, so
+  // that a huge card costs neither its size in memory nor a copy.
+  int current = 0;
+  bool afterCr = false;
+  bool ended = false;
+  std::int64_t total = 0;
+  char buffer[65536];
+  while (ok && !ended) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
       }
-      const ssize_t got = read(fd, bytes.data() + size, bytes.size() - size);
-      if (got < 0) {
-        if (errno == EINTR) {
-          continue;
-        }
-        ok = false;
-        break;
-      }
-      if (got == 0) {
-        break;
-      }
-      size += static_cast<std::size_t>(got);
+      ok = false;
+      break;
     }
-    bytes.resize(size);
+    if (got == 0) {
+      break;
+    }
+    total += got;
+    const char* p = buffer;
+    const char* const end = buffer + got;
+    if (afterCr && *p == '\n') {
+      ++p;
+    }
+    afterCr = false;
+    while (p < end) {
+      const char* stop = p;
+      while (stop < end && *stop != '\r' && *stop != 26) {
+        ++stop;
+      }
+      std::string& line = lines[current];
+      const std::size_t room = MaxIndexedBytes - std::min(MaxIndexedBytes, line.size());
+      line.append(p, std::min(room, static_cast<std::size_t>(stop - p)));
+      if (stop == end) {
+        break;
+      }
+      if (*stop == 26 || ++current == Card::LineCount) {
+        ended = true;
+        break;
+      }
+      p = stop + 1;
+      if (p == end) {
+        afterCr = true;
+      } else if (*p == '\n') {
+        ++p;
+      }
+    }
+    // The size the stamp records is read: a card written meanwhile has a
+    // new stamp and is read again at the next search.
+    if (total >= st.st_size && got < static_cast<ssize_t>(sizeof buffer)) {
+      break;
+    }
   }
   close(fd);
   if (!ok) {
@@ -646,7 +707,6 @@ bool ReadCardFile(const std::string& path, Card::Lines& lines, Stamp& stamp) {
   stamp.mtimeNs = std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
   stamp.size = st.st_size;
   stamp.inode = st.st_ino;
-  lines = Card::ParseLines(bytes);
   return true;
 }
 
@@ -687,14 +747,17 @@ Outcome Refresh(Index& index, std::shared_mutex& lock, const std::string& filmPa
       Card::Lines lines, folded;
       Stamp stamp;
     };
-    std::vector<Item> items;
+    // Kept from chunk to chunk, so that their strings' memory is reused.
+    std::vector<Item> items(kChunk);
+    std::size_t used = 0;
+    std::string path;
     while (!cancel.load(std::memory_order_relaxed)) {
       const std::size_t begin = next.fetch_add(kChunk);
       if (begin >= total) {
         break;
       }
       const std::size_t end = std::min(begin + kChunk, total);
-      items.clear();
+      used = 0;
       // One look at the index for the whole chunk, so that readers do not
       // wait on each other card by card.
       std::vector<std::int64_t> knownIds(end - begin, -1);
@@ -713,7 +776,7 @@ Outcome Refresh(Index& index, std::shared_mutex& lock, const std::string& filmPa
       }
       for (std::size_t i = begin; i < end && !cancel.load(std::memory_order_relaxed); ++i) {
         const std::string& file = names[i];
-        const std::string path = filmPath + file;
+        path.assign(filmPath).append(file);
         const bool known = knownIds[i - begin] >= 0;
         // A card known already is read again only when its stamp moved; an
         // unknown one is read at once, with no look before.
@@ -724,11 +787,13 @@ Outcome Refresh(Index& index, std::shared_mutex& lock, const std::string& filmPa
                       st.st_size, st.st_ino}) {
           continue;
         }
-        Item item{&file, false, false, {}, {}, {}};
+        Item& item = items[used];
+        item.file = &file;
+        item.match = false;
         item.ok = ReadCardFile(path, item.lines, item.stamp);
         if (item.ok) {
           for (int line = 0; line < Card::LineCount; ++line) {
-            item.folded[line] = Fold(item.lines[line]);
+            FoldInto(item.folded[line], item.lines[line]);
           }
           item.match = Matches(item.folded, words, field);
           ++read;
@@ -739,13 +804,14 @@ Outcome Refresh(Index& index, std::shared_mutex& lock, const std::string& filmPa
           knownChanged = true;
         }
         if (item.ok || known) {
-          items.push_back(std::move(item));
+          ++used;
         }
       }
       std::vector<std::uint32_t> matched;
-      if (!items.empty()) {
+      if (used > 0) {
         std::unique_lock write(lock);
-        for (const Item& item : items) {
+        for (std::size_t i = 0; i < used; ++i) {
+          const Item& item = items[i];
           if (!item.ok) {
             index.Remove(*item.file);
             continue;

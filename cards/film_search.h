@@ -22,6 +22,12 @@ namespace FilmSearch {
 // Small letters without accents (œ gives "oe", ß "ss"), the typographic
 // apostrophes as "'", every blank and control separator as one space.
 std::string Fold(std::string_view ansi);
+// The same into `out`, whose memory is reused.
+void FoldInto(std::string& out, std::string_view ansi);
+
+// What is kept of each line of a card: a card line of megabytes is cut
+// there, and searched on its beginning only.
+constexpr std::size_t MaxIndexedBytes = 4096;
 
 // The folded words of a query, split on blanks (at most MaxWords are kept).
 constexpr std::size_t MaxWords = 64;
@@ -120,9 +126,11 @@ class Index {
   std::string_view KeyOf(bool dictionary, std::uint32_t id) const;
   std::uint32_t TokenId(std::string_view token);
   void AppendTokens(std::string_view folded, bool whole);
+  struct WholeWord {
+    std::uint64_t token, bits;
+  };
   bool MatchesEntry(const Entry& entry, const std::vector<std::uint64_t>& inWord,
-                    const std::vector<std::uint64_t>& wholeWord, std::uint64_t all,
-                    Field field) const;
+                    const std::vector<WholeWord>& wholeWords, std::uint64_t all, Field field) const;
 
   std::string arena_;
   std::vector<Entry> cards_;
@@ -161,7 +169,8 @@ Outcome Refresh(Index& index, std::shared_mutex& lock, const std::string& filmPa
                 const Events& events, unsigned threads);
 
 // One card read for the index: false when it is not a regular file or
-// cannot be read. Never blocks on a special file.
+// cannot be read. Never blocks on a special file. Each line is cut at
+// MaxIndexedBytes.
 bool ReadCardFile(const std::string& path, Card::Lines& lines, Stamp& stamp);
 
 }  // namespace FilmSearch

@@ -152,6 +152,13 @@ TFrm_Search::TFrm_Search(QWidget* parent) : QDialog(parent) {
   SetBounds(Btn_Fermer, 304, 328, 81, 25);
   Btn_Fermer->setAutoDefault(false);
 
+  // Screen readers hear these rather than the labels' punctuation; a
+  // drop-down list is heard by its value, so what it sets is its description.
+  Edt_Texte->setAccessibleName("Rechercher un film");
+  Combo_Champ->setAccessibleDescription("Champ où chercher");
+  Lst_Resultats->setAccessibleName("Résultats");
+  Prg_Lecture->setAccessibleName("Lecture des fiches");
+
   setTabOrder(Edt_Texte, Combo_Champ);
   setTabOrder(Combo_Champ, Lst_Resultats);
   setTabOrder(Lst_Resultats, Btn_Afficher);
@@ -249,12 +256,19 @@ void TFrm_Search::Search() {
     return;
   }
   const auto field = static_cast<FilmSearch::Field>(std::max(0, Combo_Champ->currentIndex()));
+  bool cleared = false;
   {
     std::unique_lock write(lock_);
-    if (index_.folder != Op_Film::FilmPath) {
+    if (index_.folder != Op_Film::FilmPath && index_.Size() > 0) {
       index_.Clear();
+      cleared = true;
     }
   }
+#ifdef __GLIBC__
+  if (cleared) {
+    malloc_trim(0);  // the other folder's index goes back to the system
+  }
+#endif
   {
     std::shared_lock read(lock_);
     model_->Set(index_.Search(words, field));

@@ -26,6 +26,7 @@
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "platform/volumes.h"
+#include "search/search.h"
 #include "tests/dialogs/catalogue.h"
 #include "viewer/show.h"
 
@@ -34,7 +35,8 @@ namespace {
 QWidget* Window(const QString& name) {
   for (QWidget* window : {static_cast<QWidget*>(Frm_Olun), static_cast<QWidget*>(Frm_OpenDir),
                           static_cast<QWidget*>(Frm_About), static_cast<QWidget*>(Frm_Add),
-                          static_cast<QWidget*>(Frm_Img), static_cast<QWidget*>(Frm_Edit)}) {
+                          static_cast<QWidget*>(Frm_Img), static_cast<QWidget*>(Frm_Edit),
+                          static_cast<QWidget*>(Frm_Search)}) {
     if (window->objectName() == name) {
       return window;
     }
@@ -114,7 +116,7 @@ void AccessibleTest::initTestCase() {
   Frm_OpenDir->DriveCombo->SetDrive(Volumes::VolumeOf(films));
   for (QWidget* dialog : {static_cast<QWidget*>(Frm_OpenDir), static_cast<QWidget*>(Frm_About),
                           static_cast<QWidget*>(Frm_Add), static_cast<QWidget*>(Frm_Img),
-                          static_cast<QWidget*>(Frm_Edit)}) {
+                          static_cast<QWidget*>(Frm_Edit), static_cast<QWidget*>(Frm_Search)}) {
     dialog->show();
   }
 }
@@ -127,7 +129,7 @@ void AccessibleTest::cleanupTestCase() {
 void AccessibleTest::everyFocusableControlHasAName() {
   QStringList unnamed;
   for (const char* window :
-       {"Frm_Olun", "Frm_OpenDir", "Frm_About", "Frm_Add", "Frm_Img", "Frm_Edit"}) {
+       {"Frm_Olun", "Frm_OpenDir", "Frm_About", "Frm_Add", "Frm_Img", "Frm_Edit", "Frm_Search"}) {
     Unnamed(Interface(window, QString()), window, unnamed);
   }
   QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
@@ -186,6 +188,21 @@ void AccessibleTest::controlNames_data() {
   QTest::newRow("chooser: folders") << "Frm_OpenDir"
                                     << "DirectoryList"
                                     << "Répertoires";
+  QTest::newRow("search: text") << "Frm_Search"
+                                << "Edt_Texte"
+                                << "Rechercher un film";
+  QTest::newRow("search: results") << "Frm_Search"
+                                   << "Lst_Resultats"
+                                   << "Résultats";
+  QTest::newRow("search: progress") << "Frm_Search"
+                                    << "Prg_Lecture"
+                                    << "Lecture des fiches";
+  QTest::newRow("search: show button") << "Frm_Search"
+                                       << "Btn_Afficher"
+                                       << "Afficher";
+  QTest::newRow("search: close button") << "Frm_Search"
+                                        << "Btn_Fermer"
+                                        << "Fermer";
   QTest::newRow("poster window") << "Frm_Img"
                                  << "Img_Show"
                                  << "Affiche du film";
@@ -226,6 +243,8 @@ void AccessibleTest::hintsAreDescriptions() {
   QCOMPARE(letterCase->text(QAccessible::Description), QString("Casse du titre"));
   QCOMPARE(Interface("Frm_OpenDir", "DriveCombo")->text(QAccessible::Description),
            QString("Volume"));
+  QCOMPARE(Interface("Frm_Search", "Combo_Champ")->text(QAccessible::Description),
+           QString("Champ où chercher"));
 }
 
 void AccessibleTest::qtDialogsSpeakFrench() {

@@ -21,6 +21,7 @@ DIALOGS = [
     ("Ajouter...", "Annuler"),
     ("Modifier", "Annuler"),
     ("Voir", None),
+    ("Rechercher...", "Fermer"),
 ]
 
 

@@ -267,6 +267,36 @@ TEST(FilmSearchRead, SpecialFilesAreRefusedWithoutBlocking) {
   EXPECT_EQ(stamp.size, 6);
 }
 
+// The streamed reading keeps the card's line rules: what it gives is what
+// the card parser gives, each line cut at MaxIndexedBytes.
+class FilmSearchReadLines : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FilmSearchReadLines, AgreesWithTheCardParser) {
+  test::TempDir dir;
+  test::WriteFile(dir / "a.film", GetParam());
+  Card::Lines lines;
+  lines[7] = "left from an earlier card";
+  FilmSearch::Stamp stamp;
+  ASSERT_TRUE(FilmSearch::ReadCardFile(dir / "a.film", lines, stamp));
+  Card::Lines expected = Card::ParseLines(GetParam());
+  for (std::string& line : expected) {
+    line.resize(std::min(line.size(), FilmSearch::MaxIndexedBytes));
+  }
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(stamp.size, static_cast<std::int64_t>(GetParam().size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, FilmSearchReadLines,
+    ::testing::Values(std::string(""), std::string("T\r\nR\r\n1979"),
+                      std::string("T\rR\r\r\nA\n B"), std::string("T\r\nR\x1A\r\nignored"),
+                      std::string("1\r2\r3\r4\r5\r6\r7\r8\r9\r10"),
+                      // A CR LF split across two reads.
+                      std::string(65535, 'x') + "\r\nR\r\n", std::string(65536, 'x') + "\r\nR",
+                      // Lines of megabytes are cut, and the lines after them still read.
+                      "T\r\n" + std::string(3 << 20, 'a') + "\r\n1979\r\n" +
+                          std::string(70000, 'b') + "\x1A"));
+
 TEST_F(FilmSearchRefresh, CancelKeepsWhatWasReadAndNextPassFinishes) {
   for (int i = 0; i < 300; ++i) {
     Write("c" + std::to_string(1000 + i) + ".film", kEtoile);

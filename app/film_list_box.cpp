@@ -109,7 +109,8 @@ class FilmListModel : public QAbstractListModel {
       std::vector<QCollatorSortKey> keys;
       keys.reserve(count);
       for (std::size_t i = 0; i < count; ++i) {
-        keys.push_back(collator_.sortKey(FromAnsi(packed, starts[i], starts[i + 1])));
+        keys.push_back(collator_.sortKey(
+            FromAnsi(std::string_view(packed).substr(starts[i], starts[i + 1] - starts[i]))));
       }
       std::iota(order.begin(), order.end(), std::uint32_t{0});
       std::stable_sort(order.begin(), order.end(), [&keys](std::uint32_t a, std::uint32_t b) {
@@ -228,10 +229,6 @@ class FilmListModel : public QAbstractListModel {
       packed += title;
     }
     starts.push_back(packed.size());
-  }
-
-  static QString FromAnsi(const std::string& packed, std::size_t begin, std::size_t end) {
-    return ::FromAnsi(std::string_view(packed).substr(begin, end - begin));
   }
 
   QCollator collator_;

@@ -12,6 +12,10 @@
 #include <stdexcept>
 #include <string_view>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "cards/ansi.h"
 #include "platform/locale.h"
 #include "platform/text.h"
@@ -45,6 +49,12 @@ QString FromAnsi(std::string_view ansi) {
     *out++ = QChar(static_cast<char16_t>(Ansi::ToUnicode(static_cast<unsigned char>(ansi[i]))));
   }
   return text;
+}
+
+void ReleaseFreeMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 unsigned char FoldAscii(unsigned char c) {
@@ -101,6 +111,10 @@ class FilmListModel : public QAbstractListModel {
     std::vector<std::size_t> starts;
     Pack(titles, packed, starts);
     titles = {};
+    // The strings were made by the load's reading threads, in their own
+    // allocator arenas: without this, their pages stay resident under the
+    // keys below.
+    ReleaseFreeMemory();
 
     // One sort key per title, then a stable sort: equal titles keep the
     // order in which they came.

@@ -170,8 +170,9 @@ class FilmListModel : public QAbstractListModel {
     const std::size_t at = low;
     const int row = static_cast<int>(at);
     beginInsertRows(QModelIndex(), row, row);
-    text_.insert(starts_[at], title);
-    starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(at), starts_[at]);
+    const std::size_t start = starts_[at];
+    text_.insert(start, title);
+    starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(at), start);
     for (std::size_t i = at + 1; i < starts_.size(); ++i) {
       starts_[i] += title.size();
     }

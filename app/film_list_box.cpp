@@ -9,12 +9,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
-#include <stdexcept>
-#include <string_view>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include "cards/ansi.h"
 #include "platform/locale.h"
@@ -41,7 +35,7 @@ QCollator MakeCollator() {
 // Windows-1252 to QString in one pass: a load converts every title once for
 // its sort key, so this stays a plain table walk. Only what a list shows is
 // converted: a title of megabytes is drawn and sorted by its beginning.
-QString FromAnsi(std::string_view ansi) {
+QString FromAnsi(const std::string& ansi) {
   const std::size_t n = std::min(ansi.size(), static_cast<std::size_t>(Text::kShownChars));
   QString text(static_cast<qsizetype>(n), Qt::Uninitialized);
   QChar* out = text.data();
@@ -51,19 +45,13 @@ QString FromAnsi(std::string_view ansi) {
   return text;
 }
 
-void ReleaseFreeMemory() {
-#ifdef __GLIBC__
-  malloc_trim(0);
-#endif
-}
-
 unsigned char FoldAscii(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
 // The first eight bytes of `text`, a-z as capitals, packed into one word
 // (zero beyond the end) so that a find scans one contiguous array.
-std::uint64_t FoldedHead(std::string_view text) {
+std::uint64_t FoldedHead(const std::string& text) {
   std::uint64_t head = 0;
   const std::size_t n = std::min<std::size_t>(text.size(), 8);
   for (std::size_t i = 0; i < n; ++i) {
@@ -87,69 +75,45 @@ class FilmListModel : public QAbstractListModel {
   explicit FilmListModel(QObject* parent) : QAbstractListModel(parent), collator_(MakeCollator()) {}
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-    return parent.isValid() ? 0 : static_cast<int>(heads_.size());
+    return parent.isValid() ? 0 : static_cast<int>(titles_.size());
   }
 
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole) {
       return {};
     }
-    return FromAnsi(Title(static_cast<std::size_t>(index.row())));
+    return FromAnsi(titles_[index.row()]);
   }
 
-  std::size_t Size() const { return heads_.size(); }
-
-  std::string_view Title(std::size_t row) const {
-    return std::string_view(text_).substr(starts_[row], starts_[row + 1] - starts_[row]);
-  }
+  const std::vector<std::string>& Titles() const { return titles_; }
 
   void SetTitles(std::vector<std::string> titles) {
-    const std::size_t count = titles.size();
-    // The titles packed in one buffer, and the strings given back before
-    // the sort keys are made: a large catalogue holds both otherwise.
-    std::string packed;
-    std::vector<std::size_t> starts;
-    Pack(titles, packed, starts);
-    titles = {};
-    // The strings were made by the load's reading threads, in their own
-    // allocator arenas: without this, their pages stay resident under the
-    // keys below.
-    ReleaseFreeMemory();
-
     // One sort key per title, then a stable sort: equal titles keep the
     // order in which they came.
-    std::vector<std::uint32_t> order(count);
-    {
-      std::vector<QCollatorSortKey> keys;
-      keys.reserve(count);
-      for (std::size_t i = 0; i < count; ++i) {
-        keys.push_back(collator_.sortKey(
-            FromAnsi(std::string_view(packed).substr(starts[i], starts[i + 1] - starts[i]))));
-      }
-      std::iota(order.begin(), order.end(), std::uint32_t{0});
-      std::stable_sort(order.begin(), order.end(), [&keys](std::uint32_t a, std::uint32_t b) {
-        return keys[a].compare(keys[b]) < 0;
-      });
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(titles.size());
+    for (const std::string& title : titles) {
+      keys.push_back(collator_.sortKey(FromAnsi(title)));
     }
+    std::vector<std::size_t> order(titles.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) {
+      return keys[a].compare(keys[b]) < 0;
+    });
+    keys.clear();
+    keys.shrink_to_fit();
 
-    std::string text;
-    text.reserve(packed.size());
-    std::vector<std::size_t> sortedStarts;
-    sortedStarts.reserve(count + 1);
+    std::vector<std::string> sorted;
+    sorted.reserve(titles.size());
     std::vector<std::uint64_t> heads;
-    heads.reserve(count);
-    for (const std::uint32_t i : order) {
-      const std::string_view title =
-          std::string_view(packed).substr(starts[i], starts[i + 1] - starts[i]);
-      sortedStarts.push_back(text.size());
-      heads.push_back(FoldedHead(title));
-      text += title;
+    heads.reserve(titles.size());
+    for (std::size_t i : order) {
+      heads.push_back(FoldedHead(titles[i]));
+      sorted.push_back(std::move(titles[i]));
     }
-    sortedStarts.push_back(text.size());
 
     beginResetModel();
-    text_ = std::move(text);
-    starts_ = std::move(sortedStarts);
+    titles_ = std::move(sorted);
     heads_ = std::move(heads);
     endResetModel();
   }
@@ -157,50 +121,23 @@ class FilmListModel : public QAbstractListModel {
   int Add(const std::string& title) {
     const QString text = FromAnsi(title);
     // After every entry that sorts equal, as the load places it.
-    std::size_t low = 0;
-    std::size_t high = Size();
-    while (low < high) {
-      const std::size_t mid = low + (high - low) / 2;
-      if (collator_.compare(text, FromAnsi(Title(mid))) < 0) {
-        high = mid;
-      } else {
-        low = mid + 1;
-      }
-    }
-    const std::size_t at = low;
-    const int row = static_cast<int>(at);
+    const auto place = std::upper_bound(titles_.begin(), titles_.end(), text,
+                                        [this](const QString& value, const std::string& entry) {
+                                          return collator_.compare(value, FromAnsi(entry)) < 0;
+                                        });
+    const int row = static_cast<int>(place - titles_.begin());
     beginInsertRows(QModelIndex(), row, row);
-    const std::size_t start = starts_[at];
-    text_.insert(start, title);
-    starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(at), start);
-    for (std::size_t i = at + 1; i < starts_.size(); ++i) {
-      starts_[i] += title.size();
-    }
+    titles_.insert(place, title);
     heads_.insert(heads_.begin() + row, FoldedHead(title));
     endInsertRows();
     return row;
   }
 
   void Remove(int row) {
-    const auto at = static_cast<std::size_t>(row);
-    const std::size_t length = starts_[at + 1] - starts_[at];
     beginRemoveRows(QModelIndex(), row, row);
-    text_.erase(starts_[at], length);
-    starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(at));
-    for (std::size_t i = at; i < starts_.size(); ++i) {
-      starts_[i] -= length;
-    }
+    titles_.erase(titles_.begin() + row);
     heads_.erase(heads_.begin() + row);
     endRemoveRows();
-  }
-
-  int IndexOf(std::string_view title) const {
-    for (std::size_t i = 0; i < Size(); ++i) {
-      if (Title(i) == title) {
-        return static_cast<int>(i);
-      }
-    }
-    return -1;
   }
 
   int FindPrefix(const std::string& prefix) const {
@@ -214,7 +151,7 @@ class FilmListModel : public QAbstractListModel {
         continue;
       }
       // The head is zero-padded: only the length tells a short title apart.
-      const std::string_view title = Title(i);
+      const std::string& title = titles_[i];
       if (title.size() < n) {
         continue;
       }
@@ -231,25 +168,8 @@ class FilmListModel : public QAbstractListModel {
   }
 
  private:
-  static void Pack(const std::vector<std::string>& titles, std::string& packed,
-                   std::vector<std::size_t>& starts) {
-    std::size_t total = 0;
-    for (const std::string& title : titles) {
-      total += title.size();
-    }
-    packed.reserve(total);
-    starts.reserve(titles.size() + 1);
-    for (const std::string& title : titles) {
-      starts.push_back(packed.size());
-      packed += title;
-    }
-    starts.push_back(packed.size());
-  }
-
   QCollator collator_;
-  // Every title one after the other: title i is text_[starts_[i], starts_[i + 1]).
-  std::string text_;
-  std::vector<std::size_t> starts_{0};
+  std::vector<std::string> titles_;
   std::vector<std::uint64_t> heads_;  // FoldedHead of each title
 };
 
@@ -266,21 +186,11 @@ FilmListBox::FilmListBox(QWidget* parent) : QListView(parent), model_(new FilmLi
 
 int FilmListBox::Count() const { return model_->rowCount(); }
 
-std::string FilmListBox::Item(int index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= model_->Size()) {
-    throw std::out_of_range("FilmListBox::Item");
-  }
-  return std::string(model_->Title(static_cast<std::size_t>(index)));
+const std::string& FilmListBox::Item(int index) const {
+  return model_->Titles().at(static_cast<std::size_t>(index));
 }
 
-std::vector<std::string> FilmListBox::Items() const {
-  std::vector<std::string> items;
-  items.reserve(model_->Size());
-  for (std::size_t i = 0; i < model_->Size(); ++i) {
-    items.emplace_back(model_->Title(i));
-  }
-  return items;
-}
+std::vector<std::string> FilmListBox::Items() const { return model_->Titles(); }
 
 void FilmListBox::SetItems(std::vector<std::string> titles) {
   programmatic_ = true;
@@ -306,7 +216,11 @@ void FilmListBox::Remove(int index) {
   programmatic_ = false;
 }
 
-int FilmListBox::IndexOf(const std::string& title) const { return model_->IndexOf(title); }
+int FilmListBox::IndexOf(const std::string& title) const {
+  const std::vector<std::string>& titles = model_->Titles();
+  const auto found = std::find(titles.begin(), titles.end(), title);
+  return found == titles.end() ? -1 : static_cast<int>(found - titles.begin());
+}
 
 int FilmListBox::FindPrefix(const std::string& prefix) const { return model_->FindPrefix(prefix); }
 

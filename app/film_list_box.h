@@ -16,8 +16,8 @@ class FilmListBox : public QListView {
   explicit FilmListBox(QWidget* parent = nullptr);
 
   int Count() const;
-  std::string Item(int index) const;       // Windows-1252 title
-  std::vector<std::string> Items() const;  // in list order
+  const std::string& Item(int index) const;  // Windows-1252 title
+  std::vector<std::string> Items() const;    // in list order
 
   // Replaces every entry at once (one sort), leaves no selection.
   void SetItems(std::vector<std::string> titles);

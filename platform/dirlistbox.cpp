@@ -18,31 +18,22 @@
 
 namespace {
 
-// The visible folders in `folder`, as QDir::entryList(QDir::Dirs |
-// QDir::NoDotAndDotDot) gives them, without making a file entry for each
-// file on the way: a film directory holds 100,000 of them.
-QStringList SubFolders(const QString& folder) {
-  QStringList names;
-  const QByteArray path = QFile::encodeName(folder);
-  DIR* dir = opendir(path.constData());
-  if (dir == nullptr) {
-    return names;
+// Entries read per slice: a few milliseconds, so that a folder of 100,000
+// files is listed without holding up the window, and a usual one at once.
+constexpr int kSlice = 4096;
+
+// Whether `entry` of the folder `path` is a visible folder, as
+// QDir::entryList(QDir::Dirs | QDir::NoDotAndDotDot) sees it, without making
+// a file entry for each file on the way.
+bool IsVisibleFolder(const QByteArray& path, const dirent* entry) {
+  if (entry->d_name[0] == '.') {
+    return false;  // hidden, and "." and ".."
   }
-  while (const dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] == '.') {
-      continue;  // hidden, and "." and ".."
-    }
-    bool isDir = entry->d_type == DT_DIR;
-    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-      struct stat st {};
-      isDir = stat((path + '/' + entry->d_name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-    }
-    if (isDir) {
-      names << QFile::decodeName(entry->d_name);
-    }
+  if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+    struct stat st {};
+    return stat((path + '/' + entry->d_name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
   }
-  closedir(dir);
-  return names;
+  return entry->d_type == DT_DIR;
 }
 
 constexpr int kPathRole = Qt::UserRole;
@@ -86,7 +77,20 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
   setItemDelegate(new IndentDelegate(this));
   setUniformItemSizes(true);
   setIconSize(QSize(14, 14));
+  listTimer_.setInterval(0);
+  connect(&listTimer_, &QTimer::timeout, this, [this] { ListSome(); });
   SetDirectory(QDir::currentPath());
+}
+
+DirectoryListBox::~DirectoryListBox() { StopListing(); }
+
+void DirectoryListBox::StopListing() {
+  listTimer_.stop();
+  if (listing_ != nullptr) {
+    closedir(listing_);
+    listing_ = nullptr;
+  }
+  found_.clear();
 }
 
 void DirectoryListBox::SetDirectory(const QString& path) {
@@ -125,9 +129,9 @@ void DirectoryListBox::MoveTo(const QString& drive, const QString& folder) {
 }
 
 void DirectoryListBox::Fill() {
+  StopListing();
   clear();
   const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-  const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
 
   // The root and each folder down to the current one.
   QStringList chain;
@@ -150,18 +154,48 @@ void DirectoryListBox::Fill() {
   }
   QListWidgetItem* current = item(count() - 1);
 
-  QStringList names = SubFolders(directory_);
+  setCurrentItem(current);
+  scrollToItem(current);
+
+  subLevel_ = level;
+  listingPath_ = QFile::encodeName(directory_);
+  listing_ = opendir(listingPath_.constData());
+  ListSome();
+}
+
+void DirectoryListBox::ListSome() {
+  if (listing_ == nullptr) {
+    return;
+  }
+  for (int i = 0; i < kSlice; ++i) {
+    const dirent* entry = readdir(listing_);
+    if (entry == nullptr) {
+      closedir(listing_);
+      listing_ = nullptr;
+      break;
+    }
+    if (IsVisibleFolder(listingPath_, entry)) {
+      found_ << QFile::decodeName(entry->d_name);
+    }
+  }
+  if (listing_ != nullptr) {
+    listTimer_.start();
+    return;
+  }
+  listTimer_.stop();
+
+  QStringList names = std::move(found_);
+  found_.clear();
   QCollator collator(UserLocale());
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   std::sort(names.begin(), names.end(),
             [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+  const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
   for (const QString& name : names) {
     auto* item = new QListWidgetItem(closed, name, this);
     item->setData(kPathRole, directory_ == "/" ? "/" + name : directory_ + "/" + name);
-    item->setData(kLevelRole, level);
+    item->setData(kLevelRole, subLevel_);
   }
-  setCurrentItem(current);
-  scrollToItem(current);
 }
 
 void DirectoryListBox::Open(QListWidgetItem* item) {

@@ -5,15 +5,20 @@
 // order. A double click or Enter opens an entry; a single click only
 // highlights it.
 
+#include <dirent.h>
+
 #include <QHash>
 #include <QListWidget>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 
 class DirectoryListBox : public QListWidget {
   Q_OBJECT
 
  public:
   explicit DirectoryListBox(QWidget* parent = nullptr);
+  ~DirectoryListBox() override;
 
   // The current folder, without a trailing separator except for "/".
   QString Directory() const { return directory_; }
@@ -37,8 +42,19 @@ class DirectoryListBox : public QListWidget {
   void Open(QListWidgetItem* item);
   void MoveTo(const QString& drive, const QString& folder);
   void Fill();
+  // Reads the current folder's entries, a slice per call; adds the
+  // subfolders once the folder is read to its end.
+  void ListSome();
+  void StopListing();
 
   QString directory_;
   QString drive_;
   QHash<QString, QString> lastOnDrive_;
+  // The folder being listed: a film directory of 100,000 cards takes a
+  // tenth of a second to read, so the rest is read between events.
+  DIR* listing_ = nullptr;
+  QByteArray listingPath_;
+  QStringList found_;
+  int subLevel_ = 0;
+  QTimer listTimer_;
 };

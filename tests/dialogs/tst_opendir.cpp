@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,6 +112,7 @@ class OpenDirTest : public QObject {
   void listShowsRootPathAndSortedSubfolders();
   void openingNeedsDoubleClickOrEnter();
   void driveReturnsToItsLastFolder();
+  void largeFolderListsItsSubfoldersAfterwards();
 
   void dialogLayout();
   void opensOnTheFilmDirectory_data();
@@ -326,6 +328,33 @@ void OpenDirTest::driveReturnsToItsLastFolder() {
   // A volume never visited opens on its root.
   list.SetDrive(Path("volB"));
   QCOMPARE(list.Directory(), Path("volB"));
+}
+
+void OpenDirTest::largeFolderListsItsSubfoldersAfterwards() {
+  // More files than one reading slice: the path shows at once, the
+  // subfolders once the folder is read, and a folder left meanwhile adds
+  // nothing to the next one.
+  const QString big = Path("volA/grand");
+  const auto removeBig = qScopeGuard([big] { QDir(big).removeRecursively(); });
+  MakeFolder(big + "/zz");
+  MakeFolder(big + "/Aa");
+  MakeFolder(big + "/.cache");
+  for (int i = 0; i < 9000; ++i) {
+    QFile file(big + QString("/f%1.film").arg(i));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  }
+  DirectoryListBox list;
+  list.SetDirectory(big);
+  QCOMPARE(Entries(&list).mid(0, 2), QStringList({volA_, "grand"}));
+  QCOMPARE(list.currentItem()->text(), QString("grand"));
+  QTRY_COMPARE(Entries(&list), QStringList({volA_, "grand", "Aa", "zz"}));
+  QCOMPARE(list.currentItem()->text(), QString("grand"));
+
+  list.SetDirectory(big);
+  list.SetDirectory(films_ + "/Zeta");
+  QCOMPARE(Entries(&list), QStringList({volA_, "films", "Zeta"}));
+  QTest::qWait(200);
+  QCOMPARE(Entries(&list), QStringList({volA_, "films", "Zeta"}));
 }
 
 void OpenDirTest::dialogLayout() {

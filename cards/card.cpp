@@ -75,11 +75,8 @@ Lines ReadCard(const std::string& card, std::size_t maxLineBytes) {
   bool afterCr = false;
   char buffer[65536];
   for (;;) {
-    const ssize_t got = read(in.get(), buffer, sizeof buffer);
+    const ssize_t got = CardIo::ReadSome(in.get(), buffer, sizeof buffer);
     if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
       CardIo::Fail(errno);
     }
     if (got == 0) {

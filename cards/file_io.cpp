@@ -61,11 +61,8 @@ std::string ReadLineFromFd(int fd, int n) {
   int current = 1;
   bool afterCr = false;
   for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
+    const ssize_t got = ReadSome(fd, buffer, sizeof buffer);
     if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
       Fail(errno);
     }
     if (got == 0) {
@@ -101,6 +98,14 @@ std::string ReadLineFromFd(int fd, int n) {
       }
     }
   }
+}
+
+ssize_t ReadSome(int fd, char* buffer, size_t size) {
+  ssize_t got;
+  do {
+    got = read(fd, buffer, size);
+  } while (got < 0 && errno == EINTR);
+  return got;
 }
 
 int WriteAll(int fd, std::string_view data) {

@@ -3,6 +3,7 @@
 // Small POSIX helpers shared by the card routines. Internal to cards/.
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ int OpenRegular(const std::string& path);
 // Reads line `n` (1-based) of an open card by the card line rules, reading
 // no further than needed. n = 0 gives "". Throws on a read error.
 std::string ReadLineFromFd(int fd, int n);
+
+// read() that goes on after a signal: -1 with errno set only on a real failure.
+ssize_t ReadSome(int fd, char* buffer, size_t size);
 
 // Writes all of `data`; returns 0 or the errno of the failure (EFBIG for a
 // write that stores nothing).

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "cards/file_io.h"
 #include "cards/film_dir.h"
 
 namespace FilmSearch {
@@ -654,11 +655,8 @@ bool ReadCardFile(const std::string& path, Card::Lines& lines, Stamp& stamp) {
   std::int64_t total = 0;
   char buffer[65536];
   while (ok && !ended) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
+    const ssize_t got = CardIo::ReadSome(fd, buffer, sizeof buffer);
     if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
       ok = false;
       break;
     }

@@ -130,11 +130,8 @@ int CopyFilmFile(const std::string& source, const std::string& destination) {
 
   char buffer[1024];
   for (;;) {
-    const ssize_t got = read(in.get(), buffer, sizeof buffer);
+    const ssize_t got = CardIo::ReadSome(in.get(), buffer, sizeof buffer);
     if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
       const int err = errno;
       discard();
       CardIo::Fail(err);
@@ -195,11 +192,8 @@ std::string ReadWholeFile(const std::string& path) {
   std::string bytes;
   char buffer[65536];
   for (;;) {
-    const ssize_t got = read(in.get(), buffer, sizeof buffer);
+    const ssize_t got = CardIo::ReadSome(in.get(), buffer, sizeof buffer);
     if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
       CardIo::Fail(errno);
     }
     if (got == 0) {

@@ -61,11 +61,8 @@ bool ReadTitle(const std::string& path, std::string& title, int& err) {
   char* buffer = small;
   size_t size = sizeof small;
   for (;;) {
-    const ssize_t got = read(fd, buffer, size);
+    const ssize_t got = CardIo::ReadSome(fd, buffer, size);
     if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
       err = errno;
       close(fd);
       return false;
@@ -108,11 +105,8 @@ bool TitleIs(const std::string& path, const std::string& title, bool& same, int&
   size_t matched = 0;
   same = false;
   for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
+    const ssize_t got = CardIo::ReadSome(fd, buffer, sizeof buffer);
     if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
       err = errno;
       close(fd);
       return false;

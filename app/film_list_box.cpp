@@ -1,49 +1,17 @@
 #include "app/film_list_box.h"
 
 #include <QAbstractListModel>
-#include <QCollator>
-#include <QCollatorSortKey>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
 
-#include "cards/ansi.h"
-#include "platform/locale.h"
-#include "platform/text.h"
+#include "app/title_order.h"
 
 namespace {
 
 constexpr int kItemHeight = 13;
-
-// The user's locale (not the default one, which the program sets to
-// French for its dialogs), case ignored. The C locale would collate by code
-// point (small letters after every capital, accented ones last), so a user
-// without a locale gets the order of the program's own language instead.
-QCollator MakeCollator() {
-  QLocale locale = UserLocale();
-  if (locale.language() == QLocale::C) {
-    locale = QLocale(QLocale::French, QLocale::France);
-  }
-  QCollator collator(locale);
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
-  return collator;
-}
-
-// Windows-1252 to QString in one pass: a load converts every title once for
-// its sort key, so this stays a plain table walk. Only what a list shows is
-// converted: a title of megabytes is drawn and sorted by its beginning.
-QString FromAnsi(const std::string& ansi) {
-  const std::size_t n = std::min(ansi.size(), static_cast<std::size_t>(Text::kShownChars));
-  QString text(static_cast<qsizetype>(n), Qt::Uninitialized);
-  QChar* out = text.data();
-  for (std::size_t i = 0; i < n; ++i) {
-    *out++ = QChar(static_cast<char16_t>(Ansi::ToUnicode(static_cast<unsigned char>(ansi[i]))));
-  }
-  return text;
-}
 
 unsigned char FoldAscii(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
@@ -72,7 +40,8 @@ class ItemDelegate : public QStyledItemDelegate {
 
 class FilmListModel : public QAbstractListModel {
  public:
-  explicit FilmListModel(QObject* parent) : QAbstractListModel(parent), collator_(MakeCollator()) {}
+  explicit FilmListModel(QObject* parent)
+      : QAbstractListModel(parent), collator_(TitleCollator()) {}
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override {
     return parent.isValid() ? 0 : static_cast<int>(titles_.size());
@@ -82,26 +51,14 @@ class FilmListModel : public QAbstractListModel {
     if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole) {
       return {};
     }
-    return FromAnsi(titles_[index.row()]);
+    return TitleText(titles_[index.row()]);
   }
 
   const std::vector<std::string>& Titles() const { return titles_; }
 
   void SetTitles(std::vector<std::string> titles) {
-    // One sort key per title, then a stable sort: equal titles keep the
-    // order in which they came.
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(titles.size());
-    for (const std::string& title : titles) {
-      keys.push_back(collator_.sortKey(FromAnsi(title)));
-    }
-    std::vector<std::size_t> order(titles.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) {
-      return keys[a].compare(keys[b]) < 0;
-    });
-    keys.clear();
-    keys.shrink_to_fit();
+    // Equal titles keep the order in which they came.
+    const std::vector<std::size_t> order = TitleOrder(titles);
 
     std::vector<std::string> sorted;
     sorted.reserve(titles.size());
@@ -119,11 +76,11 @@ class FilmListModel : public QAbstractListModel {
   }
 
   int Add(const std::string& title) {
-    const QString text = FromAnsi(title);
+    const QString text = TitleText(title);
     // After every entry that sorts equal, as the load places it.
     const auto place = std::upper_bound(titles_.begin(), titles_.end(), text,
                                         [this](const QString& value, const std::string& entry) {
-                                          return collator_.compare(value, FromAnsi(entry)) < 0;
+                                          return collator_.compare(value, TitleText(entry)) < 0;
                                         });
     const int row = static_cast<int>(place - titles_.begin());
     beginInsertRows(QModelIndex(), row, row);

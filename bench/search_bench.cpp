@@ -225,16 +225,27 @@ void BM_LaterKeystroke(benchmark::State& state) {
       {"1979", FilmSearch::Field::Annee},     {"e", FilmSearch::Field::All},
       {"ete nuit", FilmSearch::Field::Titre}, {"secret guerre", FilmSearch::Field::Resume},
   };
-  const Step& step = steps[state.range(1)];
+  const auto at = static_cast<std::size_t>(state.range(1));
+  const Step& step = steps[at];
   const auto words = FilmSearch::Words(step.text);
+  // The keystroke before: the step above when this one lengthens it, else
+  // a search in another field, after which the whole index is scanned.
+  const bool typed = (at >= 1 && at <= 5) || at == 7;
+  const auto before = typed ? FilmSearch::Words(steps[at - 1].text) : words;
+  const auto beforeField = typed                                  ? steps[at - 1].field
+                           : step.field == FilmSearch::Field::All ? FilmSearch::Field::Titre
+                                                                  : FilmSearch::Field::All;
   std::size_t found = 0;
   for (auto _ : state) {
     std::shared_lock read(built.lock);
+    state.PauseTiming();
+    benchmark::DoNotOptimize(built.index.Search(before, beforeField).size());
+    state.ResumeTiming();
     found = built.index.Search(words, step.field).size();
     benchmark::DoNotOptimize(found);
   }
   state.counters["found"] = double(found);
-  state.SetLabel(step.text);
+  state.SetLabel(std::string(step.text) + (typed ? " (narrowed)" : " (full scan)"));
 }
 BENCHMARK(BM_LaterKeystroke)
     ->ArgsProduct({{10'000, 100'000}, benchmark::CreateDenseRange(0, 11, 1)})

@@ -303,6 +303,9 @@ void Index::Clear() {
   std::vector<std::uint32_t>().swap(order_);
   alive_ = 0;
   ordered_ = true;
+  std::unordered_set<std::uint32_t>().swap(yearTokens_);
+  ++version_;
+  previous_ = Previous{};
   folder.clear();
   // Token 0, empty, separates two actors.
   dictionary_.push_back('\0');
@@ -329,7 +332,9 @@ void Index::AppendTokens(std::string_view folded, bool whole) {
   if (whole) {
     const std::string_view text = Trim(folded);
     if (!text.empty()) {
-      PutVarint(list, TokenId(text));
+      const std::uint32_t token = TokenId(text);
+      yearTokens_.insert(token);
+      PutVarint(list, token);
     }
   } else {
     std::size_t i = 0;
@@ -395,6 +400,7 @@ std::uint32_t Index::Put(std::string_view file, const Card::Lines& lines, const 
   files_.Insert(id, Hash(file));
   ++alive_;
   ordered_ = false;
+  ++version_;
   return id;
 }
 
@@ -407,6 +413,7 @@ void Index::Remove(std::string_view file) {
   files_.Erase(static_cast<std::uint32_t>(id), Hash(file));
   --alive_;
   ordered_ = false;
+  ++version_;
 }
 
 std::int64_t Index::Find(std::string_view file) const {
@@ -583,37 +590,72 @@ std::vector<std::uint32_t> Index::Search(const std::vector<std::string>& words, 
     }
     ordered_ = true;
   }
+  // Typing a letter more only narrows the previous results (already in
+  // title order), so only those are looked at again.
+  const bool narrows = Narrows(words, field);
+  const std::vector<std::uint32_t>& candidates = narrows ? previous_.ids : order_;
   // Large indexes are scanned in parts on several threads; each part keeps
   // the title order, so the parts are simply put end to end.
   const auto scan = [&](std::size_t from, std::size_t to, std::vector<std::uint32_t>& out) {
     for (std::size_t i = from; i < to; ++i) {
-      if (MatchesEntry(cards_[order_[i]], inWord, wholeWords, all, field)) {
-        out.push_back(order_[i]);
+      if (MatchesEntry(cards_[candidates[i]], inWord, wholeWords, all, field)) {
+        out.push_back(candidates[i]);
       }
     }
   };
   constexpr std::size_t kPerPart = 25'000;
   const std::size_t parts = std::clamp<std::size_t>(
-      order_.size() / kPerPart, 1, std::max(1u, std::thread::hardware_concurrency()));
+      candidates.size() / kPerPart, 1, std::max(1u, std::thread::hardware_concurrency()));
   if (parts == 1) {
-    scan(0, order_.size(), ids);
-    return ids;
+    scan(0, candidates.size(), ids);
+  } else {
+    std::vector<std::vector<std::uint32_t>> found(parts);
+    std::vector<std::thread> helpers;
+    const std::size_t step = (candidates.size() + parts - 1) / parts;
+    for (std::size_t p = 1; p < parts; ++p) {
+      helpers.emplace_back(
+          [&, p] { scan(p * step, std::min(candidates.size(), (p + 1) * step), found[p]); });
+    }
+    scan(0, std::min(candidates.size(), step), found[0]);
+    for (std::thread& helper : helpers) {
+      helper.join();
+    }
+    for (const auto& part : found) {
+      ids.insert(ids.end(), part.begin(), part.end());
+    }
   }
-  std::vector<std::vector<std::uint32_t>> found(parts);
-  std::vector<std::thread> helpers;
-  const std::size_t step = (order_.size() + parts - 1) / parts;
-  for (std::size_t p = 1; p < parts; ++p) {
-    helpers.emplace_back(
-        [&, p] { scan(p * step, std::min(order_.size(), (p + 1) * step), found[p]); });
-  }
-  scan(0, std::min(order_.size(), step), found[0]);
-  for (std::thread& helper : helpers) {
-    helper.join();
-  }
-  for (const auto& part : found) {
-    ids.insert(ids.end(), part.begin(), part.end());
-  }
+  previous_.words = words;
+  previous_.field = field;
+  previous_.version = version_;
+  previous_.ids = ids;
   return ids;
+}
+
+bool Index::Narrows(const std::vector<std::string>& words, Field field) const {
+  if (previous_.version != version_ || previous_.field != field || previous_.words.empty() ||
+      words.size() > MaxWords || previous_.words.size() > MaxWords) {
+    return false;
+  }
+  // Each earlier word must be inside a new one. A year is matched whole,
+  // so a word grown into a year ("197" into "1979") can find cards the
+  // shorter one did not.
+  return std::all_of(
+      previous_.words.begin(), previous_.words.end(), [&](const std::string& before) {
+        return std::any_of(words.begin(), words.end(), [&](const std::string& now) {
+          if (now == before) {
+            return true;
+          }
+          if (field == Field::Annee || now.find(before) == std::string::npos) {
+            return false;
+          }
+          if (field != Field::All) {
+            return true;
+          }
+          const std::int64_t token =
+              tokens_.Find(now, Hash(now), [this](std::uint32_t id) { return KeyOf(true, id); });
+          return token < 0 || yearTokens_.count(static_cast<std::uint32_t>(token)) == 0;
+        });
+      });
 }
 
 std::size_t Index::MemoryBytes() const {

@@ -141,6 +141,19 @@ class Index {
   std::vector<std::uint32_t> tokenStart_;
   IdTable tokens_;
   std::string scratch_;  // one field's token list while it is built
+  // Tokens ever seen as a whole year line (never forgotten: a few hundred).
+  std::unordered_set<std::uint32_t> yearTokens_;
+  // Bumped by every change of the cards, so that a search knows whether
+  // the previous one's results still describe the index.
+  std::uint64_t version_ = 0;
+  struct Previous {
+    std::vector<std::string> words;
+    Field field = Field::All;
+    std::uint64_t version = ~std::uint64_t(0);
+    std::vector<std::uint32_t> ids;
+  };
+  mutable Previous previous_;
+  bool Narrows(const std::vector<std::string>& words, Field field) const;
   mutable std::vector<std::uint32_t> order_;
   mutable bool ordered_ = true;
 };

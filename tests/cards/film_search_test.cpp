@@ -136,6 +136,91 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"empty_query", "   ", Field::All, false, false}),
     [](const ::testing::TestParamInfo<MatchCase>& info) { return std::string(info.param.name); });
 
+// Queries typed one after the other into the same index, each compared
+// with the same query on an index that never searched before: narrowing
+// the previous results must never lose or add a card.
+struct TypedCase {
+  const char* name;
+  std::vector<std::pair<std::string, Field>> steps;
+};
+
+class FilmSearchTyping : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(FilmSearchTyping, EveryKeystrokeGivesTheFullSearch) {
+  const Card::Lines route = {"Route 197", "Ann Lee", "2001", "", "", "", "Bob Lee", ""};
+  const Card::Lines year = {"Sans nom", "Ann Lee", "1979", "", "", "", "Jean Lee;Bob Reno", ""};
+  const auto fill = [&](FilmSearch::Index& index) {
+    index.Put("etoile.film", kEtoile, Folded(kEtoile), {});
+    index.Put("train.film", kOther, Folded(kOther), {});
+    index.Put("route.film", route, Folded(route), {});
+    index.Put("year.film", year, Folded(year), {});
+  };
+  FilmSearch::Index typed;
+  fill(typed);
+  for (const auto& [query, field] : GetParam().steps) {
+    FilmSearch::Index fresh;
+    fill(fresh);
+    const auto words = FilmSearch::Words(query);
+    EXPECT_EQ(typed.Search(words, field), fresh.Search(words, field))
+        << "query \"" << query << "\" field " << static_cast<int>(field);
+  }
+}
+
+std::vector<std::pair<std::string, Field>> Letters(const std::string& text, Field field) {
+  std::vector<std::pair<std::string, Field>> steps;
+  for (std::size_t i = 1; i <= text.size(); ++i) {
+    steps.emplace_back(text.substr(0, i), field);
+  }
+  return steps;
+}
+
+std::vector<std::pair<std::string, Field>> Join(
+    std::initializer_list<std::vector<std::pair<std::string, Field>>> parts) {
+  std::vector<std::pair<std::string, Field>> steps;
+  for (const auto& part : parts) {
+    steps.insert(steps.end(), part.begin(), part.end());
+  }
+  return steps;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keystrokes, FilmSearchTyping,
+    ::testing::Values(TypedCase{"AllFields", Letters("jean reno", Field::All)},
+                      // A word grown into a year finds cards the shorter one did not.
+                      TypedCase{"GrowsIntoYear", Letters("1979", Field::All)},
+                      TypedCase{"YearField", Letters("1979", Field::Annee)},
+                      TypedCase{"ActorByName", Letters("jean reno", Field::Acteurs)},
+                      TypedCase{
+                          "Deleting",
+                          Join({Letters("renoir", Field::All),
+                                {{"reno", Field::All}, {"ren", Field::All}, {"r", Field::All}}})},
+                      TypedCase{"FieldChanges",
+                                {{"lee", Field::Realisateur},
+                                 {"lee", Field::Acteurs},
+                                 {"lee b", Field::Acteurs},
+                                 {"lee bo", Field::All},
+                                 {"lee bob", Field::Titre}}},
+                      TypedCase{"WordsReordered",
+                                {{"reno", Field::All},
+                                 {"reno jean", Field::All},
+                                 {"jean", Field::All},
+                                 {"jean " + E_acute + "toile", Field::All},
+                                 {"", Field::All},
+                                 {E_acute + "toiles", Field::All}}}),
+    [](const ::testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
+
+TEST(FilmSearchIndex, ChangeBetweenKeystrokesIsSeen) {
+  FilmSearch::Index index;
+  index.Put("etoile.film", kEtoile, Folded(kEtoile), {});
+  ASSERT_EQ(index.Search(FilmSearch::Words("ren"), Field::All).size(), 1u);
+  // A card added after the first letters must show at the next one.
+  const auto train = index.Put("train.film", kOther, Folded(kOther), {});
+  EXPECT_EQ(index.Search(FilmSearch::Words("reno"), Field::All).size(), 2u);
+  index.Remove("etoile.film");
+  EXPECT_EQ(index.Search(FilmSearch::Words("reno "), Field::All),
+            std::vector<std::uint32_t>{train});
+}
+
 TEST(FilmSearchIndex, ReplaceRemoveAndOrder) {
   FilmSearch::Index index;
   const Card::Lines b = {"b", "", "", "", "", "", "", ""};

@@ -8,17 +8,7 @@
 #include <string_view>
 
 #include "cards/ansi.h"
-
-namespace {
-
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "oracle failed: %s\n", what);
-    std::abort();
-  }
-}
-
-}  // namespace
+#include "fuzz/oracle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -16,15 +16,9 @@
 #include "cards/card.h"
 #include "cards/file_io.h"
 #include "cards/op_film.h"
+#include "fuzz/oracle.h"
 
 namespace {
-
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "oracle failed: %s\n", what);
-    std::abort();
-  }
-}
 
 // The bytes as a file in memory, reachable by a path, so that the same
 // routines as for a card on disk read it.

@@ -9,18 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fuzz/oracle.h"
 #include "platform/jpeg.h"
-
-namespace {
-
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "oracle failed: %s\n", what);
-    std::abort();
-  }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (size < 2) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <numeric>
 
 #include "cards/file_io.h"
 #include "cards/film_files.h"
@@ -319,16 +321,36 @@ NameList ListCardNames(const std::string& filmPath) {
 }
 
 void NameList::SortForListing() {
-  std::vector<size_t> order(size());
-  for (size_t i = 0; i < order.size(); ++i) {
-    order[i] = i;
+  // Every name's capitals made once into one buffer: the sort then compares
+  // with memcmp instead of folding each byte again at every comparison.
+  std::string caps(bytes_);
+  for (char& c : caps) {
+    c = static_cast<char>(Cap(c));
   }
-  std::stable_sort(order.begin(), order.end(),
-                   [this](size_t a, size_t b) { return ListingLess((*this)[a], (*this)[b]); });
+  std::vector<std::uint32_t> order(size());
+  std::iota(order.begin(), order.end(), std::uint32_t{0});
+  const auto begin = [this](std::uint32_t i) -> std::size_t { return i == 0 ? 0 : ends_[i - 1]; };
+  // The same order as ListingLess: capitals, then the shorter name, then bytes.
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const std::size_t aBegin = begin(a);
+    const std::size_t bBegin = begin(b);
+    const std::size_t aSize = ends_[a] - aBegin;
+    const std::size_t bSize = ends_[b] - bBegin;
+    const int capitals =
+        std::memcmp(caps.data() + aBegin, caps.data() + bBegin, std::min(aSize, bSize));
+    if (capitals != 0) {
+      return capitals < 0;
+    }
+    if (aSize != bSize) {
+      return aSize < bSize;
+    }
+    return std::memcmp(bytes_.data() + aBegin, bytes_.data() + bBegin, aSize) < 0;
+  });
+  caps = std::string();
   NameList sorted;
   sorted.bytes_.reserve(bytes_.size());
   sorted.ends_.reserve(ends_.size());
-  for (const size_t i : order) {
+  for (const std::uint32_t i : order) {
     sorted.push_back((*this)[i]);
   }
   *this = std::move(sorted);

@@ -5,7 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +79,35 @@ TEST_F(FilmDirFiles, ListCardsTakesFilesOfEveryKindInListingOrder) {
   EXPECT_EQ(FilmDir::ListCards(dir.path()),
             (std::vector<std::string>{".hidden.film", "a.FILM", "b.film", "C.Film", "link.film"}));
   EXPECT_TRUE(FilmDir::ListCards(dir / "missing/").empty());
+}
+
+TEST_F(FilmDirFiles, ListCardsOrdersManyNamesAsListingLess) {
+  // Names made of bytes that fold, bytes that don't, and names that are
+  // others with more after (".film" inside), so that every step of the
+  // order is taken.
+  const std::string alphabet[] = {"a", "A",        "b",        "B",    "_",     "0",
+                                  ".", "\xC3\xA9", "\xC3\x89", "\xFF", ".film", ".FiLm"};
+  std::set<std::string> names;
+  std::uint32_t seed = 12345;
+  while (names.size() < 600) {
+    std::string name;
+    seed = seed * 1103515245 + 12345;
+    const unsigned length = 1 + (seed >> 16) % 5;
+    for (unsigned i = 0; i < length; ++i) {
+      seed = seed * 1103515245 + 12345;
+      name += alphabet[(seed >> 16) % std::size(alphabet)];
+    }
+    seed = seed * 1103515245 + 12345;
+    name += (seed >> 16) % 2 == 0 ? ".film" : ".FILM";
+    names.insert(name);
+  }
+  for (const std::string& name : names) {
+    test::WriteFile(dir / name, "");
+  }
+  std::vector<std::string> expected(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end(),
+            [](const std::string& a, const std::string& b) { return FilmDir::ListingLess(a, b); });
+  EXPECT_EQ(FilmDir::ListCards(dir.path()), expected);
 }
 
 TEST_F(FilmDirFiles, FindFilesWithWildcards) {

@@ -91,7 +91,7 @@ std::string TFrm_Olun::FindFilmByTitle(const std::string& title) const {
 std::string TFrm_Olun::PosterOfCard(const std::string& card) {
   // As the directory spells it: a catalogue copied from Windows may hold
   // Alien.JPG beside Alien.FILM.
-  return FilmDir::ResolveFile(Op_Film::RemoveExtension(card) + ".jpg");
+  return FilmDir::Spelling(Op_Film::RemoveExtension(card) + ".jpg", FilmDir::Find::Pattern);
 }
 
 void TFrm_Olun::ShowFilmCard(const std::string& cardFile) {

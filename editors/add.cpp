@@ -17,6 +17,7 @@
 
 #include "cards/card.h"
 #include "cards/card_save.h"
+#include "cards/film_dir.h"
 #include "cards/film_files.h"
 #include "cards/op_film.h"
 #include "editors/file_choice.h"
@@ -50,10 +51,6 @@ bool IsReserved(QChar c) { return QStringLiteral("\"*/:<>?\\|").contains(c); }
 
 QChar LowerAscii(QChar c) {
   return (c >= QChar('A') && c <= QChar('Z')) ? QChar(c.unicode() + 32) : c;
-}
-
-std::string FolderOf(const QString& file) {
-  return FilmFiles::FolderOf(Text::ToPath(QFileInfo(file).absoluteFilePath()));
 }
 
 }  // namespace
@@ -254,7 +251,7 @@ void TFrm_Add::Btn_OkEditClick() {
   // capitals by a catalogue made on Windows: it is that card that is
   // replaced, after the user agrees, unless it is the very card imported.
   const std::string card = Op_Film::FilmPath + Text::ToPath(name) + ".film";
-  const std::string existing = FilmFiles::Spelled(card);
+  const std::string existing = FilmDir::Spelling(card, FilmDir::Find::File);
   if (!existing.empty()) {
     const std::string imported = Text::ToPath(Edt_ImportFilmPath->text());
     if (!FilmFiles::SameFile(existing, imported) &&
@@ -292,6 +289,8 @@ std::optional<QString> TFrm_Add::ChoosePicture() {
   if (chosen) {
     // Both areas share the picture dialog, and it opens where it was left.
     imageFolder_ = QFileInfo(*chosen).absolutePath();
+    Op_Film::AddPosterPath =
+        FilmFiles::FolderOf(Text::ToPath(QFileInfo(*chosen).absoluteFilePath()));
   }
   return chosen;
 }
@@ -302,6 +301,7 @@ std::optional<QString> TFrm_Add::ChooseFilm() {
   auto chosen = RunOnce(DlgOpen_Film, dialog);
   if (chosen) {
     filmFolder_ = QFileInfo(*chosen).absolutePath();
+    Op_Film::AddFilmPath = FilmFiles::FolderOf(Text::ToPath(QFileInfo(*chosen).absoluteFilePath()));
   }
   return chosen;
 }
@@ -312,7 +312,6 @@ void TFrm_Add::Btn_BrowseEditPosterClick() {
     return;
   }
   Edt_EditPoster->setText(*chosen);
-  Op_Film::AddPosterPath = FolderOf(*chosen);
 }
 
 void TFrm_Add::Btn_AnnulerClick() { reject(); }
@@ -340,7 +339,6 @@ void TFrm_Add::Btn_BrowseFilmClick() {
     return;
   }
   Edt_ImportFilmPath->setText(*chosen);
-  Op_Film::AddFilmPath = FolderOf(*chosen);
 }
 
 void TFrm_Add::Btn_BrowseImportPosterClick() {
@@ -349,7 +347,6 @@ void TFrm_Add::Btn_BrowseImportPosterClick() {
     return;
   }
   Edt_ImportPoster->setText(*chosen);
-  Op_Film::AddPosterPath = FolderOf(*chosen);
 }
 
 void TFrm_Add::Btn_OkImportClick() {

@@ -14,9 +14,6 @@
 
 namespace Op_Film {
 
-std::string FilmPath, AddFilmPath, AddPosterPath;
-int FilmCount = 0;
-
 int ErrorCode(int err) {
   switch (err) {
     case ENOENT:

@@ -23,6 +23,7 @@
 #include "editors/file_choice.h"
 #include "platform/guard.h"
 #include "platform/messages.h"
+#include "platform/shared_state.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
 
@@ -250,7 +251,7 @@ void TFrm_Add::Btn_OkEditClick() {
   // A card of that name may already lie there, possibly spelt in other
   // capitals by a catalogue made on Windows: it is that card that is
   // replaced, after the user agrees, unless it is the very card imported.
-  const std::string card = Op_Film::FilmPath + Text::ToPath(name) + ".film";
+  const std::string card = Shared.FilmPath + Text::ToPath(name) + ".film";
   const std::string existing = FilmDir::Spelling(card, FilmDir::Find::File);
   if (!existing.empty()) {
     const std::string imported = Text::ToPath(Edt_ImportFilmPath->text());
@@ -261,7 +262,7 @@ void TFrm_Add::Btn_OkEditClick() {
     }
   }
 
-  added_ = CardSave::AddCard(lines, card, Text::ToPath(Edt_EditPoster->text()), Op_Film::FilmPath);
+  added_ = CardSave::AddCard(lines, card, Text::ToPath(Edt_EditPoster->text()), Shared.FilmPath);
   LastAddedFilm = added_.card;
   accept();
 }
@@ -289,8 +290,7 @@ std::optional<QString> TFrm_Add::ChoosePicture() {
   if (chosen) {
     // Both areas share the picture dialog, and it opens where it was left.
     imageFolder_ = QFileInfo(*chosen).absolutePath();
-    Op_Film::AddPosterPath =
-        FilmFiles::FolderOf(Text::ToPath(QFileInfo(*chosen).absoluteFilePath()));
+    Shared.AddPosterPath = FilmFiles::FolderOf(Text::ToPath(QFileInfo(*chosen).absoluteFilePath()));
   }
   return chosen;
 }
@@ -301,7 +301,7 @@ std::optional<QString> TFrm_Add::ChooseFilm() {
   auto chosen = RunOnce(DlgOpen_Film, dialog);
   if (chosen) {
     filmFolder_ = QFileInfo(*chosen).absolutePath();
-    Op_Film::AddFilmPath = FilmFiles::FolderOf(Text::ToPath(QFileInfo(*chosen).absoluteFilePath()));
+    Shared.AddFilmPath = FilmFiles::FolderOf(Text::ToPath(QFileInfo(*chosen).absoluteFilePath()));
   }
   return chosen;
 }
@@ -363,9 +363,9 @@ void TFrm_Add::Btn_OkImportClick() {
 void TFrm_Add::PrepareForm() {
   // Only remembered: listing a folder of 100,000 cards is paid when a
   // dialog is actually shown.
-  imageFolder_ = Text::FromPath(Op_Film::AddPosterPath);
+  imageFolder_ = Text::FromPath(Shared.AddPosterPath);
   added_ = {};
-  filmFolder_ = Text::FromPath(Op_Film::AddFilmPath);
+  filmFolder_ = Text::FromPath(Shared.AddFilmPath);
   CentreOnScreen(this);
   Edt_FileName->clear();
   ResetCardFields();

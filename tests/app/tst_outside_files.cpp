@@ -32,6 +32,7 @@
 #include "app/program.h"
 #include "editors/add.h"
 #include "editors/edit.h"
+#include "platform/shared_state.h"
 #include "platform/widgets.h"
 #include "tests/editors/dialog_fixture.h"
 
@@ -123,7 +124,7 @@ class OutsideFilesTest : public QObject {
   std::string dir_;  // the film directory with its "/"
 
   void Load() {
-    Op_Film::FilmPath = dir_;
+    Shared.FilmPath = dir_;
     Frm_Olun->Btn_Refresh->click();
   }
 
@@ -141,7 +142,7 @@ class OutsideFilesTest : public QObject {
   void cleanupTestCase() { DestroyForms(); }
   void init() {
     fx_ = std::make_unique<DialogFixture>();
-    dir_ = Op_Film::FilmPath;
+    dir_ = Shared.FilmPath;
   }
   void cleanup() { fx_.reset(); }
 
@@ -272,7 +273,7 @@ void OutsideFilesTest::filmPathWithoutSeparatorNamesItsFolder() {
   CreateForms();
   Frm_Olun->show();
   QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
-  QCOMPARE(Op_Film::FilmPath, Text::ToPath(folder) + "/");
+  QCOMPARE(Shared.FilmPath, Text::ToPath(folder) + "/");
   QCOMPARE(Frm_Olun->Lst_Film->Items(), std::vector<std::string>{"Casablanca"});
 
   // An added card lands inside the folder, not beside it.

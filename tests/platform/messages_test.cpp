@@ -19,6 +19,7 @@
 #include "cards/op_film.h"
 #include "platform/busy_cursor.h"
 #include "platform/guard.h"
+#include "platform/shared_state.h"
 #include "ui_helpers.h"
 
 using namespace Qt::StringLiterals;
@@ -91,7 +92,7 @@ class MessagesTest : public QObject {
       });
       const rlimit limit{4096, 4096};
       setrlimit(RLIMIT_FSIZE, &limit);
-      Op_Film::FilmPath = folder;
+      Shared.FilmPath = folder;
       Guarded([&] { Op_Film::WriteFilmLine(std::string(20000, 'r'), card, 8); });
       _exit(shown == u"Disque plein."_s ? 0 : 1);
     }

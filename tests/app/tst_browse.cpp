@@ -26,6 +26,7 @@
 #include "app/olun.h"
 #include "app/program.h"
 #include "platform/messages.h"
+#include "platform/settings.h"
 #include "platform/shared_state.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
@@ -201,7 +202,7 @@ void BrowseTest::initTestCase() {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configHome);
   startFolder_ = Catalogue({{"casablanca.film", "Casablanca"}, {"alien.film", "Alien"}});
   {
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Brisavel", "Ombrelune");
+    QSettings store = SettingsKey::Store();
     store.setValue("FilmPath", startFolder_);
   }
   Msg::SetMessageHook([this](const Msg::Shown& box) {

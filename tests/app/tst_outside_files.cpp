@@ -32,6 +32,7 @@
 #include "app/program.h"
 #include "editors/add.h"
 #include "editors/edit.h"
+#include "platform/settings.h"
 #include "platform/shared_state.h"
 #include "platform/widgets.h"
 #include "tests/editors/dialog_fixture.h"
@@ -133,8 +134,7 @@ class OutsideFilesTest : public QObject {
     config_ = std::make_unique<QTemporaryDir>();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_->path()));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_->path());
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Brisavel", "Ombrelune")
-        .setValue("FilmPath", config_->path() + "/");
+    SettingsKey::Store().setValue("FilmPath", config_->path() + "/");
     CreateForms();
     Frm_Olun->show();
     QVERIFY(QTest::qWaitForWindowActive(Frm_Olun));
@@ -266,8 +266,7 @@ void OutsideFilesTest::hugeLinesAreShownCutButKeptWhole() {
 void OutsideFilesTest::filmPathWithoutSeparatorNamesItsFolder() {
   // As stored by hand, without the trailing "/".
   const QString folder = fx_->filmDir.path();
-  QSettings(QSettings::NativeFormat, QSettings::UserScope, "Brisavel", "Ombrelune")
-      .setValue("FilmPath", folder);
+  SettingsKey::Store().setValue("FilmPath", folder);
   WriteBytes(dir_ + "casablanca.film", CardText({"Casablanca", "", "", "", "", "", "", ""}));
   DestroyForms();
   CreateForms();

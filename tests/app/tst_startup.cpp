@@ -35,6 +35,7 @@
 #include "editors/add.h"
 #include "editors/edit.h"
 #include "platform/messages.h"
+#include "platform/settings.h"
 #include "platform/shared_state.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
@@ -54,9 +55,7 @@ void UseConfigHome(const QString& configHome) {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configHome);
 }
 
-QSettings Store() {
-  return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Brisavel", "Ombrelune");
-}
+QSettings Store() { return SettingsKey::Store(); }
 
 // Eight lines in Windows-1252 with CR LF, as the cards are stored.
 void WriteCard(const QString& path, const QString& title) {
@@ -73,6 +72,8 @@ class StartupTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // As the program names itself in main.
+  void initTestCase() { UseProgramNames(); }
   void init();
   void cleanup();
 

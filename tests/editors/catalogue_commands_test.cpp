@@ -21,6 +21,7 @@
 #include "app/program.h"
 #include "editors/add.h"
 #include "editors/edit.h"
+#include "platform/settings.h"
 #include "platform/shared_state.h"
 #include "platform/widgets.h"
 #include "tests/editors/dialog_fixture.h"
@@ -102,7 +103,7 @@ class CatalogueCommandsTest : public QObject {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_->path()));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_->path());
     {
-      QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Brisavel", "Ombrelune");
+      QSettings store = SettingsKey::Store();
       store.setValue("FilmPath", config_->path() + "/");
     }
     CreateForms();

@@ -19,7 +19,6 @@
 #include "cards/op_film.h"
 #include "platform/busy_cursor.h"
 #include "platform/guard.h"
-#include "platform/shared_state.h"
 #include "ui_helpers.h"
 
 using namespace Qt::StringLiterals;
@@ -92,7 +91,6 @@ class MessagesTest : public QObject {
       });
       const rlimit limit{4096, 4096};
       setrlimit(RLIMIT_FSIZE, &limit);
-      Shared.FilmPath = folder;
       Guarded([&] { Op_Film::WriteFilmLine(std::string(20000, 'r'), card, 8); });
       _exit(shown == u"Disque plein."_s ? 0 : 1);
     }

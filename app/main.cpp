@@ -10,6 +10,7 @@
 #include "platform/guard.h"
 #include "platform/locale.h"
 #include "platform/messages.h"
+#include "platform/settings.h"
 #include "platform/widgets.h"
 
 int main(int argc, char* argv[]) {
@@ -24,10 +25,7 @@ int main(int argc, char* argv[]) {
 
   UseFrenchSystemLocale();
   GuardedApplication app(argc, argv);
-  // The X window class that the menu entry's StartupWMClass names (also the
-  // folder of the user's data), and the entry itself for Wayland.
-  QApplication::setApplicationName("ombrelune");
-  QApplication::setDesktopFileName("example.ombrelune.Ombrelune");
+  UseProgramNames();
   UseFrenchInterface();
 
   QApplication::setFont(FormFont(11));

@@ -26,12 +26,12 @@
 
 #include "app/film_list_box.h"
 #include "app/user_films.h"
-#include "cards/op_film.h"
 #include "generated/version.h"
 #include "platform/accessible.h"
 #include "platform/guard.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "platform/shared_state.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
 #include "search/search.h"
@@ -42,9 +42,7 @@ std::string ExeDir;
 namespace {
 
 // The folders kept between runs.
-SettingFolders Folders() {
-  return {Op_Film::FilmPath, Op_Film::AddFilmPath, Op_Film::AddPosterPath};
-}
+SettingFolders Folders() { return {Shared.FilmPath, Shared.AddFilmPath, Shared.AddPosterPath}; }
 
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
@@ -383,7 +381,7 @@ QString TFrm_Olun::StatusPanel(int panel) const {
 }
 
 void TFrm_Olun::ShowFilmCount() {
-  Frame_LstFilm->setTitle(QString("Liste des films (%1)").arg(Op_Film::FilmCount));
+  Frame_LstFilm->setTitle(QString("Liste des films (%1)").arg(Shared.FilmCount));
 }
 
 void TFrm_Olun::FormCreate() {
@@ -393,7 +391,7 @@ void TFrm_Olun::FormCreate() {
   if (ExeDir.empty() || ExeDir.back() != '/') {
     ExeDir += '/';
   }
-  Op_Film::FilmPath = ExeDir;
+  Shared.FilmPath = ExeDir;
 
   // A store that cannot be read would stop every start: it goes aside and
   // this run starts as the first one did.

@@ -22,6 +22,7 @@
 #include "cards/op_film.h"
 #include "platform/busy_cursor.h"
 #include "platform/jpeg.h"
+#include "platform/shared_state.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
 #include "viewer/show.h"
@@ -57,20 +58,20 @@ QString MenuCaption(const QString& text) {
 
 void TFrm_Olun::LoadFilmList() {
   BusyCursor busy;
-  Op_Film::FilmCount = 0;
+  Shared.FilmCount = 0;
   Lst_Film->Clear();
 
   std::vector<std::string> titles;
   try {
-    titleIndex_.Load(Op_Film::FilmPath, titles);
+    titleIndex_.Load(Shared.FilmPath, titles);
   } catch (const Op_Film::InOutError&) {
     // The titles read so far stay listed, and the count includes the card
     // that failed; selection, status bar, display and caption stay as they are.
-    Op_Film::FilmCount = static_cast<int>(titles.size()) + 1;
+    Shared.FilmCount = static_cast<int>(titles.size()) + 1;
     Lst_Film->SetItems(std::move(titles));
     throw;
   }
-  Op_Film::FilmCount = static_cast<int>(titles.size());
+  Shared.FilmCount = static_cast<int>(titles.size());
   Lst_Film->SetItems(std::move(titles));
   // The load's buffers are free now; give their pages back to the system.
   ReleaseFreeMemory();
@@ -79,19 +80,19 @@ void TFrm_Olun::LoadFilmList() {
     Lst_Film->SetItemIndex(0);
   }
   // The list is complete whatever becomes of the first card's display.
-  SetStatusPanel(0, Text::FromPath(Op_Film::FilmPath));
+  SetStatusPanel(0, Text::FromPath(Shared.FilmPath));
   ShowFilmCount();
   ShowFilmCard();
 }
 
 std::string TFrm_Olun::FindFilmByTitle(const std::string& title) const {
-  return titleIndex_.FindFilmByTitle(Op_Film::FilmPath, title);
+  return titleIndex_.FindFilmByTitle(Shared.FilmPath, title);
 }
 
 std::string TFrm_Olun::PosterOfCard(const std::string& card) {
   // As the directory spells it: a catalogue copied from Windows may hold
   // Alien.JPG beside Alien.FILM.
-  return FilmDir::ResolveFile(Op_Film::RemoveExtension(card) + ".jpg");
+  return FilmDir::Spelling(Op_Film::RemoveExtension(card) + ".jpg", FilmDir::Find::Pattern);
 }
 
 void TFrm_Olun::ShowFilmCard(const std::string& cardFile) {
@@ -106,7 +107,7 @@ void TFrm_Olun::ShowFilmCard(const std::string& cardFile) {
   const std::string file = cardFile.empty() ? FindFilmByTitle(Lst_Film->Item(index)) : cardFile;
   // No card has the title any more: the path is the folder itself, which
   // has no poster and fails to read below.
-  const std::string card = Op_Film::FilmPath + file;
+  const std::string card = Shared.FilmPath + file;
   const std::string poster = PosterOfCard(card);
 
   if (!poster.empty()) {

@@ -11,6 +11,7 @@
 #include "editors/add.h"
 #include "editors/edit.h"
 #include "platform/messages.h"
+#include "platform/shared_state.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
 #include "search/search.h"
@@ -45,7 +46,7 @@ void TFrm_Olun::Btn_AddClick() {
   Edt_Find->setFocus();
   Edt_Find->selectAll();
 
-  Op_Film::FilmCount += listed;
+  Shared.FilmCount += listed;
   ShowFilmCount();
 }
 
@@ -59,14 +60,14 @@ void TFrm_Olun::Btn_ModifierClick() {
   if (file.empty()) {
     return;
   }
-  EditedFilmFile = Op_Film::FilmPath + file;
+  Shared.EditedFilmFile = Shared.FilmPath + file;
   PrepareEditForm();
   if (Frm_Edit->exec() != QDialog::Accepted) {
     return;
   }
 
   Lst_Film->Remove(selected);
-  const std::string title = Op_Film::ReadFilmLine(EditedFilmFile, 1);
+  const std::string title = Op_Film::ReadFilmLine(Shared.EditedFilmFile, 1);
   Lst_Film->Add(title);
   titleIndex_.Remove(oldTitle);
   titleIndex_.Add(title, file);
@@ -97,7 +98,7 @@ void TFrm_Olun::Btn_DeleteClick() {
 
   const std::string file = FindFilmByTitle(title);
   if (!file.empty()) {
-    const CardSave::Erased erased = CardSave::EraseCard(Op_Film::FilmPath, file);
+    const CardSave::Erased erased = CardSave::EraseCard(Shared.FilmPath, file);
     if (!erased.card.empty() && Frm_Search != nullptr) {
       Frm_Search->CardRemoved(FilmFiles::BaseName(erased.card));
     }
@@ -116,6 +117,6 @@ void TFrm_Olun::Btn_DeleteClick() {
   }
   ShowFilmCard();
 
-  Op_Film::FilmCount -= 1;
+  Shared.FilmCount -= 1;
   ShowFilmCount();
 }

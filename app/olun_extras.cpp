@@ -10,10 +10,9 @@
 
 #include "app/film_list_box.h"
 #include "app/olun.h"
-#include "cards/op_film.h"
+#include "cards/film_files.h"
 #include "dialogs/about.h"
 #include "dialogs/opendir.h"
-#include "cards/film_files.h"
 #include "platform/busy_cursor.h"
 #include "platform/clipboard.h"
 #include "platform/dirlistbox.h"
@@ -22,6 +21,7 @@
 #include "platform/messages.h"
 #include "platform/printing.h"
 #include "platform/settings.h"
+#include "platform/shared_state.h"
 #include "platform/text.h"
 #include "platform/volumes.h"
 #include "platform/widgets.h"
@@ -91,7 +91,7 @@ void TFrm_Olun::PopMnu_CopyFilenameClick() {
     return;  // the card went away since the list was loaded
   }
   // The poster the display shows, named as the directory spells it.
-  const std::string poster = PosterOfCard(Op_Film::FilmPath + card);
+  const std::string poster = PosterOfCard(Shared.FilmPath + card);
   if (!poster.empty()) {
     CopyTextToClipboard(Text::FromPath(FilmFiles::BaseName(poster)));
   }
@@ -104,7 +104,7 @@ void TFrm_Olun::PrintFilmList(QPrinter& printer) {
 
   output.SetFont(HeaderFont(), HeaderColour());
   output.WriteLine(QString());
-  output.WriteLine(QStringLiteral("    Ombrelune - ") + Text::FromPath(Op_Film::FilmPath));
+  output.WriteLine(QStringLiteral("    Ombrelune - ") + Text::FromPath(Shared.FilmPath));
   output.WriteLine(QString());
   output.WriteLine(QString());
 
@@ -148,7 +148,7 @@ void TFrm_Olun::PopMnu_PrintClick() {
 }
 
 void TFrm_Olun::Btn_ChangeDirClick() {
-  const QString filmPath = Text::FromPath(Op_Film::FilmPath);
+  const QString filmPath = Text::FromPath(Shared.FilmPath);
   CentreOnScreen(Frm_OpenDir);
   Frm_OpenDir->DriveCombo->Refresh();  // volumes come and go between openings
   Frm_OpenDir->DirectoryList->SetDirectory(filmPath);
@@ -162,9 +162,9 @@ void TFrm_Olun::Btn_ChangeDirClick() {
   }
 
   // The root "/" gives "//", which still names the same folder.
-  Op_Film::FilmPath = Text::ToPath(Frm_OpenDir->DirectoryList->Directory()) + "/";
+  Shared.FilmPath = Text::ToPath(Frm_OpenDir->DirectoryList->Directory()) + "/";
   // A store that cannot be written is reported; the new directory is still used.
-  Guarded([] { SettingsKey::SaveFilmPath(Op_Film::FilmPath); });
+  Guarded([] { SettingsKey::SaveFilmPath(Shared.FilmPath); });
   if (Frm_Search != nullptr) {
     Frm_Search->FilmDirChanged();
   }

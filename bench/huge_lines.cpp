@@ -24,6 +24,7 @@
 #include "cards/op_film.h"
 #include "platform/guard.h"
 #include "platform/messages.h"
+#include "platform/settings.h"
 
 namespace {
 
@@ -48,8 +49,7 @@ Figures Run(int argc, char** argv, const std::string& folder) {
   QTemporaryDir config;
   qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
-  QSettings(QSettings::NativeFormat, QSettings::UserScope, "Brisavel", "Ombrelune")
-      .setValue("FilmPath", QString::fromStdString(folder));
+  SettingsKey::Store().setValue("FilmPath", QString::fromStdString(folder));
   int errors = 0;
   Msg::SetMessageHook([&errors](const Msg::Shown&) {
     ++errors;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "cards/file_io.h"
+#include "cards/film_dir.h"
 #include "cards/film_files.h"
 
 namespace Card {
@@ -128,7 +129,7 @@ Target FindTarget(const std::string& card, bool mustExist) {
     CardIo::Fail(EINVAL);
   }
   Target target;
-  target.path = CardIo::ExistingSpelling(card);
+  target.path = FilmDir::Spelling(card, FilmDir::Find::ForOpen);
   if (target.path.empty()) {
     if (mustExist) {
       CardIo::Fail(ENOENT);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cards/film_dir.h"
 #include "cards/film_files.h"
 #include "cards/op_film.h"
 
@@ -11,7 +12,7 @@ Added AddCard(const Card::Lines& lines, const std::string& card, const std::stri
               const std::string& tempFolder) {
   Added added;
   added.card = card;
-  const std::string existing = FilmFiles::Spelled(card);
+  const std::string existing = FilmDir::Spelling(card, FilmDir::Find::File);
   if (!existing.empty()) {
     added.replaced = true;
     added.replacedTitle = Card::ReadCard(existing)[0];
@@ -26,7 +27,7 @@ Added AddCard(const Card::Lines& lines, const std::string& card, const std::stri
     FilmFiles::CheckReadable(poster);
     // Same base name as the card, ".jpg" whatever the picture's extension.
     const std::string base = added.card.substr(0, added.card.size() - 5);  // less ".film"
-    target = FilmFiles::Spelled(base + ".jpg");
+    target = FilmDir::Spelling(base + ".jpg", FilmDir::Find::File);
     if (target.empty()) {
       target = base + ".jpg";
     }
@@ -56,12 +57,13 @@ Added AddCard(const Card::Lines& lines, const std::string& card, const std::stri
 
 Erased EraseCard(const std::string& filmPath, const std::string& file) {
   Erased erased;
-  const std::string card = FilmFiles::Spelled(filmPath + file);
+  const std::string card = FilmDir::Spelling(filmPath + file, FilmDir::Find::File);
   if (!card.empty()) {
     FilmFiles::Erase(card);
     erased.card = card;
   }
-  const std::string poster = FilmFiles::Spelled(filmPath + Op_Film::RemoveExtension(file) + ".jpg");
+  const std::string poster =
+      FilmDir::Spelling(filmPath + Op_Film::RemoveExtension(file) + ".jpg", FilmDir::Find::File);
   if (!poster.empty()) {
     try {
       FilmFiles::Erase(poster);

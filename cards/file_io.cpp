@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "cards/film_dir.h"
 #include "cards/op_film.h"
 
 namespace CardIo {
@@ -25,7 +26,7 @@ int OpenForReading(const std::string& path) {
   if (path.find('\0') != std::string::npos) {
     Fail(EINVAL);
   }
-  const std::string spelt = ExistingSpelling(path);
+  const std::string spelt = FilmDir::Spelling(path, FilmDir::Find::ForOpen);
   if (spelt.empty()) {
     Fail(ENOENT);
   }

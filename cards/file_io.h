@@ -28,12 +28,6 @@ class Fd {
   int fd_;
 };
 
-// The path to open for an existing file: the exact name when it names a file
-// (or anything that is not a folder), else the first file whose name matches
-// it without regard to ASCII letter case. Wildcards are taken literally.
-// Empty when nothing matches.
-std::string ExistingSpelling(const std::string& path);
-
 // Opens `path` (spelt as the directory spells it) for reading; throws.
 // Only a regular file opens: a FIFO, socket or device fails with code 5.
 int OpenForReading(const std::string& path);

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <numeric>
 
-#include "cards/file_io.h"
 #include "cards/film_files.h"
 
 namespace FilmDir {
@@ -72,11 +71,6 @@ std::vector<std::string> Scan(const std::string& folder, Accept accept) {
   std::sort(names.begin(), names.end(),
             [](const std::string& a, const std::string& b) { return ListingLess(a, b); });
   return names;
-}
-
-void Split(const std::string& path, std::string& folder, std::string& name) {
-  folder = FilmFiles::FolderOf(path);
-  name = path.substr(folder.size());
 }
 
 // Compares capitals only: equal for names that differ in ASCII case alone.
@@ -275,9 +269,8 @@ bool ListingLess(std::string_view a, std::string_view b) {
 }
 
 std::vector<std::string> FindFiles(const std::string& pattern) {
-  std::string folder;
-  std::string namePattern;
-  Split(pattern, folder, namePattern);
+  const std::string folder = FilmFiles::FolderOf(pattern);
+  const std::string namePattern = FilmFiles::BaseName(pattern);
   if (namePattern.empty()) {
     return {};
   }
@@ -296,9 +289,8 @@ std::vector<std::string> ListCards(const std::string& filmPath) {
 
 NameList ListCardNames(const std::string& filmPath) {
   // As FindFiles(filmPath + "*.FILM"), seeing every name on the way.
-  std::string folder;
-  std::string pattern;
-  Split(filmPath + "*.FILM", folder, pattern);
+  const std::string folder = FilmFiles::FolderOf(filmPath + "*.FILM");
+  const std::string pattern = FilmFiles::BaseName(filmPath + "*.FILM");
   NameList cards;
   struct stat stamp {};
   if (stat(folder.empty() ? "." : folder.c_str(), &stamp) != 0) {
@@ -356,50 +348,35 @@ void NameList::SortForListing() {
   *this = std::move(sorted);
 }
 
-std::string ResolveFile(const std::string& path) {
-  std::string folder;
-  std::string name;
-  Split(path, folder, name);
-  if (name.empty() || path.find('\0') != std::string::npos) {
+std::string Spelling(const std::string& path, Find how) {
+  if (path.find('\0') != std::string::npos) {
     return {};
   }
-  if (name.find_first_of("?*") == std::string::npos) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      return path;
-    }
-    const std::string found = FindNoCase(folder, name);
-    return found.empty() ? std::string() : folder + found;
+  const std::string folder = FilmFiles::FolderOf(path);
+  const std::string name = FilmFiles::BaseName(path);
+  const bool wild = name.find_first_of("?*") != std::string::npos;
+  if (how == Find::Pattern && wild) {
+    const auto found = FindFiles(path);
+    return found.empty() ? std::string() : folder + found.front();
   }
-  const auto found = FindFiles(path);
-  return found.empty() ? std::string() : folder + found.front();
+  struct stat st {};
+  const bool there = stat(path.c_str(), &st) == 0;
+  const int err = errno;
+  const bool isFolder = there && S_ISDIR(st.st_mode);
+  if (how == Find::ForOpen) {
+    if (there ? !isFolder : err != ENOENT) {
+      return path;  // the open reports what it is (refused, name too long...)
+    }
+  } else if (there && S_ISREG(st.st_mode)) {
+    return path;
+  }
+  if (!name.empty() && !(how == Find::File && wild)) {
+    const std::string found = FindNoCase(folder, name);
+    if (!found.empty()) {
+      return folder + found;
+    }
+  }
+  return how == Find::ForOpen && isFolder ? path : std::string();
 }
 
 }  // namespace FilmDir
-
-namespace CardIo {
-
-std::string ExistingSpelling(const std::string& path) {
-  struct stat st {};
-  bool folder = false;
-  if (stat(path.c_str(), &st) == 0) {
-    if (!S_ISDIR(st.st_mode)) {
-      return path;
-    }
-    folder = true;
-  } else if (errno != ENOENT) {
-    return path;  // the open reports the real cause (refused, name too long...)
-  }
-  std::string dir;
-  std::string name;
-  FilmDir::Split(path, dir, name);
-  if (!name.empty()) {
-    const std::string found = FilmDir::FindNoCase(dir, name);
-    if (!found.empty()) {
-      return dir + found;
-    }
-  }
-  return folder ? path : std::string();
-}
-
-}  // namespace CardIo

@@ -57,11 +57,29 @@ std::vector<std::string> FindFiles(const std::string& pattern);
 // The card files of a film directory: FindFiles(filmPath + "*.FILM").
 std::vector<std::string> ListCards(const std::string& filmPath);
 // The same, packed. The listing also serves the next name look-ups in that
-// folder (ResolveFile), which then need not read it a second time.
+// folder (Spelling), which then need not read it a second time.
 NameList ListCardNames(const std::string& filmPath);
 
-// The path of the first file matching `path` (wildcards and letter case as
-// above), spelt as the directory spells it; empty when none.
-std::string ResolveFile(const std::string& path);
+// How Spelling() looks a name up.
+enum class Find {
+  // A regular file (or a link to one): the name itself, else the first file
+  // whose name equals it but for ASCII letter case (a catalogue made on
+  // Windows may hold Alien.FILM). ? and * stand only for themselves, and
+  // only in the exact name: a name holding them never stands for another file.
+  File,
+  // A regular file whose name matches, ? and * as wildcards, letter case as
+  // in File.
+  Pattern,
+  // What an open or a write of the name would meet: anything but a folder at
+  // the name itself (a FIFO, a device, a path the system refuses) is given
+  // back as it is, for the open to report; else a regular file spelt in
+  // other capitals as in File, with ? and * taken literally; else a folder
+  // of that name itself.
+  ForOpen,
+};
+
+// The path of the file `path` names, spelt as its folder spells it; "" when
+// nothing is found and for a path holding a NUL byte.
+std::string Spelling(const std::string& path, Find how);
 
 }  // namespace FilmDir

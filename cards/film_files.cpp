@@ -9,27 +9,12 @@
 #include <system_error>
 
 #include "cards/file_io.h"
-#include "cards/film_dir.h"
 
 namespace FilmFiles {
 
 bool IsFile(const std::string& path) {
   std::error_code ec;
   return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
-
-std::string Spelled(const std::string& path) {
-  if (IsFile(path)) {
-    return path;
-  }
-  // The directory search treats ? and * as wildcards; a name holding them
-  // must never stand for another file.
-  const std::string name = BaseName(path);
-  if (name.empty() || name.find_first_of("?*") != std::string::npos) {
-    return "";
-  }
-  const std::string found = FilmDir::ResolveFile(path);
-  return IsFile(found) ? found : "";
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

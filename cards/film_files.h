@@ -11,11 +11,6 @@ namespace FilmFiles {
 // A regular file (or a link to one) at exactly this path; never a folder.
 bool IsFile(const std::string& path);
 
-// The path of the file as the directory spells it: `path` itself when it
-// names a file, else the first file whose name matches it but for ASCII
-// letter case (a catalogue made on Windows may hold Alien.FILM); "" when none.
-std::string Spelled(const std::string& path);
-
 bool SameFile(const std::string& a, const std::string& b);
 
 // Throws when the file cannot be opened for reading.

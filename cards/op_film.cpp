@@ -14,9 +14,6 @@
 
 namespace Op_Film {
 
-std::string FilmPath, AddFilmPath, AddPosterPath;
-int FilmCount = 0;
-
 int ErrorCode(int err) {
   switch (err) {
     case ENOENT:
@@ -74,7 +71,9 @@ std::string RemoveExtension(const std::string& path) {
   return dot == std::string::npos ? path : path.substr(0, dot);
 }
 
-bool FilmFileExists(const std::string& path) { return !FilmDir::ResolveFile(path).empty(); }
+bool FilmFileExists(const std::string& path) {
+  return !FilmDir::Spelling(path, FilmDir::Find::Pattern).empty();
+}
 
 namespace {
 
@@ -84,14 +83,14 @@ std::string SpellingForWrite(const std::string& path) {
   if (path.find('\0') != std::string::npos) {
     CardIo::Fail(EINVAL);
   }
-  std::string existing = CardIo::ExistingSpelling(path);
+  std::string existing = FilmDir::Spelling(path, FilmDir::Find::ForOpen);
   return existing.empty() ? path : existing;
 }
 
 }  // namespace
 
 int CopyFilmFile(const std::string& source, const std::string& destination) {
-  const std::string from = FilmDir::ResolveFile(source);
+  const std::string from = FilmDir::Spelling(source, FilmDir::Find::Pattern);
   if (from.empty()) {
     return 1;
   }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The card file routines and the settings they share. Card texts are
+// The card file routines. Card texts are
 // Windows-1252 bytes; paths are native file names; folders end with "/".
 
 #include <cstdint>
@@ -8,9 +8,6 @@
 #include <string>
 
 namespace Op_Film {
-
-extern std::string FilmPath, AddFilmPath, AddPosterPath;
-extern int FilmCount;
 
 class InOutError : public std::runtime_error {  // what(): the French text, UTF-8
  public:

@@ -30,9 +30,5 @@ class TFrm_OpenDir : public QDialog {
 
 extern TFrm_OpenDir* Frm_OpenDir;
 
-// The root folder of the volume the directory list was on after the last
-// drive change; "/" until the first one.
-extern QString LastDrive;
-
 // Whether the volume can be read: its root folder holds at least one entry.
 bool DriveReady(const QString& root);

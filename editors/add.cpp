@@ -17,11 +17,13 @@
 
 #include "cards/card.h"
 #include "cards/card_save.h"
+#include "cards/film_dir.h"
 #include "cards/film_files.h"
 #include "cards/op_film.h"
 #include "editors/file_choice.h"
 #include "platform/guard.h"
 #include "platform/messages.h"
+#include "platform/shared_state.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
 
@@ -50,10 +52,6 @@ bool IsReserved(QChar c) { return QStringLiteral("\"*/:<>?\\|").contains(c); }
 
 QChar LowerAscii(QChar c) {
   return (c >= QChar('A') && c <= QChar('Z')) ? QChar(c.unicode() + 32) : c;
-}
-
-std::string FolderOf(const QString& file) {
-  return FilmFiles::FolderOf(Text::ToPath(QFileInfo(file).absoluteFilePath()));
 }
 
 }  // namespace
@@ -253,8 +251,8 @@ void TFrm_Add::Btn_OkEditClick() {
   // A card of that name may already lie there, possibly spelt in other
   // capitals by a catalogue made on Windows: it is that card that is
   // replaced, after the user agrees, unless it is the very card imported.
-  const std::string card = Op_Film::FilmPath + Text::ToPath(name) + ".film";
-  const std::string existing = FilmFiles::Spelled(card);
+  const std::string card = Shared.FilmPath + Text::ToPath(name) + ".film";
+  const std::string existing = FilmDir::Spelling(card, FilmDir::Find::File);
   if (!existing.empty()) {
     const std::string imported = Text::ToPath(Edt_ImportFilmPath->text());
     if (!FilmFiles::SameFile(existing, imported) &&
@@ -264,7 +262,7 @@ void TFrm_Add::Btn_OkEditClick() {
     }
   }
 
-  added_ = CardSave::AddCard(lines, card, Text::ToPath(Edt_EditPoster->text()), Op_Film::FilmPath);
+  added_ = CardSave::AddCard(lines, card, Text::ToPath(Edt_EditPoster->text()), Shared.FilmPath);
   LastAddedFilm = added_.card;
   accept();
 }
@@ -292,6 +290,7 @@ std::optional<QString> TFrm_Add::ChoosePicture() {
   if (chosen) {
     // Both areas share the picture dialog, and it opens where it was left.
     imageFolder_ = QFileInfo(*chosen).absolutePath();
+    Shared.AddPosterPath = FilmFiles::FolderOf(Text::ToPath(QFileInfo(*chosen).absoluteFilePath()));
   }
   return chosen;
 }
@@ -302,6 +301,7 @@ std::optional<QString> TFrm_Add::ChooseFilm() {
   auto chosen = RunOnce(DlgOpen_Film, dialog);
   if (chosen) {
     filmFolder_ = QFileInfo(*chosen).absolutePath();
+    Shared.AddFilmPath = FilmFiles::FolderOf(Text::ToPath(QFileInfo(*chosen).absoluteFilePath()));
   }
   return chosen;
 }
@@ -312,7 +312,6 @@ void TFrm_Add::Btn_BrowseEditPosterClick() {
     return;
   }
   Edt_EditPoster->setText(*chosen);
-  Op_Film::AddPosterPath = FolderOf(*chosen);
 }
 
 void TFrm_Add::Btn_AnnulerClick() { reject(); }
@@ -340,7 +339,6 @@ void TFrm_Add::Btn_BrowseFilmClick() {
     return;
   }
   Edt_ImportFilmPath->setText(*chosen);
-  Op_Film::AddFilmPath = FolderOf(*chosen);
 }
 
 void TFrm_Add::Btn_BrowseImportPosterClick() {
@@ -349,7 +347,6 @@ void TFrm_Add::Btn_BrowseImportPosterClick() {
     return;
   }
   Edt_ImportPoster->setText(*chosen);
-  Op_Film::AddPosterPath = FolderOf(*chosen);
 }
 
 void TFrm_Add::Btn_OkImportClick() {
@@ -366,9 +363,9 @@ void TFrm_Add::Btn_OkImportClick() {
 void TFrm_Add::PrepareForm() {
   // Only remembered: listing a folder of 100,000 cards is paid when a
   // dialog is actually shown.
-  imageFolder_ = Text::FromPath(Op_Film::AddPosterPath);
+  imageFolder_ = Text::FromPath(Shared.AddPosterPath);
   added_ = {};
-  filmFolder_ = Text::FromPath(Op_Film::AddFilmPath);
+  filmFolder_ = Text::FromPath(Shared.AddFilmPath);
   CentreOnScreen(this);
   Edt_FileName->clear();
   ResetCardFields();

@@ -75,6 +75,8 @@ class TFrm_Add : public QDialog, public CardFields {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The file chosen, whose folder becomes the dialog's next start and is
+  // kept in AddPosterPath or AddFilmPath; nothing when cancelled.
   std::optional<QString> ChoosePicture();
   std::optional<QString> ChooseFilm();
 

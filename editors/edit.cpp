@@ -7,12 +7,11 @@
 #include <QPushButton>
 
 #include "cards/card.h"
-#include "cards/op_film.h"
 #include "platform/guard.h"
+#include "platform/shared_state.h"
 #include "platform/widgets.h"
 
 TFrm_Edit* Frm_Edit = nullptr;
-std::string EditedFilmFile;
 
 TFrm_Edit::TFrm_Edit(QWidget* parent) : QDialog(parent) {
   setObjectName("Frm_Edit");
@@ -48,7 +47,7 @@ void TFrm_Edit::Btn_OkEditClick() {
     return;
   }
   // A card deleted behind the program's back is not created again.
-  Card::WriteCard(lines, EditedFilmFile, true, Op_Film::FilmPath);
+  Card::WriteCard(lines, Shared.EditedFilmFile, true, Shared.FilmPath);
   accept();
 }
 
@@ -57,7 +56,7 @@ void TFrm_Edit::Btn_AnnulerClick() { reject(); }
 void TFrm_Edit::PrepareForm() {
   CentreOnScreen(this);
   ResetCardFields();
-  LoadCardFields(Card::ReadCard(EditedFilmFile));
+  LoadCardFields(Card::ReadCard(Shared.EditedFilmFile));
 }
 
 void PrepareEditForm() { Frm_Edit->PrepareForm(); }

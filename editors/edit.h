@@ -31,6 +31,4 @@ class TFrm_Edit : public QDialog, public CardFields {
 };
 
 extern TFrm_Edit* Frm_Edit;
-// Full path of the card being edited, set by the catalogue window.
-extern std::string EditedFilmFile;
 void PrepareEditForm();

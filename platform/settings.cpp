@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <cstdio>
 #include <stdexcept>
 
@@ -13,8 +14,7 @@
 
 namespace {
 
-// Not the application object's names: "ombrelune" there is the window class
-// and names the data folder, and an organisation would move that folder.
+// The store's names, not the application object's (see UseProgramNames).
 const QString kOrganisation = QStringLiteral("Brisavel");
 const QString kApplication = QStringLiteral("Ombrelune");
 
@@ -26,6 +26,15 @@ QString StoreFile() {
 }
 
 }  // namespace
+
+void UseProgramNames() {
+  QCoreApplication::setApplicationName(QStringLiteral("ombrelune"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("example.ombrelune.Ombrelune"));
+}
+
+QSettings SettingsKey::Store() {
+  return QSettings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
+}
 
 QString SettingsKey::SetAsideUnreadable() {
   const QString file = StoreFile();
@@ -53,8 +62,7 @@ QString SettingsKey::SetAsideUnreadable() {
   return aside;
 }
 
-SettingsKey::SettingsKey()
-    : settings_(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication) {}
+SettingsKey::SettingsKey() : settings_(Store()) {}
 
 bool SettingsKey::ValueExists(const char* name) const {
   return settings_.contains(QString::fromUtf8(name));

@@ -1,7 +1,8 @@
 #pragma once
 
-// The program's settings key: string values in a native user-scope store
-// (organisation "Brisavel", application "Ombrelune").
+// The program's names and its settings key: string values in a native
+// user-scope store (organisation "Brisavel", application "Ombrelune", in
+// ~/.config/Brisavel/Ombrelune.conf).
 
 #include <QSettings>
 #include <functional>
@@ -14,6 +15,12 @@ inline constexpr char kFilmPath[] = "FilmPath";
 inline constexpr char kAddFilmPath[] = "AddFilmPath";
 inline constexpr char kAddPosterPath[] = "AddPosterPath";
 }  // namespace SettingName
+
+// Names the program to Qt, once its application object exists: "ombrelune",
+// the X window class that the menu entry's StartupWMClass names and the
+// folder of the user's data (~/.local/share/ombrelune), and the menu entry
+// itself, for Wayland. No organisation: it would move that folder.
+void UseProgramNames();
 
 // The folders the program keeps between runs, as the program holds them.
 struct SettingFolders {
@@ -31,6 +38,10 @@ class SettingsKey {
   // new name ("" when nothing was moved); throws std::runtime_error with a
   // French text when the file cannot be moved.
   static QString SetAsideUnreadable();
+
+  // The store itself, for what looks into it beside the program (tests,
+  // tools) and may write values of any type.
+  static QSettings Store();
 
   SettingsKey();
   bool ValueExists(const char* name) const;

@@ -13,8 +13,8 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "cards/op_film.h"
 #include "platform/guard.h"
+#include "platform/shared_state.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
 
@@ -259,7 +259,7 @@ void TFrm_Search::Search() {
   bool cleared = false;
   {
     std::unique_lock write(lock_);
-    if (index_.folder != Op_Film::FilmPath && index_.Size() > 0) {
+    if (index_.folder != Shared.FilmPath && index_.Size() > 0) {
       index_.Clear();
       cleared = true;
     }
@@ -279,7 +279,7 @@ void TFrm_Search::Search() {
 
 void TFrm_Search::StartPass(const std::vector<std::string>& words, FilmSearch::Field field) {
   const std::uint64_t generation = ++generation_;
-  const std::string folder = Op_Film::FilmPath;
+  const std::string folder = Shared.FilmPath;
   bool first = false;
   {
     std::shared_lock read(lock_);
@@ -371,12 +371,12 @@ void TFrm_Search::Ended(const FilmSearch::Outcome& outcome) {
 void TFrm_Search::CardWritten(const std::string& file) {
   {
     std::unique_lock write(lock_);
-    if (index_.folder != Op_Film::FilmPath || index_.Size() == 0) {
+    if (index_.folder != Shared.FilmPath || index_.Size() == 0) {
       return;  // nothing read yet: the next search reads it anyway
     }
     Card::Lines lines, folded;
     FilmSearch::Stamp stamp;
-    if (FilmSearch::ReadCardFile(Op_Film::FilmPath + file, lines, stamp)) {
+    if (FilmSearch::ReadCardFile(Shared.FilmPath + file, lines, stamp)) {
       for (int line = 0; line < Card::LineCount; ++line) {
         folded[line] = FilmSearch::Fold(lines[line]);
       }

@@ -19,18 +19,11 @@
 #include "platform/guard.h"
 #include "platform/messages.h"
 #include "platform/printing.h"
+#include "platform/shared_state.h"
 
 TFrm_Img* Frm_Img = nullptr;
 
 namespace {
-
-// The window's place and size from before full-screen mode, for the whole run.
-int SavedHeight = 0;
-int SavedWidth = 0;
-int SavedTop = 0;
-int SavedLeft = 0;
-// The client size that went with them, for a platform that tells no frame.
-QSize SavedClient;
 
 QRect ScreenRect() {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -197,11 +190,11 @@ void TFrm_Img::EnterFullScreen() {
   AlignClient(true);
   const QRect outer = frameGeometry();
   SetFrameless(true);
-  SavedHeight = outer.height();
-  SavedWidth = outer.width();
-  SavedTop = outer.top();
-  SavedLeft = outer.left();
-  SavedClient = geometry().size();
+  Shared.SavedHeight = outer.height();
+  Shared.SavedWidth = outer.width();
+  Shared.SavedTop = outer.top();
+  Shared.SavedLeft = outer.left();
+  Shared.SavedClient = geometry().size();
   setGeometry(ScreenRect());
   PopMnu_FullScreen->setChecked(true);
 }
@@ -210,14 +203,14 @@ void TFrm_Img::LeaveFullScreen() {
   SetFrameless(false);
   // The client size that gives back the saved outer size.
   const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-  QSize client(SavedWidth - frame.left() - frame.right(),
-               SavedHeight - frame.top() - frame.bottom());
-  if (frame.isNull() && SavedClient.isValid()) {
-    client = SavedClient;  // the platform has not told the frame yet
+  QSize client(Shared.SavedWidth - frame.left() - frame.right(),
+               Shared.SavedHeight - frame.top() - frame.bottom());
+  if (frame.isNull() && Shared.SavedClient.isValid()) {
+    client = Shared.SavedClient;  // the platform has not told the frame yet
   }
   resize(client);
   PopMnu_FullScreen->setChecked(false);
-  move(SavedLeft, SavedTop);
+  move(Shared.SavedLeft, Shared.SavedTop);
   // Back to the picture's own size, centred, with scroll bars where the
   // window is smaller.
   AlignClient(false);

@@ -16,7 +16,6 @@
 
 #include "app/olun.h"
 #include "app/program.h"
-#include "cards/op_film.h"
 #include "dialogs/about.h"
 #include "dialogs/opendir.h"
 #include "editors/add.h"
@@ -24,6 +23,7 @@
 #include "platform/dirlistbox.h"
 #include "platform/locale.h"
 #include "platform/messages.h"
+#include "platform/shared_state.h"
 #include "platform/text.h"
 #include "platform/volumes.h"
 #include "search/search.h"
@@ -105,10 +105,10 @@ void AccessibleTest::initTestCase() {
   });
   UseFrenchInterface();
   CreateForms();
-  QCOMPARE(Op_Film::FilmCount, 1);
+  QCOMPARE(Shared.FilmCount, 1);
   // Each window as the user meets it; the card dialogs prepared with the card.
   Frm_Olun->show();
-  EditedFilmFile = Text::ToPath(films + "/alien.film");
+  Shared.EditedFilmFile = Text::ToPath(films + "/alien.film");
   PrepareEditForm();
   PrepareAddForm();
   Frm_OpenDir->DriveCombo->Refresh();

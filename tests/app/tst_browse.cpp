@@ -25,8 +25,9 @@
 #include "app/film_list_box.h"
 #include "app/olun.h"
 #include "app/program.h"
-#include "cards/op_film.h"
 #include "platform/messages.h"
+#include "platform/settings.h"
+#include "platform/shared_state.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
 #include "viewer/show.h"
@@ -179,7 +180,7 @@ QString BrowseTest::Catalogue(const std::vector<CardFile>& cards) {
 }
 
 void BrowseTest::Open(const QString& folder) {
-  Op_Film::FilmPath = Text::ToPath(folder);
+  Shared.FilmPath = Text::ToPath(folder);
   Frm_Olun->Btn_Refresh->click();
 }
 
@@ -201,7 +202,7 @@ void BrowseTest::initTestCase() {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configHome);
   startFolder_ = Catalogue({{"casablanca.film", "Casablanca"}, {"alien.film", "Alien"}});
   {
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Brisavel", "Ombrelune");
+    QSettings store = SettingsKey::Store();
     store.setValue("FilmPath", startFolder_);
   }
   Msg::SetMessageHook([this](const Msg::Shown& box) {
@@ -228,7 +229,7 @@ void BrowseTest::init() {
 }
 
 void BrowseTest::startUpLoadsTheStoredFolder() {
-  QCOMPARE(Op_Film::FilmPath, Text::ToPath(startFolder_));
+  QCOMPARE(Shared.FilmPath, Text::ToPath(startFolder_));
   QCOMPARE(ListedTitles(), QStringList({"Alien", "Casablanca"}));
   QCOMPARE(Selected(), QString("Alien"));
   QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Alien"));
@@ -255,7 +256,7 @@ void BrowseTest::listOrderAndCount() {
   // titles kept apart in listing order.
   QCOMPARE(ListedTitles(), QStringList({"", "alien", "Alien", "ALIEN", "Alien", "Amadeus", "Brazil",
                                   "Été meurtrier", "Zorro"}));
-  QCOMPARE(Op_Film::FilmCount, 9);
+  QCOMPARE(Shared.FilmCount, 9);
   QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films (9)"));
   QCOMPARE(Frm_Olun->StatusPanel(0), folder);
   QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 0);
@@ -371,7 +372,7 @@ void BrowseTest::folderWithoutCards() {
   QVERIFY(Errors().empty());
   QCOMPARE(Frm_Olun->Lst_Film->Count(), 0);
   QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), -1);
-  QCOMPARE(Op_Film::FilmCount, 0);
+  QCOMPARE(Shared.FilmCount, 0);
   QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films (0)"));
   QCOMPARE(Frm_Olun->StatusPanel(0), folder);
   // The panel keeps the card shown before; only "Pas d'affiche" goes away.
@@ -416,7 +417,7 @@ void BrowseTest::unreadableCardDuringTheLoad() {
   QCOMPARE(errors[0].caption, QString("Ombrelune"));
   // The titles read before stay; the count includes the failing card.
   QCOMPARE(ListedTitles(), QStringList({"Alien"}));
-  QCOMPARE(Op_Film::FilmCount, 2);
+  QCOMPARE(Shared.FilmCount, 2);
   QCOMPARE(Frm_Olun->Frame_LstFilm->title(), caption);
   QCOMPARE(Frm_Olun->StatusPanel(0), panel0);
   QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Curtiz"));

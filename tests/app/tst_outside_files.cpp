@@ -32,6 +32,8 @@
 #include "app/program.h"
 #include "editors/add.h"
 #include "editors/edit.h"
+#include "platform/settings.h"
+#include "platform/shared_state.h"
 #include "platform/widgets.h"
 #include "tests/editors/dialog_fixture.h"
 
@@ -123,7 +125,7 @@ class OutsideFilesTest : public QObject {
   std::string dir_;  // the film directory with its "/"
 
   void Load() {
-    Op_Film::FilmPath = dir_;
+    Shared.FilmPath = dir_;
     Frm_Olun->Btn_Refresh->click();
   }
 
@@ -132,8 +134,7 @@ class OutsideFilesTest : public QObject {
     config_ = std::make_unique<QTemporaryDir>();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_->path()));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_->path());
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Brisavel", "Ombrelune")
-        .setValue("FilmPath", config_->path() + "/");
+    SettingsKey::Store().setValue("FilmPath", config_->path() + "/");
     CreateForms();
     Frm_Olun->show();
     QVERIFY(QTest::qWaitForWindowActive(Frm_Olun));
@@ -141,7 +142,7 @@ class OutsideFilesTest : public QObject {
   void cleanupTestCase() { DestroyForms(); }
   void init() {
     fx_ = std::make_unique<DialogFixture>();
-    dir_ = Op_Film::FilmPath;
+    dir_ = Shared.FilmPath;
   }
   void cleanup() { fx_.reset(); }
 
@@ -265,14 +266,13 @@ void OutsideFilesTest::hugeLinesAreShownCutButKeptWhole() {
 void OutsideFilesTest::filmPathWithoutSeparatorNamesItsFolder() {
   // As stored by hand, without the trailing "/".
   const QString folder = fx_->filmDir.path();
-  QSettings(QSettings::NativeFormat, QSettings::UserScope, "Brisavel", "Ombrelune")
-      .setValue("FilmPath", folder);
+  SettingsKey::Store().setValue("FilmPath", folder);
   WriteBytes(dir_ + "casablanca.film", CardText({"Casablanca", "", "", "", "", "", "", ""}));
   DestroyForms();
   CreateForms();
   Frm_Olun->show();
   QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
-  QCOMPARE(Op_Film::FilmPath, Text::ToPath(folder) + "/");
+  QCOMPARE(Shared.FilmPath, Text::ToPath(folder) + "/");
   QCOMPARE(Frm_Olun->Lst_Film->Items(), std::vector<std::string>{"Casablanca"});
 
   // An added card lands inside the folder, not beside it.

@@ -30,14 +30,16 @@
 #include "app/film_list_box.h"
 #include "app/olun.h"
 #include "app/program.h"
-#include "cards/op_film.h"
 #include "dialogs/about.h"
 #include "dialogs/opendir.h"
 #include "editors/add.h"
 #include "editors/edit.h"
 #include "platform/messages.h"
+#include "platform/settings.h"
+#include "platform/shared_state.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
+#include "tests/support/state.h"
 #include "viewer/show.h"
 
 namespace {
@@ -53,9 +55,7 @@ void UseConfigHome(const QString& configHome) {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configHome);
 }
 
-QSettings Store() {
-  return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Brisavel", "Ombrelune");
-}
+QSettings Store() { return SettingsKey::Store(); }
 
 // Eight lines in Windows-1252 with CR LF, as the cards are stored.
 void WriteCard(const QString& path, const QString& title) {
@@ -72,6 +72,8 @@ class StartupTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // As the program names itself in main.
+  void initTestCase() { UseProgramNames(); }
   void init();
   void cleanup();
 
@@ -118,10 +120,7 @@ void StartupTest::init() {
   QVERIFY(temp_->isValid());
   configHome_ = temp_->filePath("config");
   UseConfigHome(configHome_);
-  Op_Film::FilmPath.clear();
-  Op_Film::AddFilmPath.clear();
-  Op_Film::AddPosterPath.clear();
-  Op_Film::FilmCount = 0;
+  test::ResetSharedState();
   shown_.clear();
   boxBeforeWindow_ = false;
   Msg::SetMessageHook([this](const Msg::Shown& box) {
@@ -167,9 +166,9 @@ void StartupTest::firstRunCreatesTheValues() {
   Start();
   QVERIFY2(shown_.empty(), shown_.empty() ? "" : qPrintable(shown_.front().text));
   QCOMPARE(ExeDir, Text::ToPath(ExeFolder()));
-  QCOMPARE(Op_Film::FilmPath, ExeDir);
-  QCOMPARE(Op_Film::AddFilmPath, ExeDir);
-  QCOMPARE(Op_Film::AddPosterPath, ExeDir);
+  QCOMPARE(Shared.FilmPath, ExeDir);
+  QCOMPARE(Shared.AddFilmPath, ExeDir);
+  QCOMPARE(Shared.AddPosterPath, ExeDir);
 
   QVERIFY(QFile::exists(configHome_ + "/Brisavel/Ombrelune.conf"));
   QSettings store = Store();
@@ -227,10 +226,10 @@ void StartupTest::existingValuesAreUsedAsRead() {
   QVERIFY2(shown_.empty(), shown_.empty() ? "" : qPrintable(shown_.front().text));
   // Card paths are the film directory plus a name: it gets its separator.
   const QString folder = filmPath.endsWith('/') ? filmPath : filmPath + "/";
-  QCOMPARE(Op_Film::FilmPath, Text::ToPath(folder));
+  QCOMPARE(Shared.FilmPath, Text::ToPath(folder));
   // Missing folder values default to the film directory.
-  QCOMPARE(Op_Film::AddFilmPath, Text::ToPath(addFilmPath.isNull() ? folder : addFilmPath));
-  QCOMPARE(Op_Film::AddPosterPath, Text::ToPath(addPosterPath.isNull() ? folder : addPosterPath));
+  QCOMPARE(Shared.AddFilmPath, Text::ToPath(addFilmPath.isNull() ? folder : addFilmPath));
+  QCOMPARE(Shared.AddPosterPath, Text::ToPath(addPosterPath.isNull() ? folder : addPosterPath));
 
   // Values present are left alone; missing ones are written.
   QSettings store = Store();
@@ -239,7 +238,7 @@ void StartupTest::existingValuesAreUsedAsRead() {
   QCOMPARE(store.value("AddFilmPath").toString(), addFilmPath.isNull() ? filmPath : addFilmPath);
 
   QCOMPARE(Frm_Olun->Lst_Film->Count(), count);
-  QCOMPARE(Op_Film::FilmCount, count);
+  QCOMPARE(Shared.FilmCount, count);
   QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films (%1)").arg(count));
   QCOMPARE(Frm_Olun->StatusPanel(0), folder);
 }
@@ -254,8 +253,8 @@ void StartupTest::emptyFilmPathSearchesTheCurrentFolder() {
 
   Start();
   QVERIFY2(shown_.empty(), shown_.empty() ? "" : qPrintable(shown_.front().text));
-  QCOMPARE(Op_Film::FilmPath, std::string());
-  QCOMPARE(Op_Film::AddFilmPath, std::string());
+  QCOMPARE(Shared.FilmPath, std::string());
+  QCOMPARE(Shared.AddFilmPath, std::string());
   QCOMPARE(Frm_Olun->Lst_Film->Items(), (std::vector<std::string>{"Metropolis", "Nosferatu"}));
   QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films (2)"));
 }
@@ -298,8 +297,8 @@ void StartupTest::nonStringValueStopsTheStartUp() {
   QCOMPARE(shown_.size(), size_t(1));
   QCOMPARE(errors.size(), size_t(1));
   QCOMPARE(errors[0].text, QString("Type de données incorrect pour '%1'").arg(name));
-  QCOMPARE(Op_Film::FilmPath, Text::ToPath(filmPath == "<exe>" ? ExeFolder() : filmPath));
-  QCOMPARE(Op_Film::AddFilmPath, Text::ToPath(addFilmPath));
+  QCOMPARE(Shared.FilmPath, Text::ToPath(filmPath == "<exe>" ? ExeFolder() : filmPath));
+  QCOMPARE(Shared.AddFilmPath, Text::ToPath(addFilmPath));
   // The remaining steps are skipped: no list load.
   QCOMPARE(Frm_Olun->Lst_Film->Count(), 0);
   QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films"));
@@ -321,9 +320,9 @@ void StartupTest::unwritableStoreAtStartUp() {
   const auto errors = Boxes(Msg::Kind::TopLevel);
   QCOMPARE(errors.size(), size_t(1));
   QCOMPARE(errors[0].text, QString("Erreur à définition des données pour 'Version'"));
-  QCOMPARE(Op_Film::FilmPath, Text::ToPath(ExeFolder()));
-  QCOMPARE(Op_Film::AddFilmPath, std::string());
-  QCOMPARE(Op_Film::AddPosterPath, std::string());
+  QCOMPARE(Shared.FilmPath, Text::ToPath(ExeFolder()));
+  QCOMPARE(Shared.AddFilmPath, std::string());
+  QCOMPARE(Shared.AddPosterPath, std::string());
   QCOMPARE(Frm_Olun->Lst_Film->Count(), 0);
 }
 
@@ -428,8 +427,8 @@ void StartupTest::unreadableStoreIsSetAside() {
   QCOMPARE(shown_[0].kind, Msg::Kind::Warning);
   QCOMPARE(shown_[0].caption, QString("Avertissement"));
   QVERIFY2(shown_[0].text.contains(store + ".bad"), qPrintable(shown_[0].text));
-  QCOMPARE(Op_Film::FilmPath, Text::ToPath(ExeFolder()));
-  QCOMPARE(Op_Film::AddPosterPath, Text::ToPath(ExeFolder()));
+  QCOMPARE(Shared.FilmPath, Text::ToPath(ExeFolder()));
+  QCOMPARE(Shared.AddPosterPath, Text::ToPath(ExeFolder()));
 
   // The bad file is kept aside as it was; the defaults are stored.
   const QFileInfo aside(store + ".bad");
@@ -468,9 +467,9 @@ void StartupTest::closingWritesTheSettings() {
   QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
 
   // As the directory chooser and the add dialog leave them.
-  Op_Film::FilmPath = "/films/neufs/";
-  Op_Film::AddFilmPath = "/import/é/";
-  Op_Film::AddPosterPath = "/affiches/";
+  Shared.FilmPath = "/films/neufs/";
+  Shared.AddFilmPath = "/import/é/";
+  Shared.AddPosterPath = "/affiches/";
 
   if (how == "click") {
     QTest::mouseClick(Frm_Olun->Btn_Quitter, Qt::LeftButton);
@@ -519,7 +518,7 @@ void StartupTest::placeholderCommandsOnlyInform() {
   Start();
   Frm_Olun->show();
   QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
-  const std::string filmPath = Op_Film::FilmPath;
+  const std::string filmPath = Shared.FilmPath;
   auto* target = Frm_Olun->findChild<QAbstractButton*>(button);
   QVERIFY(target != nullptr);
 
@@ -528,7 +527,7 @@ void StartupTest::placeholderCommandsOnlyInform() {
   QCOMPARE(int(shown_[0].kind), int(Msg::Kind::Information));
   QCOMPARE(shown_[0].text, kNotYet);
   QVERIFY(Frm_Olun->isVisible());
-  QCOMPARE(Op_Film::FilmPath, filmPath);
+  QCOMPARE(Shared.FilmPath, filmPath);
 }
 
 void StartupTest::sixWindowsAreCreated() {

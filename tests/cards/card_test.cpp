@@ -107,9 +107,6 @@ TEST(JoinActors, SemicolonInsideANameIsNotEscaped) {
 
 class CardFiles : public testing::Test {
  protected:
-  void SetUp() override { Op_Film::FilmPath = dir.path(); }
-  void TearDown() override { Op_Film::FilmPath.clear(); }
-
   int Code(const std::function<void()>& f) {
     try {
       f();

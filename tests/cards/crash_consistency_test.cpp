@@ -62,7 +62,6 @@ std::string Bytes(const Card::Lines& lines) {
 
 TEST(CrashConsistency, CardsSurviveSigkillAtAnyMoment) {
   test::TempDir dir;
-  Op_Film::FilmPath = dir.path();
   for (int c = 0; c < kCards; ++c) {
     test::WriteFile(dir / ("carte" + std::to_string(c) + ".film"), Bytes(Version(c, false)));
   }
@@ -116,7 +115,6 @@ TEST(CrashConsistency, CardsSurviveSigkillAtAnyMoment) {
     EXPECT_TRUE(name.ends_with(".film") || name == "OlunAdd.$$$") << name;
   }
   EXPECT_GE(kills, 50) << "too few kills to mean anything";
-  Op_Film::FilmPath.clear();
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST_F(FilmDirFiles, FindFilesWithWildcards) {
   EXPECT_TRUE(FilmDir::FindFiles(dir.path()).empty());
 }
 
-TEST_F(FilmDirFiles, ResolveFileSpellsTheNameAsTheDirectoryDoes) {
+TEST_F(FilmDirFiles, SpellingSpellsTheNameAsTheDirectoryDoes) {
   test::WriteFile(dir / "Alien.FILM", "Alien\r\n");
   test::WriteFile(dir / "Alien.JPG", "jpeg");
   mkdir((dir / "folder.jpg").c_str(), 0755);
@@ -142,15 +142,52 @@ TEST_F(FilmDirFiles, ResolveFileSpellsTheNameAsTheDirectoryDoes) {
       {dir.path(), ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FilmDir::ResolveFile(c.asked), c.found) << c.asked;
+    EXPECT_EQ(FilmDir::Spelling(c.asked, FilmDir::Find::Pattern), c.found) << c.asked;
   }
 }
 
-TEST_F(FilmDirFiles, ResolveFilePrefersTheExactName) {
+TEST_F(FilmDirFiles, SpellingPrefersTheExactName) {
   test::WriteFile(dir / "A.jpg", "upper");
   test::WriteFile(dir / "a.jpg", "lower");
-  EXPECT_EQ(FilmDir::ResolveFile(dir / "a.jpg"), dir / "a.jpg");
-  EXPECT_EQ(FilmDir::ResolveFile(dir / "A.JPG"), dir / "A.jpg");  // first in listing order
+  EXPECT_EQ(FilmDir::Spelling(dir / "a.jpg", FilmDir::Find::Pattern), dir / "a.jpg");
+  // The first in listing order.
+  EXPECT_EQ(FilmDir::Spelling(dir / "A.JPG", FilmDir::Find::Pattern), dir / "A.jpg");
+}
+
+// The three look-ups on one folder: what each finds for FIFOs, folders,
+// names holding wildcards and names spelt in other capitals.
+TEST_F(FilmDirFiles, SpellingByKindOfLookUp) {
+  test::WriteFile(dir / "Alien.FILM", "Alien\r\n");
+  test::WriteFile(dir / "Who?.film", "Who\r\n");
+  ASSERT_EQ(mkfifo((dir / "tube.film").c_str(), 0666), 0);
+  ASSERT_EQ(mkdir((dir / "folder.film").c_str(), 0755), 0);
+
+  struct Case {
+    std::string asked;
+    std::string file;
+    std::string pattern;
+    std::string forOpen;
+  };
+  const std::string alien = dir / "Alien.FILM";
+  const std::string who = dir / "Who?.film";
+  const Case cases[] = {
+      {dir / "alien.film", alien, alien, alien},
+      {dir / "tube.film", "", "", dir / "tube.film"},
+      {dir / "folder.film", "", "", dir / "folder.film"},
+      {who, who, who, who},
+      {dir / "WHO?.FILM", "", who, who},
+      {dir / "Wh*.film", "", who, ""},
+      {dir / "missing.film", "", "", ""},
+      {dir / "missing/alien.film", "", "", ""},
+      {dir.path(), "", "", dir.path()},
+      {alien + "/x", "", "", alien + "/x"},
+      {alien + std::string(1, '\0') + "x", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FilmDir::Spelling(c.asked, FilmDir::Find::File), c.file) << c.asked;
+    EXPECT_EQ(FilmDir::Spelling(c.asked, FilmDir::Find::Pattern), c.pattern) << c.asked;
+    EXPECT_EQ(FilmDir::Spelling(c.asked, FilmDir::Find::ForOpen), c.forOpen) << c.asked;
+  }
 }
 
 TEST_F(FilmDirFiles, EmptyFolderMeansTheCurrentOne) {
@@ -159,7 +196,7 @@ TEST_F(FilmDirFiles, EmptyFolderMeansTheCurrentOne) {
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
   ASSERT_EQ(chdir(dir.path().c_str()), 0);
   const auto found = FilmDir::ListCards("");
-  const auto resolved = FilmDir::ResolveFile("here.FILM");
+  const auto resolved = FilmDir::Spelling("here.FILM", FilmDir::Find::Pattern);
   ASSERT_EQ(chdir(cwd), 0);
   EXPECT_EQ(found, std::vector<std::string>{"Here.film"});
   EXPECT_EQ(resolved, "Here.film");
@@ -180,27 +217,29 @@ TEST_F(FilmDirFiles, LookupsSeeEveryChangeOfAnUnchangedLookingFolder) {
   test::WriteFile(dir / "Alien.JPG", "jpeg");
   const time_t past = time(nullptr) - 3600;
   Age(dir.path(), past);
-  EXPECT_EQ(FilmDir::ResolveFile(dir / "alien.jpg"), dir / "Alien.JPG");
-  EXPECT_EQ(FilmDir::ResolveFile(dir / "brazil.jpg"), "");
+  EXPECT_EQ(FilmDir::Spelling(dir / "alien.jpg", FilmDir::Find::Pattern), dir / "Alien.JPG");
+  EXPECT_EQ(FilmDir::Spelling(dir / "brazil.jpg", FilmDir::Find::Pattern), "");
 
   test::WriteFile(dir / "Brazil.JPG", "jpeg");
-  EXPECT_EQ(FilmDir::ResolveFile(dir / "brazil.jpg"), dir / "Brazil.JPG");
+  EXPECT_EQ(FilmDir::Spelling(dir / "brazil.jpg", FilmDir::Find::Pattern), dir / "Brazil.JPG");
 
   // Even with the modification time put back, the change time shows it.
   Age(dir.path(), past);
-  EXPECT_EQ(FilmDir::ResolveFile(dir / "brazil.jpg"), dir / "Brazil.JPG");
+  EXPECT_EQ(FilmDir::Spelling(dir / "brazil.jpg", FilmDir::Find::Pattern), dir / "Brazil.JPG");
   test::WriteFile(dir / "Casablanca.JPG", "jpeg");
   Age(dir.path(), past);
-  EXPECT_EQ(FilmDir::ResolveFile(dir / "casablanca.jpg"), dir / "Casablanca.JPG");
+  EXPECT_EQ(FilmDir::Spelling(dir / "casablanca.jpg", FilmDir::Find::Pattern),
+            dir / "Casablanca.JPG");
   unlink((dir / "Alien.JPG").c_str());
   Age(dir.path(), past);
-  EXPECT_EQ(FilmDir::ResolveFile(dir / "alien.jpg"), "");
+  EXPECT_EQ(FilmDir::Spelling(dir / "alien.jpg", FilmDir::Find::Pattern), "");
 
   // Another folder, then back.
   test::TempDir other;
   test::WriteFile(other / "Alien.JPG", "jpeg");
-  EXPECT_EQ(FilmDir::ResolveFile(other / "ALIEN.jpg"), other / "Alien.JPG");
-  EXPECT_EQ(FilmDir::ResolveFile(dir / "CASABLANCA.jpg"), dir / "Casablanca.JPG");
+  EXPECT_EQ(FilmDir::Spelling(other / "ALIEN.jpg", FilmDir::Find::Pattern), other / "Alien.JPG");
+  EXPECT_EQ(FilmDir::Spelling(dir / "CASABLANCA.jpg", FilmDir::Find::Pattern),
+            dir / "Casablanca.JPG");
 }
 
 // The card listing also serves the look-ups that follow it, which must
@@ -226,7 +265,7 @@ TEST_F(FilmDirFiles, LookupsAfterAListingSpellEveryName) {
       {dir / "Notes", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FilmDir::ResolveFile(c.asked), c.found) << c.asked;
+    EXPECT_EQ(FilmDir::Spelling(c.asked, FilmDir::Find::Pattern), c.found) << c.asked;
   }
 }
 
@@ -235,11 +274,11 @@ TEST_F(FilmDirFiles, LookupsSeeALinkThatNowPointsToAFolder) {
   test::WriteFile(elsewhere / "target", "jpeg");
   ASSERT_EQ(symlink((elsewhere / "target").c_str(), (dir / "Poster.JPG").c_str()), 0);
   Age(dir.path(), time(nullptr) - 3600);
-  EXPECT_EQ(FilmDir::ResolveFile(dir / "poster.jpg"), dir / "Poster.JPG");
+  EXPECT_EQ(FilmDir::Spelling(dir / "poster.jpg", FilmDir::Find::Pattern), dir / "Poster.JPG");
   // The link's target changes in another folder: this one looks the same.
   unlink((elsewhere / "target").c_str());
   mkdir((elsewhere / "target").c_str(), 0755);
-  EXPECT_EQ(FilmDir::ResolveFile(dir / "poster.jpg"), "");
+  EXPECT_EQ(FilmDir::Spelling(dir / "poster.jpg", FilmDir::Find::Pattern), "");
 }
 
 }  // namespace

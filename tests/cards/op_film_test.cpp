@@ -92,9 +92,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 class OpFilm : public testing::Test {
  protected:
-  void SetUp() override { Op_Film::FilmPath = dir.path(); }
-  void TearDown() override { Op_Film::FilmPath.clear(); }
-
   test::TempDir dir;
 };
 

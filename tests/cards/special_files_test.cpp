@@ -81,9 +81,6 @@ void PrintTo(const SpecialCase& c, std::ostream* out) { *out << c.name; }
 
 class SpecialFiles : public testing::TestWithParam<SpecialCase> {
  protected:
-  void SetUp() override { Op_Film::FilmPath = dir.path(); }
-  void TearDown() override { Op_Film::FilmPath.clear(); }
-
   test::TempDir dir;
 };
 

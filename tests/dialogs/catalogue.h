@@ -10,6 +10,7 @@
 #include <QTest>
 #include <string>
 
+#include "platform/settings.h"
 #include "platform/text.h"
 
 // Eight lines in Windows-1252 with CR LF, as the cards are stored.
@@ -39,11 +40,11 @@ inline void UseConfigHome(const QString& configHome) {
 }
 
 inline QString StoredValue(const char* name) {
-  const QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Brisavel", "Ombrelune");
+  const QSettings store = SettingsKey::Store();
   return store.value(name).toString();
 }
 
 inline void StoreValue(const char* name, const QString& value) {
-  QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Brisavel", "Ombrelune");
+  QSettings store = SettingsKey::Store();
   store.setValue(name, value);
 }

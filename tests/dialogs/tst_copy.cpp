@@ -15,8 +15,8 @@
 #include "app/film_list_box.h"
 #include "app/olun.h"
 #include "app/program.h"
-#include "cards/op_film.h"
 #include "platform/messages.h"
+#include "platform/shared_state.h"
 #include "platform/text.h"
 #include "tests/dialogs/catalogue.h"
 
@@ -227,7 +227,7 @@ void CopyTest::copies() {
 void CopyTest::emptyFilmList() {
   const QString empty = temp_->filePath("vide") + "/";
   MakeFolder(empty);
-  Op_Film::FilmPath = Text::ToPath(empty);
+  Shared.FilmPath = Text::ToPath(empty);
   Frm_Olun->LoadFilmList();
   QCOMPARE(Frm_Olun->Lst_Film->Count(), 0);
   QGuiApplication::clipboard()->setText(kBefore);
@@ -235,7 +235,7 @@ void CopyTest::emptyFilmList() {
     Command(command)->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), kBefore);
   }
-  Op_Film::FilmPath = Text::ToPath(films_);
+  Shared.FilmPath = Text::ToPath(films_);
   Frm_Olun->LoadFilmList();
 }
 

@@ -17,10 +17,10 @@
 #include "app/film_list_box.h"
 #include "app/olun.h"
 #include "app/program.h"
-#include "cards/op_film.h"
 #include "dialogs/opendir.h"
 #include "platform/dirlistbox.h"
 #include "platform/messages.h"
+#include "platform/shared_state.h"
 #include "platform/text.h"
 #include "platform/volumes.h"
 #include "tests/dialogs/catalogue.h"
@@ -167,7 +167,7 @@ void OpenDirTest::initTestCase() {
   });
   CreateForms();
   QVERIFY(Frm_OpenDir != nullptr);
-  QCOMPARE(Op_Film::FilmPath, Text::ToPath(films_ + "/"));
+  QCOMPARE(Shared.FilmPath, Text::ToPath(films_ + "/"));
 }
 
 void OpenDirTest::cleanupTestCase() {
@@ -179,11 +179,11 @@ void OpenDirTest::cleanupTestCase() {
 void OpenDirTest::init() {
   shown_.clear();
   refusals_.clear();
-  Op_Film::FilmPath = Text::ToPath(films_ + "/");
+  Shared.FilmPath = Text::ToPath(films_ + "/");
   StoreValue("FilmPath", "avant");
   // Each opening then moves the drive box to the film directory's volume.
   Frm_OpenDir->DriveCombo->SetDrive("/");
-  QCOMPARE(LastDrive, QString("/"));
+  QCOMPARE(Shared.LastDrive, QString("/"));
 }
 
 void OpenDirTest::ChangeDir(const std::function<void(TFrm_OpenDir*)>& act) {
@@ -407,8 +407,8 @@ void OpenDirTest::opensOnTheFilmDirectory() {
   QFETCH(QString, filmPath);
   QFETCH(QString, directory);
   QFETCH(QString, drive);
-  Op_Film::FilmPath = Text::ToPath(Path(filmPath));
-  const std::string before = Op_Film::FilmPath;
+  Shared.FilmPath = Text::ToPath(Path(filmPath));
+  const std::string before = Shared.FilmPath;
   const QString expected = directory.isEmpty() ? temp_->path() : Path(directory);
   const QString expectedDrive = drive == "/" ? drive : Path(drive);
   ChangeDir([&](TFrm_OpenDir* shown) {
@@ -418,7 +418,7 @@ void OpenDirTest::opensOnTheFilmDirectory() {
     QCOMPARE(shown->DriveCombo->currentData().toString(), expectedDrive);
     QTest::mouseClick(shown->Btn_Annule, Qt::LeftButton);
   });
-  QCOMPARE(Op_Film::FilmPath, before);
+  QCOMPARE(Shared.FilmPath, before);
   QVERIFY(refusals_.empty());
 }
 
@@ -497,10 +497,10 @@ void OpenDirTest::choosing() {
 
   QVERIFY(shown_.empty());
   if (filmPath.isEmpty()) {
-    QCOMPARE(Op_Film::FilmPath, Text::ToPath(films_ + "/"));
+    QCOMPARE(Shared.FilmPath, Text::ToPath(films_ + "/"));
     QCOMPARE(StoredValue("FilmPath"), QString("avant"));
   } else {
-    QCOMPARE(Text::FromPath(Op_Film::FilmPath), filmPath);
+    QCOMPARE(Text::FromPath(Shared.FilmPath), filmPath);
     // Stored at once, not only when the program closes.
     QCOMPARE(StoredValue("FilmPath"), filmPath);
     QCOMPARE(Frm_Olun->StatusPanel(0), filmPath);
@@ -520,7 +520,7 @@ void OpenDirTest::refusedVolume() {
   QFETCH(QString, volume);
   ChangeDir([&](TFrm_OpenDir* shown) {
     DoubleClickEntry(shown->DirectoryList, "alpha");
-    QCOMPARE(LastDrive, volA_);
+    QCOMPARE(Shared.LastDrive, volA_);
     ChooseVolume(shown->DriveCombo, Path(volume));
     QCOMPARE(refusals_.size(), size_t(1));
     // The drive box was already back when the message came up.
@@ -530,19 +530,19 @@ void OpenDirTest::refusedVolume() {
     QCOMPARE(shown->DriveCombo->Drive(), volA_);
     QCOMPARE(shown->DriveCombo->currentData().toString(), volA_);
     QCOMPARE(shown->DirectoryList->Directory(), films_ + "/alpha");
-    QCOMPARE(LastDrive, volA_);
+    QCOMPARE(Shared.LastDrive, volA_);
     QTest::mouseClick(shown->Btn_Select, Qt::LeftButton);
   });
-  QCOMPARE(Text::FromPath(Op_Film::FilmPath), films_ + "/alpha/");
+  QCOMPARE(Text::FromPath(Shared.FilmPath), films_ + "/alpha/");
   QCOMPARE(shown_.size(), size_t(1));
   QCOMPARE(shown_[0].kind, Msg::Kind::Plain);
 }
 
 void OpenDirTest::refusedTwiceWhenLastDriveIsGoneToo() {
   const QString volB = Path("volB");
-  Op_Film::FilmPath = Text::ToPath(volB + "/");
+  Shared.FilmPath = Text::ToPath(volB + "/");
   ChangeDir([&](TFrm_OpenDir* shown) {
-    QCOMPARE(LastDrive, volB);
+    QCOMPARE(Shared.LastDrive, volB);
     QVERIFY(QFile::remove(volB + "/seul.film"));  // the volume is now empty
     ChooseVolume(shown->DriveCombo, Path("empty"));
     QCOMPARE(refusals_.size(), size_t(2));
@@ -552,7 +552,7 @@ void OpenDirTest::refusedTwiceWhenLastDriveIsGoneToo() {
     }
     QCOMPARE(shown->DriveCombo->Drive(), volB);
     QCOMPARE(shown->DirectoryList->Directory(), volB);
-    QCOMPARE(LastDrive, volB);
+    QCOMPARE(Shared.LastDrive, volB);
     QTest::mouseClick(shown->Btn_Annule, Qt::LeftButton);
   });
   WriteFilm(volB + "/seul.film", "Seul");
@@ -561,21 +561,21 @@ void OpenDirTest::refusedTwiceWhenLastDriveIsGoneToo() {
 void OpenDirTest::firstRefusalOfARunGoesToSlash() {
   ChangeDir([](TFrm_OpenDir* shown) { shown->reject(); });  // drive box now on volA
   Frm_OpenDir->FormCreate();
-  QCOMPARE(LastDrive, QString("/"));
+  QCOMPARE(Shared.LastDrive, QString("/"));
   ChangeDir([&](TFrm_OpenDir* shown) {
-    QCOMPARE(LastDrive, QString("/"));  // the drive box did not change
+    QCOMPARE(Shared.LastDrive, QString("/"));  // the drive box did not change
     ChooseVolume(shown->DriveCombo, Path("empty"));
     QCOMPARE(refusals_.size(), size_t(1));
     QCOMPARE(refusals_[0].comboDrive, QString("/"));
     QCOMPARE(shown->DirectoryList->Drive(), QString("/"));
-    QCOMPARE(LastDrive, QString("/"));
+    QCOMPARE(Shared.LastDrive, QString("/"));
     QTest::mouseClick(shown->Btn_Annule, Qt::LeftButton);
   });
 }
 
 void OpenDirTest::refusedWhilePreparing() {
   Frm_OpenDir->FormCreate();
-  Op_Film::FilmPath = Text::ToPath(Path("empty") + "/");
+  Shared.FilmPath = Text::ToPath(Path("empty") + "/");
   ChangeDir([&](TFrm_OpenDir* shown) {
     QCOMPARE(refusals_.size(), size_t(1));
     QVERIFY(!refusals_[0].dialogVisible);  // shown before the dialog opened
@@ -583,7 +583,7 @@ void OpenDirTest::refusedWhilePreparing() {
     QCOMPARE(shown->DirectoryList->Drive(), QString("/"));
     QTest::mouseClick(shown->Btn_Annule, Qt::LeftButton);
   });
-  QCOMPARE(Text::FromPath(Op_Film::FilmPath), Path("empty") + "/");
+  QCOMPARE(Text::FromPath(Shared.FilmPath), Path("empty") + "/");
 }
 
 void OpenDirTest::unwritableStoreStillLoadsTheNewDirectory() {
@@ -603,7 +603,7 @@ void OpenDirTest::unwritableStoreStillLoadsTheNewDirectory() {
   QCOMPARE(shown_.size(), size_t(1));
   QCOMPARE(shown_[0].kind, Msg::Kind::TopLevel);
   QVERIFY2(shown_[0].text.contains("FilmPath"), qPrintable(shown_[0].text));
-  QCOMPARE(Text::FromPath(Op_Film::FilmPath), volA_ + "/autres/");
+  QCOMPARE(Text::FromPath(Shared.FilmPath), volA_ + "/autres/");
   QCOMPARE(ListedTitles(), QStringList({"Casablanca"}));
   QCOMPARE(StoredValue("FilmPath"), QString("avant"));
 }

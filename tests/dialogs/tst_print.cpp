@@ -18,9 +18,9 @@
 #include "app/film_list_box.h"
 #include "app/olun.h"
 #include "app/program.h"
-#include "cards/op_film.h"
 #include "platform/messages.h"
 #include "platform/printing.h"
+#include "platform/shared_state.h"
 #include "platform/text.h"
 #include "tests/dialogs/catalogue.h"
 #include "tests/dialogs/pdf_tools.h"
@@ -112,7 +112,7 @@ void PrintTest::cleanupTestCase() {
 }
 
 void PrintTest::init() {
-  Op_Film::FilmPath = Text::ToPath(films_);
+  Shared.FilmPath = Text::ToPath(films_);
   Frm_Olun->LoadFilmList();
 }
 

@@ -22,6 +22,7 @@
 #include "app/program.h"
 #include "cards/op_film.h"
 #include "platform/messages.h"
+#include "platform/shared_state.h"
 #include "platform/text.h"
 #include "search/search.h"
 #include "tests/dialogs/catalogue.h"
@@ -340,8 +341,8 @@ void SearchTest::cancelledByTypingAgainAndByClosing() {
               {QString("Carte %1").arg(i), i % 2 ? "Luc Besson" : "Agnès Varda", "2000", "", "", "",
                "", ""});
   }
-  const std::string saved = Op_Film::FilmPath;
-  Op_Film::FilmPath = Text::ToPath(big);
+  const std::string saved = Shared.FilmPath;
+  Shared.FilmPath = Text::ToPath(big);
   Frm_Search->FilmDirChanged();
 
   // Closing stops the reading at once; what was read is kept.
@@ -370,7 +371,7 @@ void SearchTest::cancelledByTypingAgainAndByClosing() {
   QCOMPARE(Frm_Search->Lbl_Nombre->text(), QString("%1 films trouvés").arg(kCards / 2));
   QVERIFY(!Frm_Search->Prg_Lecture->isVisible());
 
-  Op_Film::FilmPath = saved;
+  Shared.FilmPath = saved;
   Frm_Search->FilmDirChanged();
   Frm_Search->Combo_Champ->setCurrentIndex(0);
 }

@@ -29,8 +29,10 @@
 
 #include "editors/add.h"
 #include "editors/edit.h"
+#include "platform/shared_state.h"
 #include "platform/widgets.h"
 #include "tests/editors/dialog_fixture.h"
+#include "tests/support/state.h"
 
 namespace {
 
@@ -129,7 +131,7 @@ class CardDialogsTest : public QObject {
     Frm_Add->show();
   }
   void OpenEdit(const QString& cardName) {
-    EditedFilmFile = fx_->FilmPathOf(cardName);
+    Shared.EditedFilmFile = fx_->FilmPathOf(cardName);
     PrepareEditForm();
     Frm_Edit->show();
   }
@@ -140,6 +142,7 @@ class CardDialogsTest : public QObject {
     Frm_Edit = new TFrm_Edit;
   }
   void init() {
+    test::ResetSharedState();
     fx_ = std::make_unique<DialogFixture>();
     LastAddedFilm.clear();
     Frm_Add->Chk_NameAuto->setChecked(true);
@@ -496,7 +499,7 @@ void CardDialogsTest::addWritesCardAndPoster() {
   // Poster picked through the picture dialog, a .jpeg file.
   const QByteArray picture = "\xFF\xD8\xFF\xE0 not really a picture \xFF\xD9";
   WriteFile(fx_->OutsideFile("affiche.jpeg"), picture);
-  Op_Film::AddPosterPath = Text::ToPath(fx_->outside.path()) + "/";
+  Shared.AddPosterPath = Text::ToPath(fx_->outside.path()) + "/";
   OpenAdd();
 
   Type(Frm_Add->Edt_Titre, "Le Fabuleux Destin d'Amélie");
@@ -510,14 +513,14 @@ void CardDialogsTest::addWritesCardAndPoster() {
   for (int i = 0; i < 3; ++i) {
     Frm_Add->SBtn_Add->click();
   }
-  Op_Film::AddPosterPath.clear();
+  Shared.AddPosterPath.clear();
   fx_->files = {fx_->OutsideFile("affiche.jpeg")};
   Frm_Add->Btn_BrowseEditPoster->click();
   QCOMPARE(fx_->fileDialogTitles, QStringList{"Selection de l'affiche"});
   // The folder as it was when the add dialog opened.
   QCOMPARE(fx_->fileDialogFolders, QStringList{fx_->outside.path()});
   QCOMPARE(Frm_Add->Edt_EditPoster->text(), fx_->OutsideFile("affiche.jpeg"));
-  QCOMPARE(Op_Film::AddPosterPath, Text::ToPath(fx_->outside.path()) + "/");
+  QCOMPARE(Shared.AddPosterPath, Text::ToPath(fx_->outside.path()) + "/");
 
   Frm_Add->Btn_OkEdit->click();
 
@@ -573,7 +576,7 @@ void CardDialogsTest::openDialogsMadeWhenPressed() {
     WriteFile(fx_->OutsideFile(name), "x");
   }
   QDir(fx_->outside.path()).mkdir("sous-dossier");
-  Op_Film::AddPosterPath = Op_Film::AddFilmPath = Text::ToPath(fx_->outside.path()) + "/";
+  Shared.AddPosterPath = Shared.AddFilmPath = Text::ToPath(fx_->outside.path()) + "/";
 
   // Opening the add dialog lists nothing: no open dialog exists yet.
   OpenAdd();
@@ -892,8 +895,8 @@ void CardDialogsTest::importCreatesCard() {
   Frm_Add->Btn_BrowseImportPoster->click();
   QCOMPARE(fx_->fileDialogTitles,
            (QStringList{"Selection du fichier Film", "Selection de l'affiche"}));
-  QCOMPARE(Op_Film::AddFilmPath, Text::ToPath(fx_->outside.path()) + "/");
-  QCOMPARE(Op_Film::AddPosterPath, Text::ToPath(fx_->outside.path()) + "/");
+  QCOMPARE(Shared.AddFilmPath, Text::ToPath(fx_->outside.path()) + "/");
+  QCOMPARE(Shared.AddPosterPath, Text::ToPath(fx_->outside.path()) + "/");
   QCOMPARE(Frm_Add->Edt_EditPoster->text(), fx_->OutsideFile("poster.JPEG"));
 
   Frm_Add->Btn_OkImport->click();
@@ -1127,7 +1130,7 @@ void CardDialogsTest::refusedCharacters() {
 
 void CardDialogsTest::addFailureWritesNothing() {
   // A film directory that is gone.
-  Op_Film::FilmPath = Text::ToPath(fx_->filmDir.path()) + "/manque/";
+  Shared.FilmPath = Text::ToPath(fx_->filmDir.path()) + "/manque/";
   OpenAdd();
   Type(Frm_Add->Edt_Titre, "Alien");
   fx_->inputs = {QString("Sigourney Weaver")};
@@ -1142,7 +1145,7 @@ void CardDialogsTest::addFailureWritesNothing() {
   QVERIFY(fx_->FilmDirEntries().isEmpty());
 
   // A disk that fills during the save of a replacing card.
-  Op_Film::FilmPath = Text::ToPath(fx_->filmDir.path()) + "/";
+  Shared.FilmPath = Text::ToPath(fx_->filmDir.path()) + "/";
   const QByteArray old = CardBytes({"Alien", "Ridley Scott"});
   WriteFile(fx_->FilmFile("alien.film"), old);
   fx_->shown.clear();

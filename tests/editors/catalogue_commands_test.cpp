@@ -21,6 +21,8 @@
 #include "app/program.h"
 #include "editors/add.h"
 #include "editors/edit.h"
+#include "platform/settings.h"
+#include "platform/shared_state.h"
 #include "platform/widgets.h"
 #include "tests/editors/dialog_fixture.h"
 
@@ -91,7 +93,7 @@ class CatalogueCommandsTest : public QObject {
     for (const auto& [file, title] : cards) {
       WriteFile(fx_->FilmFile(file), CardBytes({title, "Réalisateur", "1979", "", "", "", "", ""}));
     }
-    Op_Film::FilmPath = Text::ToPath(fx_->filmDir.path()) + "/";
+    Shared.FilmPath = Text::ToPath(fx_->filmDir.path()) + "/";
     Frm_Olun->Btn_Refresh->click();
   }
 
@@ -101,7 +103,7 @@ class CatalogueCommandsTest : public QObject {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_->path()));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_->path());
     {
-      QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Brisavel", "Ombrelune");
+      QSettings store = SettingsKey::Store();
       store.setValue("FilmPath", config_->path() + "/");
     }
     CreateForms();
@@ -129,7 +131,7 @@ class CatalogueCommandsTest : public QObject {
 
 void CatalogueCommandsTest::addCommand() {
   Open({{"casablanca.film", "Casablanca"}, {"zorro.film", "Zorro"}});
-  QCOMPARE(Op_Film::FilmCount, 2);
+  QCOMPARE(Shared.FilmCount, 2);
   const bool opened = WhileModal(
       Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
       [] {
@@ -142,7 +144,7 @@ void CatalogueCommandsTest::addCommand() {
   QCOMPARE(ListedTitles(), (QStringList{"Alien", "Casablanca", "Zorro"}));
   QCOMPARE(Selected(), QString("Alien"));
   QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Ridley Scott"));
-  QCOMPARE(Op_Film::FilmCount, 3);
+  QCOMPARE(Shared.FilmCount, 3);
   QCOMPARE(Caption(), QString("Liste des films (3)"));
   QCOMPARE(Frm_Olun->focusWidget(), static_cast<QWidget*>(Frm_Olun->Edt_Find));
   QCOMPARE(Frm_Olun->Edt_Find->selectedText(), QString("ALIEN"));
@@ -176,7 +178,7 @@ void CatalogueCommandsTest::addEqualTitle() {
       }));
   QCOMPARE(ListedTitles(), (QStringList{"Casablanca", "Casablanca", "Zorro"}));
   QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 0);
-  QCOMPARE(Op_Film::FilmCount, 3);
+  QCOMPARE(Shared.FilmCount, 3);
   QCOMPARE(fx_->FilmDirEntries(),
            (QStringList{"casablanca 2.film", "casablanca.film", "zorro.film"}));
   // The title leads to the first card of the listing, here the new one.
@@ -196,7 +198,7 @@ void CatalogueCommandsTest::addReplacingCard() {
   // One entry per card file: the replaced card's entry is gone.
   QCOMPARE(ListedTitles(), (QStringList{"Alien", "Zorro"}));
   QCOMPARE(Selected(), QString("Alien"));
-  QCOMPARE(Op_Film::FilmCount, 2);
+  QCOMPARE(Shared.FilmCount, 2);
   QCOMPARE(Caption(), QString("Liste des films (2)"));
   QCOMPARE(fx_->FilmDirEntries(), (QStringList{"Alien.FILM", "zorro.film"}));
   QCOMPARE(Frm_Olun->FindFilmByTitle("Alien"), std::string("Alien.FILM"));
@@ -215,11 +217,11 @@ void CatalogueCommandsTest::modifyCommand() {
         Frm_Edit->Edt_Titre->setText("Casablanca II");
         Frm_Edit->Btn_OkEdit->click();
       }));
-  QCOMPARE(EditedFilmFile, fx_->FilmPathOf("alien.film"));
+  QCOMPARE(Shared.EditedFilmFile, fx_->FilmPathOf("alien.film"));
   QCOMPARE(ListedTitles(), (QStringList{"Brazil", "Casablanca", "Casablanca II"}));
   QCOMPARE(Selected(), QString("Casablanca II"));
   QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Casablanca II"));
-  QCOMPARE(Op_Film::FilmCount, 3);
+  QCOMPARE(Shared.FilmCount, 3);
   QCOMPARE(Caption(), QString("Liste des films (3)"));
   QCOMPARE(fx_->FilmDirEntries(),
            (QStringList{"alien.film", "alien.jpg", "brazil.film", "casablanca.film"}));
@@ -320,7 +322,7 @@ void CatalogueCommandsTest::deleteCommand() {
   }
   Open(cards);
   fx_->shown.clear();
-  const int count = Op_Film::FilmCount;
+  const int count = Shared.FilmCount;
   Select(title);
   Frm_Olun->Edt_Find->SetText("AVANT");
   fx_->answers = {yes};
@@ -333,7 +335,7 @@ void CatalogueCommandsTest::deleteCommand() {
   QCOMPARE(ListedTitles(), listAfter);
   QCOMPARE(Selected(), selectedAfter);
   const int expectedCount = yes ? count - 1 : count;
-  QCOMPARE(Op_Film::FilmCount, expectedCount);
+  QCOMPARE(Shared.FilmCount, expectedCount);
   QCOMPARE(Caption(), QString("Liste des films (%1)").arg(expectedCount));
   if (!yes || listAfter.isEmpty()) {
     QCOMPARE(Frm_Olun->Edt_Find->text(), QString("AVANT"));
@@ -372,6 +374,6 @@ void CatalogueCommandsTest::deleteReadOnlyFiles() {
   QCOMPARE(fx_->Texts(Msg::Kind::TopLevel), QStringList{"Accès au fichier refusé."});
   QCOMPARE(fx_->FilmDirEntries(), filesAfter);
   QCOMPARE(ListedTitles(), (QStringList{"Alien", "Zorro"}));
-  QCOMPARE(Op_Film::FilmCount, 2);
+  QCOMPARE(Shared.FilmCount, 2);
   QCOMPARE(Caption(), QString("Liste des films (2)"));
 }

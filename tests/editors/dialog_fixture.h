@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "cards/op_film.h"
 #include "editors/file_choice.h"
 #include "platform/messages.h"
+#include "platform/shared_state.h"
 #include "platform/text.h"
 
 struct InputAsked {
@@ -35,7 +35,7 @@ class DialogFixture {
   std::deque<std::optional<QString>> files;
 
   DialogFixture() {
-    Op_Film::FilmPath = Text::ToPath(filmDir.path()) + "/";
+    Shared.FilmPath = Text::ToPath(filmDir.path()) + "/";
     Msg::SetMessageHook([this](const Msg::Shown& s) {
       shown.push_back(s);
       if (answers.empty()) {

@@ -91,7 +91,6 @@ class MessagesTest : public QObject {
       });
       const rlimit limit{4096, 4096};
       setrlimit(RLIMIT_FSIZE, &limit);
-      Op_Film::FilmPath = folder;
       Guarded([&] { Op_Film::WriteFilmLine(std::string(20000, 'r'), card, 8); });
       _exit(shown == u"Disque plein."_s ? 0 : 1);
     }

@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -42,9 +44,25 @@ class SettingsTest : public QObject {
     QCOMPARE(key.ReadString("Version"), std::string("Beta 3"));
   }
 
+  // The names the program gives itself leave the user's files where they
+  // were: the store, the data folder, and the window class that the menu
+  // entry names.
+  void programNamesKeepTheUsersFiles() {
+    UseProgramNames();
+    QCOMPARE(QCoreApplication::applicationName(), u"ombrelune"_s);
+    QVERIFY(QCoreApplication::organizationName().isEmpty());
+    QCOMPARE(QGuiApplication::desktopFileName(), u"example.ombrelune.Ombrelune"_s);
+    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+             qEnvironmentVariable("XDG_DATA_HOME") + u"/ombrelune"_s);
+    QSettings store = SettingsKey::Store();
+    QCOMPARE(store.fileName(), xdg_ + u"/Brisavel/Ombrelune.conf"_s);
+  }
+
   // Every other case gets a store of its own.
   void init() {
-    if (QByteArray(QTest::currentTestFunction()) == "storeLiesUnderTheUsersConfigFolder") {
+    const QByteArray function(QTest::currentTestFunction());
+    if (function == "storeLiesUnderTheUsersConfigFolder" ||
+        function == "programNamesKeepTheUsersFiles") {
       return;
     }
     dir_ = std::make_unique<QTemporaryDir>();
@@ -214,6 +232,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(xdg.path()));
+  qputenv("XDG_DATA_HOME", QFile::encodeName(xdg.path() + u"/data"_s));
   QCoreApplication app(argc, argv);
   SettingsTest test(xdg.path());
   return QTest::qExec(&test, argc, argv);

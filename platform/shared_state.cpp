@@ -1,0 +1,3 @@
+#include "platform/shared_state.h"
+
+SharedState Shared;

@@ -4,7 +4,7 @@
 #include <QFont>
 #include <QPushButton>
 
-#include "platform/dirlistbox.h"
+#include "dialogs/dirlistbox.h"
 #include "platform/guard.h"
 #include "platform/messages.h"
 #include "platform/volumes.h"

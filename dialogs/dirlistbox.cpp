@@ -1,4 +1,4 @@
-#include "platform/dirlistbox.h"
+#include "dialogs/dirlistbox.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

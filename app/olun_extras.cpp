@@ -14,6 +14,7 @@
 #include "cards/op_film.h"
 #include "dialogs/about.h"
 #include "dialogs/dirlistbox.h"
+#include "dialogs/drive_combo_box.h"
 #include "dialogs/opendir.h"
 #include "platform/busy_cursor.h"
 #include "platform/clipboard.h"

@@ -5,9 +5,9 @@
 #include <QPushButton>
 
 #include "dialogs/dirlistbox.h"
+#include "dialogs/drive_combo_box.h"
 #include "platform/guard.h"
 #include "platform/messages.h"
-#include "platform/volumes.h"
 #include "platform/widgets.h"
 
 TFrm_OpenDir* Frm_OpenDir = nullptr;

@@ -19,6 +19,7 @@
 #include "cards/op_film.h"
 #include "dialogs/about.h"
 #include "dialogs/dirlistbox.h"
+#include "dialogs/drive_combo_box.h"
 #include "dialogs/opendir.h"
 #include "editors/add.h"
 #include "editors/edit.h"

@@ -19,6 +19,7 @@
 #include "app/program.h"
 #include "cards/op_film.h"
 #include "dialogs/dirlistbox.h"
+#include "dialogs/drive_combo_box.h"
 #include "dialogs/opendir.h"
 #include "platform/messages.h"
 #include "platform/text.h"

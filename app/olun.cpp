@@ -29,6 +29,7 @@
 #include "cards/op_film.h"
 #include "generated/version.h"
 #include "platform/accessible.h"
+#include "platform/case_edit.h"
 #include "platform/guard.h"
 #include "platform/messages.h"
 #include "platform/settings.h"

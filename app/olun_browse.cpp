@@ -21,9 +21,9 @@
 #include "cards/film_dir.h"
 #include "cards/op_film.h"
 #include "platform/busy_cursor.h"
+#include "platform/case_edit.h"
 #include "platform/jpeg.h"
 #include "platform/text.h"
-#include "platform/widgets.h"
 #include "viewer/show.h"
 
 namespace {

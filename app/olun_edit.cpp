@@ -10,9 +10,9 @@
 #include "cards/op_film.h"
 #include "editors/add.h"
 #include "editors/edit.h"
+#include "platform/case_edit.h"
 #include "platform/messages.h"
 #include "platform/text.h"
-#include "platform/widgets.h"
 #include "search/search.h"
 
 void TFrm_Olun::Btn_AddClick() {

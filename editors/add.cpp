@@ -20,6 +20,7 @@
 #include "cards/film_files.h"
 #include "cards/op_film.h"
 #include "editors/file_choice.h"
+#include "platform/case_edit.h"
 #include "platform/guard.h"
 #include "platform/messages.h"
 #include "platform/text.h"

@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 
+#include "platform/case_edit.h"
 #include "platform/guard.h"
 #include "platform/messages.h"
 #include "platform/text.h"

@@ -5,6 +5,7 @@
 // Each dialog builds its own copy under the same names and handlers.
 
 #include <QFont>
+#include <QLineEdit>
 #include <QString>
 #include <array>
 #include <initializer_list>
@@ -12,9 +13,9 @@
 #include <vector>
 
 #include "cards/card.h"
+#include "platform/case_edit.h"
 #include "platform/widgets.h"
 
-class CaseEdit;
 class QAction;
 class QComboBox;
 class QGroupBox;

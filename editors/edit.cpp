@@ -8,6 +8,7 @@
 
 #include "cards/card.h"
 #include "cards/op_film.h"
+#include "platform/case_edit.h"
 #include "platform/guard.h"
 #include "platform/widgets.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/widgets.h"
+#include "platform/case_edit.h"
 
 namespace Msg {
 

@@ -1,10 +1,9 @@
 #pragma once
 
-// Small widgets and helpers that the forms share.
+// Helpers that the fixed-layout forms share.
 
 #include <QColor>
 #include <QFont>
-#include <QLineEdit>
 #include <QWidget>
 
 // The forms' sans-serif font ("Liberation Sans", metric-compatible with the
@@ -25,26 +24,3 @@ void CentreOnScreen(QWidget* window);
 // Tells the user at `box` (near `where`, in the box's coordinates) why what
 // was typed or pasted there was refused.
 void ShowRefusal(QWidget* box, const QRect& where, const QString& message);
-
-enum class CharCase { Normal, Upper, Lower };
-
-// A single-line edit box with a letter-case mode (the code page's case rule)
-// that refuses characters a card line cannot hold, saying which, and has no
-// length limit.
-class CaseEdit : public QLineEdit {
-  Q_OBJECT
- public:
-  explicit CaseEdit(QWidget* parent = nullptr);
-  // Entering Upper or Lower converts the text already there at once.
-  void SetCharCase(CharCase mode);
-  CharCase GetCharCase() const { return mode_; }
-  // Programmatic writes go through here so that the mode applies; writing
-  // the text the box already holds (case for case) raises no textChanged.
-  // Any other text does, even when the mode turns it into the text shown.
-  void SetText(const QString& text);
-
- private:
-  void Filter(const QString& text);
-  CharCase mode_ = CharCase::Normal;
-  bool filtering_ = false;
-};

@@ -26,9 +26,9 @@
 #include "app/olun.h"
 #include "app/program.h"
 #include "cards/op_film.h"
+#include "platform/case_edit.h"
 #include "platform/messages.h"
 #include "platform/text.h"
-#include "platform/widgets.h"
 #include "viewer/show.h"
 
 namespace {

@@ -32,7 +32,7 @@
 #include "app/program.h"
 #include "editors/add.h"
 #include "editors/edit.h"
-#include "platform/widgets.h"
+#include "platform/case_edit.h"
 #include "tests/editors/dialog_fixture.h"
 
 namespace {

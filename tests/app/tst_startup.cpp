@@ -35,9 +35,9 @@
 #include "dialogs/opendir.h"
 #include "editors/add.h"
 #include "editors/edit.h"
+#include "platform/case_edit.h"
 #include "platform/messages.h"
 #include "platform/text.h"
-#include "platform/widgets.h"
 #include "viewer/show.h"
 
 namespace {

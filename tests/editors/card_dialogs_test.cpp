@@ -29,7 +29,7 @@
 
 #include "editors/add.h"
 #include "editors/edit.h"
-#include "platform/widgets.h"
+#include "platform/case_edit.h"
 #include "tests/editors/dialog_fixture.h"
 
 namespace {

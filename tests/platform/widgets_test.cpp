@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "platform/case_edit.h"
 #include "platform/clipboard.h"
 #include "ui_helpers.h"
 

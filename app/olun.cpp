@@ -27,6 +27,7 @@
 #include "app/film_list_box.h"
 #include "app/user_films.h"
 #include "cards/op_film.h"
+#include "dialogs/about.h"
 #include "generated/version.h"
 #include "platform/accessible.h"
 #include "platform/case_edit.h"
@@ -466,6 +467,11 @@ bool TFrm_Olun::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrm_Olun::Btn_QuitterClick() { close(); }
+
+void TFrm_Olun::Btn_AboutClick() {
+  CentreOnScreen(Frm_About);
+  Frm_About->exec();
+}
 
 void TFrm_Olun::Btn_SearchClick() {
   // Not modal: the catalogue window shows the cards chosen in it.

@@ -13,6 +13,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+#include "platform/guard.h"
 #include "platform/locale.h"
 #include "platform/volumes.h"
 
@@ -78,7 +79,7 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
   setUniformItemSizes(true);
   setIconSize(QSize(14, 14));
   listTimer_.setInterval(0);
-  connect(&listTimer_, &QTimer::timeout, this, [this] { ListSome(); });
+  ConnectGuarded(&listTimer_, &QTimer::timeout, this, [this] { ListSome(); });
   SetDirectory(QDir::currentPath());
 }
 

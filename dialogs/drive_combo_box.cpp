@@ -4,11 +4,12 @@
 #include <QSignalBlocker>
 #include <QStorageInfo>
 
+#include "platform/guard.h"
 #include "platform/volumes.h"
 
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
   Refresh();
-  connect(this, &QComboBox::activated, this, [this](int index) {
+  ConnectGuarded(this, &QComboBox::activated, this, [this](int index) {
     const QString root = itemData(index).toString();
     if (root != drive_) {
       drive_ = root;

@@ -242,7 +242,8 @@ void TFrm_Olun::BuildControls() {
   }
   SetBounds(StatBar, 0, 424, 625, 20);
 
-  // Carries text to the clipboard; never seen or reached by the user.
+  // Hidden and disabled, never seen or reached by the user; kept for its
+  // place among the window's controls. Copies go straight to the clipboard.
   Clp = new QLineEdit(this);
   Clp->setObjectName("Clp");
   Clp->setMaxLength(std::numeric_limits<int>::max());

@@ -110,7 +110,7 @@ void TFrm_Olun::Btn_DeleteClick() {
   Lst_Film->Remove(selected);
   if (Lst_Film->Count() > 0) {
     Lst_Film->SetItemIndex(0);
-    Edt_Find->SetText(Text::FromAnsiShown(Ansi::Upper(Lst_Film->Item(0))));
+    Edt_Find->SetTextInCase(Text::FromAnsiShown(Ansi::Upper(Lst_Film->Item(0))));
     Edt_Find->setFocus();
     Edt_Find->selectAll();
   }

@@ -137,7 +137,7 @@ void TFrm_Olun::ShowFilmCard(const std::string& cardFile) {
   // selected when it matches the title.
   {
     const QScopedValueRollback fromDisplay(findFromDisplay_, true);
-    Edt_Find->SetText(Text::FromAnsiShown(lines[0]));
+    Edt_Find->SetTextInCase(Text::FromAnsiShown(lines[0]));
   }
 
   const std::pair<QLabel*, int> fields[] = {
@@ -157,7 +157,7 @@ void TFrm_Olun::ShowFilmCard(const std::string& cardFile) {
 void TFrm_Olun::Btn_RefreshClick() {
   LoadFilmList();
   if (Lst_Film->Count() > 0) {
-    Edt_Find->SetText(Text::FromAnsiShown(Ansi::UpperAscii(Lst_Film->Item(0))));
+    Edt_Find->SetTextInCase(Text::FromAnsiShown(Ansi::UpperAscii(Lst_Film->Item(0))));
     Edt_Find->setFocus();
     Edt_Find->selectAll();
   }

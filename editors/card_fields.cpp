@@ -397,7 +397,7 @@ std::array<CaseEdit*, 6> CardFields::FieldBoxes() const {
 
 void CardFields::ResetCardFields() {
   for (CaseEdit* edit : FieldBoxes()) {
-    edit->SetText(QString());
+    edit->SetTextInCase(QString());
   }
   Memo_Resume->clear();
   Lst_Acteurs->clear();
@@ -410,7 +410,7 @@ void CardFields::LoadCardFields(const Card::Lines& lines) {
   loaded_ = {};
   const auto boxes = FieldBoxes();
   for (std::size_t i = 0; i < boxes.size(); ++i) {
-    boxes[i]->SetText(Text::FromAnsi(lines[i]));
+    boxes[i]->SetTextInCase(Text::FromAnsi(lines[i]));
     loaded_[i] = {boxes[i]->text(), lines[i]};
   }
   Memo_Resume->setPlainText(SummaryForMemo(lines[7]));

@@ -37,7 +37,7 @@ class CaseValidator : public QValidator {
   }
 
   State validate(QString& input, int&) const override {
-    // Only new characters are refused: a text written past SetText() stays editable.
+    // Only new characters are refused: a text written past SetTextInCase() stays editable.
     if (UnstorableCount(input) > accepted_) {
       refusal_ = Text::UnstorableMessage(input);
       return Invalid;
@@ -92,7 +92,7 @@ void CaseEdit::SetCharCase(CharCase mode) {
   }
 }
 
-void CaseEdit::SetText(const QString& text) {
+void CaseEdit::SetTextInCase(const QString& text) {
   if (text == this->text()) {
     return;  // the same text, case for case: no change
   }

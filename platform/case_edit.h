@@ -18,7 +18,7 @@ class CaseEdit : public QLineEdit {
   // Programmatic writes go through here so that the mode applies; writing
   // the text the box already holds (case for case) raises no textChanged.
   // Any other text does, even when the mode turns it into the text shown.
-  void SetText(const QString& text);
+  void SetTextInCase(const QString& text);
 
  private:
   void Filter(const QString& text);

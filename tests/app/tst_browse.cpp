@@ -465,7 +465,7 @@ void BrowseTest::findRule() {
 
   Frm_Olun->Edt_Find->setFocus();
   if (atOnce) {
-    Frm_Olun->Edt_Find->SetText(typed);
+    Frm_Olun->Edt_Find->SetTextInCase(typed);
   } else {
     QTest::keyClicks(Frm_Olun->Edt_Find, typed);
   }

@@ -322,7 +322,7 @@ void CatalogueCommandsTest::deleteCommand() {
   fx_->shown.clear();
   const int count = Op_Film::FilmCount;
   Select(title);
-  Frm_Olun->Edt_Find->SetText("AVANT");
+  Frm_Olun->Edt_Find->SetTextInCase("AVANT");
   fx_->answers = {yes};
   Frm_Olun->Btn_Delete->click();
 

@@ -140,9 +140,9 @@ class WidgetsTest : public QObject {
     QFETCH(int, changes);
     CaseEdit edit;
     edit.SetCharCase(mode);
-    edit.SetText(before);
+    edit.SetTextInCase(before);
     QSignalSpy spy(&edit, &QLineEdit::textChanged);
-    edit.SetText(written);
+    edit.SetTextInCase(written);
     QCOMPARE(edit.text(), shown);
     QCOMPARE(spy.size(), changes);
     for (const QList<QVariant>& change : spy) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "cards/ansi.h"
 #include "cards/file_io.h"
 #include "cards/film_files.h"
 
@@ -15,10 +16,7 @@ namespace FilmDir {
 
 namespace {
 
-unsigned char Cap(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 32) : u;
-}
+unsigned char Cap(char c) { return Ansi::UpperAsciiChar(static_cast<unsigned char>(c)); }
 
 size_t NextChar(std::string_view s, size_t i) {
   ++i;

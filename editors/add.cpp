@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "cards/ansi.h"
 #include "cards/card.h"
 #include "cards/card_save.h"
 #include "cards/film_files.h"
@@ -50,7 +51,8 @@ QGroupBox* MakeArea(QWidget* parent, const char* name, int x, int y, int w, int 
 bool IsReserved(QChar c) { return QStringLiteral("\"*/:<>?\\|").contains(c); }
 
 QChar LowerAscii(QChar c) {
-  return (c >= QChar('A') && c <= QChar('Z')) ? QChar(c.unicode() + 32) : c;
+  return c.unicode() < 0x80 ? QChar(Ansi::LowerAsciiChar(static_cast<unsigned char>(c.unicode())))
+                            : c;
 }
 
 std::string FolderOf(const QString& file) {

@@ -26,8 +26,6 @@ TFrm_Search* Frm_Search = nullptr;
 
 namespace {
 
-std::string Str(std::string_view view) { return std::string(view); }
-
 // French counts: "Aucun film trouvé", "1 film trouvé", "3 films trouvés".
 QString FoundText(std::size_t count) {
   if (count == 0) {
@@ -66,8 +64,8 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
   }
   std::shared_lock read(lock_);
   const FilmSearch::Shown shown = index_.Show(ids_[static_cast<std::size_t>(index.row())]);
-  return Text::FromAnsi(Str(shown.title)) + " (" + Text::FromAnsi(Str(shown.year)) + ") - " +
-         Text::FromAnsi(Str(shown.director));
+  return Text::FromAnsi(shown.title) + " (" + Text::FromAnsi(shown.year) + ") - " +
+         Text::FromAnsi(shown.director);
 }
 
 void SearchResultModel::Set(std::vector<std::uint32_t> ids) {

@@ -3,12 +3,12 @@
 #include <QAbstractListModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QStyledItemDelegate>
 #include <algorithm>
 #include <cstdint>
 
 #include "app/title_order.h"
 #include "cards/ansi.h"
+#include "platform/widgets.h"
 
 namespace {
 
@@ -24,14 +24,6 @@ std::uint64_t FoldedHead(const std::string& text) {
   }
   return head;
 }
-
-class ItemDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return {QStyledItemDelegate::sizeHint(option, index).width(), kItemHeight};
-  }
-};
 
 }  // namespace
 
@@ -129,7 +121,7 @@ class FilmListModel : public QAbstractListModel {
 
 FilmListBox::FilmListBox(QWidget* parent) : QListView(parent), model_(new FilmListModel(this)) {
   setModel(model_);
-  setItemDelegate(new ItemDelegate(this));
+  setItemDelegate(new FixedRowDelegate(kItemHeight, this));
   setUniformItemSizes(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);

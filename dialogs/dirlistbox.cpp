@@ -10,12 +10,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <algorithm>
 
 #include "platform/guard.h"
 #include "platform/locale.h"
 #include "platform/volumes.h"
+#include "platform/widgets.h"
 
 namespace {
 
@@ -43,9 +43,9 @@ constexpr int kItemHeight = 16;
 constexpr int kIndent = 8;
 
 // Indents each entry by its depth below the root, as a tree would.
-class IndentDelegate : public QStyledItemDelegate {
+class IndentDelegate : public FixedRowDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  explicit IndentDelegate(QObject* parent) : FixedRowDelegate(kItemHeight, parent) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
@@ -55,9 +55,8 @@ class IndentDelegate : public QStyledItemDelegate {
   }
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    QSize size = FixedRowDelegate::sizeHint(option, index);
     size.rwidth() += kIndent * index.data(kLevelRole).toInt();
-    size.setHeight(kItemHeight);
     return size;
   }
 };

@@ -28,21 +28,12 @@ TFrm_OpenDir::TFrm_OpenDir(QWidget* parent) : QDialog(parent) {
   setFont(FormFont(11));
   SetFixedClientSize(this, 280, 321);
 
-  DriveCombo = new DriveComboBox(this);
-  DriveCombo->setObjectName("DriveCombo");
-  SetBounds(DriveCombo, 8, 8, 265, 21);
-
-  DirectoryList = new DirectoryListBox(this);
-  DirectoryList->setObjectName("DirectoryList");
-  SetBounds(DirectoryList, 8, 32, 265, 249);
-
-  Btn_Select = new QPushButton("&Selectionner", this);
-  Btn_Select->setObjectName("Btn_Select");
-  SetBounds(Btn_Select, 8, 288, 129, 25);
-
-  Btn_Annule = new QPushButton("&Annuler", this);
-  Btn_Annule->setObjectName("Btn_Annule");
-  SetBounds(Btn_Annule, 144, 288, 129, 25);
+  DriveCombo = Placed(new DriveComboBox(this), "DriveCombo", 8, 8, 265, 21);
+  DirectoryList = Placed(new DirectoryListBox(this), "DirectoryList", 8, 32, 265, 249);
+  Btn_Select =
+      NewButton(this, "Btn_Select", "&Selectionner", 8, 288, 129, 25, EnterKey::PressesFocused);
+  Btn_Annule =
+      NewButton(this, "Btn_Annule", "&Annuler", 144, 288, 129, 25, EnterKey::PressesFocused);
 
   // A drop-down list is heard by its value; its purpose goes in the description.
   DriveCombo->setAccessibleDescription("Volume");

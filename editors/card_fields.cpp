@@ -13,7 +13,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QToolButton>
 
@@ -24,18 +23,6 @@
 #include "platform/widgets.h"
 
 namespace {
-
-// Rows of a fixed height, as the lists and the combo of these dialogs have.
-class FixedRowDelegate : public QStyledItemDelegate {
- public:
-  FixedRowDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
-  }
-
- private:
-  int height_;
-};
 
 // The memo takes no line break from the Enter key; the actor list turns
 // Enter and Backspace into its commands.
@@ -72,10 +59,14 @@ class KeyFilter : public QObject {
   CardFields* fields_;
 };
 
-using CardDialog::MakeLabel;
+// Captions stand at the top of their row, level with the text of the box.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y, int w,
+                  int h) {
+  return NewLabel(parent, name, caption, x, y, w, h, Qt::AlignLeft | Qt::AlignTop);
+}
 
 CaseEdit* MakeEdit(QWidget* parent, const char* name, int x, int y, int w, int h) {
-  return CardDialog::MakeEdit<CaseEdit>(parent, name, x, y, w, h);
+  return NewEdit<CaseEdit>(parent, name, x, y, w, h);
 }
 
 QToolButton* MakeSpeedButton(QWidget* parent, const char* name, const QString& caption, int x,
@@ -176,39 +167,6 @@ QString SummaryForMemo(const std::string& line) {
 
 }  // namespace
 
-namespace CardDialog {
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y, int w,
-                  int h) {
-  auto* label = new QLabel(caption, parent);
-  label->setObjectName(name);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  SetBounds(label, x, y, w, h);
-  return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int x, int y,
-                        int w, int h) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  // No button of these dialogs is pressed by Enter.
-  button->setAutoDefault(false);
-  SetBounds(button, x, y, w, h);
-  return button;
-}
-
-void SetChain(std::initializer_list<QWidget*> widgets) {
-  QWidget* previous = nullptr;
-  for (QWidget* widget : widgets) {
-    if (previous) {
-      QWidget::setTabOrder(previous, widget);
-    }
-    previous = widget;
-  }
-}
-
-}  // namespace CardDialog
-
 void CardFields::BuildCardFields(QWidget* parent, int dy, QObject* context) {
   Lbl_Titre = MakeLabel(parent, "Lbl_Titre", "Titre :", 8, 40 + dy, 81, 17);
   Edt_Titre = MakeEdit(parent, "Edt_Titre", 88, 40 + dy, 217, 21);
@@ -230,9 +188,7 @@ void CardFields::BuildCardFields(QWidget* parent, int dy, QObject* context) {
   Lbl_Type = MakeLabel(parent, "Lbl_Type", "Type :", 8, 112 + dy, 81, 17);
   Edt_Type = MakeEdit(parent, "Edt_Type", 88, 112 + dy, 129, 21);
 
-  Frame_Resume = new QGroupBox("Résumé", parent);
-  Frame_Resume->setObjectName("Frame_Resume");
-  SetBounds(Frame_Resume, 8, 136 + dy, 209, 97);
+  Frame_Resume = NewGroupBox(parent, "Frame_Resume", "Résumé", 8, 136 + dy, 209, 97);
   Memo_Resume = new SummaryMemo(Frame_Resume);
   Memo_Resume->setObjectName("Memo_Resume");
   Memo_Resume->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -240,9 +196,7 @@ void CardFields::BuildCardFields(QWidget* parent, int dy, QObject* context) {
   Memo_Resume->setTabChangesFocus(true);
   SetBounds(Memo_Resume, 8, 16, 193, 73);
 
-  Frame_Acteurs = new QGroupBox("Acteurs", parent);
-  Frame_Acteurs->setObjectName("Frame_Acteurs");
-  SetBounds(Frame_Acteurs, 224, 112 + dy, 161, 121);
+  Frame_Acteurs = NewGroupBox(parent, "Frame_Acteurs", "Acteurs", 224, 112 + dy, 161, 121);
   SBtn_Add = MakeSpeedButton(Frame_Acteurs, "SBtn_Add", "Ajouter", 8, 41);
   SBtn_Edit = MakeSpeedButton(Frame_Acteurs, "SBtn_Edit", "Modifier", 48, 49);
   SBtn_Delete = MakeSpeedButton(Frame_Acteurs, "SBtn_Delete", "Supprimer", 96, 57);

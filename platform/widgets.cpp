@@ -1,7 +1,10 @@
 #include "platform/widgets.h"
 
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 #include <QScreen>
 #include <QToolTip>
 #include <algorithm>
@@ -62,4 +65,43 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::WindowText, colour);
   widget->setPalette(palette);
+}
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                       int width, int height, EnterKey enter) {
+  auto* button = Placed(new QPushButton(caption, parent), name, left, top, width, height);
+  if (enter == EnterKey::Ignored) {
+    button->setAutoDefault(false);
+  }
+  return button;
+}
+
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                 int width, int height, Qt::Alignment alignment) {
+  auto* label = Placed(new QLabel(parent), name, left, top, width, height);
+  // Set before the text, so that nothing in it is ever read as markup.
+  label->setTextFormat(Qt::PlainText);
+  label->setText(caption);
+  label->setAlignment(alignment);
+  return label;
+}
+
+QGroupBox* NewGroupBox(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                       int width, int height) {
+  return Placed(new QGroupBox(caption, parent), name, left, top, width, height);
+}
+
+void SetTabChain(std::initializer_list<QWidget*> widgets) {
+  QWidget* previous = nullptr;
+  for (QWidget* widget : widgets) {
+    if (previous != nullptr) {
+      QWidget::setTabOrder(previous, widget);
+    }
+    previous = widget;
+  }
+}
+
+QSize FixedRowDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+  return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
 }

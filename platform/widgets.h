@@ -1,10 +1,18 @@
 #pragma once
 
-// Helpers that the fixed-layout forms share.
+// The kit of the fixed-layout forms: controls made, named and placed in one
+// call, the fixed-height rows of their lists, and their shared helpers.
 
 #include <QColor>
 #include <QFont>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QWidget>
+#include <initializer_list>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
 
 // The forms' sans-serif font ("Liberation Sans", metric-compatible with the
 // fonts the layouts were drawn for) at a pixel height.
@@ -24,3 +32,41 @@ void CentreOnScreen(QWidget* window);
 // Tells the user at `box` (near `where`, in the box's coordinates) why what
 // was typed or pasted there was refused.
 void ShowRefusal(QWidget* box, const QRect& where, const QString& message);
+
+// `widget` named `name` (its objectName, by which the program knows it) and
+// placed at left, top, width, height in its parent.
+template <class Widget>
+Widget* Placed(Widget* widget, const char* name, int left, int top, int width, int height) {
+  widget->setObjectName(name);
+  SetBounds(widget, left, top, width, height);
+  return widget;
+}
+
+// Whether the Enter key presses a dialog's button that has the focus, as Qt
+// does, or never: in most forms Enter means something else.
+enum class EnterKey { PressesFocused, Ignored };
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                       int width, int height, EnterKey enter = EnterKey::Ignored);
+// A caption shown as plain text.
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                 int width, int height, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+QGroupBox* NewGroupBox(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                       int width, int height);
+template <class Edit = QLineEdit>
+Edit* NewEdit(QWidget* parent, const char* name, int left, int top, int width, int height) {
+  return Placed(new Edit(parent), name, left, top, width, height);
+}
+
+// The tab order, in the order given.
+void SetTabChain(std::initializer_list<QWidget*> widgets);
+
+// List rows of one fixed height, whatever the style would make them.
+class FixedRowDelegate : public QStyledItemDelegate {
+ public:
+  FixedRowDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  int height_;
+};

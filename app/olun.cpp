@@ -119,9 +119,8 @@ void TFrm_Olun::BuildControls() {
   Frame_LstFilm = NewGroupBox(this, "Frame_LstFilm", "Liste des films", 0, 0, 297, 425);
   Edt_Find = NewEdit<CaseEdit>(Frame_LstFilm, "Edt_Find", 8, 24, 281, 21);
   Edt_Find->SetCharCase(CharCase::Upper);
-  Lst_Film = new FilmListBox(Frame_LstFilm);
-  Lst_Film->setObjectName("Lst_Film");  // its entries are 13 pixels high already
-  SetBounds(Lst_Film, 8, 48, 281, 337);
+  // Its entries are 13 pixels high already.
+  Lst_Film = Placed(new FilmListBox(Frame_LstFilm), "Lst_Film", 8, 48, 281, 337);
   Btn_Refresh = NewButton(Frame_LstFilm, "Btn_Refresh", "Ra&fraichir", 8, 392, 89, 25);
   Btn_Add = NewButton(Frame_LstFilm, "Btn_Add", "&Ajouter...", 104, 392, 89, 25);
   Btn_Delete = NewButton(Frame_LstFilm, "Btn_Delete", "&Supprimer...", 200, 392, 89, 25);
@@ -135,12 +134,10 @@ void TFrm_Olun::BuildControls() {
   SLbl_Duree = NewStaticText(Frame_Info, "SLbl_Duree", 128, 72, 50, kGreen, true, 11);
   SLbl_Nationalite =
       NewStaticText(Frame_Info, "SLbl_Nationalite", 184, 72, 129, QColor(), true, 11);
-  Lst_Acteurs = new QListWidget(Frame_Info);
-  Lst_Acteurs->setObjectName("Lst_Acteurs");
+  Lst_Acteurs = Placed(new QListWidget(Frame_Info), "Lst_Acteurs", 8, 96, 129, 97);
   Lst_Acteurs->setSortingEnabled(false);
-  Lst_Acteurs->setItemDelegate(
-      new FixedRowDelegate(13, Lst_Acteurs));  // 13 pixels, as the film list
-  SetBounds(Lst_Acteurs, 8, 96, 129, 97);
+  // Actor entries are 13 pixels high, as the film list's.
+  Lst_Acteurs->setItemDelegate(new FixedRowDelegate(13, Lst_Acteurs));
   Resume = new QPlainTextEdit(Frame_Info);
   Resume->setObjectName("Resume");
   Resume->setReadOnly(true);

@@ -71,13 +71,11 @@ CaseEdit* MakeEdit(QWidget* parent, const char* name, int x, int y, int w, int h
 
 QToolButton* MakeSpeedButton(QWidget* parent, const char* name, const QString& caption, int x,
                              int w) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(name);
+  auto* button = Placed(new QToolButton(parent), name, x, 16, w, 17);
   button->setText(caption);
   button->setAutoRaise(true);
   button->setFocusPolicy(Qt::NoFocus);
   button->setFont(FormFont(8));
-  SetBounds(button, x, 16, w, 17);
   return button;
 }
 
@@ -170,12 +168,10 @@ QString SummaryForMemo(const std::string& line) {
 void CardFields::BuildCardFields(QWidget* parent, int dy, QObject* context) {
   Lbl_Titre = MakeLabel(parent, "Lbl_Titre", "Titre :", 8, 40 + dy, 81, 17);
   Edt_Titre = MakeEdit(parent, "Edt_Titre", 88, 40 + dy, 217, 21);
-  Combo_CaseTitre = new QComboBox(parent);
-  Combo_CaseTitre->setObjectName("Combo_CaseTitre");
+  Combo_CaseTitre = Placed(new QComboBox(parent), "Combo_CaseTitre", 312, 40 + dy, 73, 21);
   Combo_CaseTitre->setEditable(false);
   Combo_CaseTitre->addItems({"Normal", "Majuscules", "Minuscules"});
   Combo_CaseTitre->setItemDelegate(new FixedRowDelegate(13, Combo_CaseTitre));
-  SetBounds(Combo_CaseTitre, 312, 40 + dy, 73, 21);
 
   Lbl_Realisateur = MakeLabel(parent, "Lbl_Realisateur", "Réalisateur :", 8, 64 + dy, 81, 17);
   Edt_Realisateur = MakeEdit(parent, "Edt_Realisateur", 88, 64 + dy, 209, 21);
@@ -200,13 +196,11 @@ void CardFields::BuildCardFields(QWidget* parent, int dy, QObject* context) {
   SBtn_Add = MakeSpeedButton(Frame_Acteurs, "SBtn_Add", "Ajouter", 8, 41);
   SBtn_Edit = MakeSpeedButton(Frame_Acteurs, "SBtn_Edit", "Modifier", 48, 49);
   SBtn_Delete = MakeSpeedButton(Frame_Acteurs, "SBtn_Delete", "Supprimer", 96, 57);
-  Lst_Acteurs = new QListWidget(Frame_Acteurs);
-  Lst_Acteurs->setObjectName("Lst_Acteurs");
+  Lst_Acteurs = Placed(new QListWidget(Frame_Acteurs), "Lst_Acteurs", 8, 32, 145, 81);
   Lst_Acteurs->setSelectionMode(QAbstractItemView::SingleSelection);
   Lst_Acteurs->setSortingEnabled(false);
   Lst_Acteurs->setUniformItemSizes(true);
   Lst_Acteurs->setItemDelegate(new FixedRowDelegate(13, Lst_Acteurs));
-  SetBounds(Lst_Acteurs, 8, 32, 145, 81);
 
   // Screen readers name each box by its label.
   Lbl_Titre->setBuddy(Edt_Titre);

@@ -138,8 +138,7 @@ void TFrm_Olun::BuildControls() {
   Lst_Acteurs->setSortingEnabled(false);
   // Actor entries are 13 pixels high, as the film list's.
   Lst_Acteurs->setItemDelegate(new FixedRowDelegate(13, Lst_Acteurs));
-  Resume = new QPlainTextEdit(Frame_Info);
-  Resume->setObjectName("Resume");
+  Resume = Placed(new QPlainTextEdit(Frame_Info), "Resume", 144, 96, 169, 129);
   Resume->setReadOnly(true);
   Resume->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Resume->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -150,25 +149,20 @@ void TFrm_Olun::BuildControls() {
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     Resume->setPalette(palette);
   }
-  SetBounds(Resume, 144, 96, 169, 129);
   Btn_Modifier = NewButton(Frame_Info, "Btn_Modifier", "&Modifier", 8, 200, 129, 25);
 
   // Poster box: the label lies under the picture and shows only when moved
   // into the free part of the box.
   Frame_Affiche = NewGroupBox(this, "Frame_Affiche", "Affiche du film", 304, 240, 113, 185);
-  Lbl_NoPic = new QLabel("Pas d'affiche", Frame_Affiche);
-  Lbl_NoPic->setObjectName("Lbl_NoPic");
+  Lbl_NoPic = Placed(new QLabel("Pas d'affiche", Frame_Affiche), "Lbl_NoPic", 24, 56, 73, 41);
   Lbl_NoPic->setAlignment(Qt::AlignCenter);
   Lbl_NoPic->setWordWrap(true);
   Lbl_NoPic->setFont(FormFont(13, true));
   SetTextColour(Lbl_NoPic, kMaroon);
-  SetBounds(Lbl_NoPic, 24, 56, 73, 41);
-  Img = new QLabel(Frame_Affiche);
-  Img->setObjectName("Img");
+  Img = Placed(new QLabel(Frame_Affiche), "Img", 8, 16, 97, 129);
   Img->setAlignment(Qt::AlignCenter);
   Img->setAttribute(Qt::WA_TranslucentBackground);
   Img->setAutoFillBackground(false);
-  SetBounds(Img, 8, 16, 97, 129);
   Img->raise();
   Btn_View = NewButton(Frame_Affiche, "Btn_View", "&Voir", 8, 152, 97, 25);
 

@@ -185,12 +185,10 @@ void CardFields::BuildCardFields(QWidget* parent, int dy, QObject* context) {
   Edt_Type = MakeEdit(parent, "Edt_Type", 88, 112 + dy, 129, 21);
 
   Frame_Resume = NewGroupBox(parent, "Frame_Resume", "Résumé", 8, 136 + dy, 209, 97);
-  Memo_Resume = new SummaryMemo(Frame_Resume);
-  Memo_Resume->setObjectName("Memo_Resume");
+  Memo_Resume = Placed(new SummaryMemo(Frame_Resume), "Memo_Resume", 8, 16, 193, 73);
   Memo_Resume->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo_Resume->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo_Resume->setTabChangesFocus(true);
-  SetBounds(Memo_Resume, 8, 16, 193, 73);
 
   Frame_Acteurs = NewGroupBox(parent, "Frame_Acteurs", "Acteurs", 224, 112 + dy, 161, 121);
   SBtn_Add = MakeSpeedButton(Frame_Acteurs, "SBtn_Add", "Ajouter", 8, 41);

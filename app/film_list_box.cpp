@@ -3,19 +3,16 @@
 #include <QAbstractListModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QStyledItemDelegate>
 #include <algorithm>
 #include <cstdint>
 
 #include "app/title_order.h"
+#include "cards/ansi.h"
+#include "platform/widgets.h"
 
 namespace {
 
 constexpr int kItemHeight = 13;
-
-unsigned char FoldAscii(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
 
 // The first eight bytes of `text`, a-z as capitals, packed into one word
 // (zero beyond the end) so that a find scans one contiguous array.
@@ -23,18 +20,10 @@ std::uint64_t FoldedHead(const std::string& text) {
   std::uint64_t head = 0;
   const std::size_t n = std::min<std::size_t>(text.size(), 8);
   for (std::size_t i = 0; i < n; ++i) {
-    head |= std::uint64_t{FoldAscii(static_cast<unsigned char>(text[i]))} << (8 * i);
+    head |= std::uint64_t{Ansi::UpperAsciiChar(static_cast<unsigned char>(text[i]))} << (8 * i);
   }
   return head;
 }
-
-class ItemDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return {QStyledItemDelegate::sizeHint(option, index).width(), kItemHeight};
-  }
-};
 
 }  // namespace
 
@@ -113,8 +102,8 @@ class FilmListModel : public QAbstractListModel {
         continue;
       }
       std::size_t k = m;
-      while (k < n && FoldAscii(static_cast<unsigned char>(title[k])) ==
-                          FoldAscii(static_cast<unsigned char>(prefix[k]))) {
+      while (k < n && Ansi::UpperAsciiChar(static_cast<unsigned char>(title[k])) ==
+                          Ansi::UpperAsciiChar(static_cast<unsigned char>(prefix[k]))) {
         ++k;
       }
       if (k == n) {
@@ -132,7 +121,7 @@ class FilmListModel : public QAbstractListModel {
 
 FilmListBox::FilmListBox(QWidget* parent) : QListView(parent), model_(new FilmListModel(this)) {
   setModel(model_);
-  setItemDelegate(new ItemDelegate(this));
+  setItemDelegate(new FixedRowDelegate(kItemHeight, this));
   setUniformItemSizes(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -20,14 +20,15 @@
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <limits>
 
 #include "app/film_list_box.h"
 #include "app/user_films.h"
+#include "dialogs/about.h"
 #include "generated/version.h"
 #include "platform/accessible.h"
+#include "platform/case_edit.h"
 #include "platform/guard.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
@@ -49,48 +50,16 @@ const QColor kBlue(0, 0, 255);
 const QColor kGreen(0, 128, 0);
 const QColor kMaroon(128, 0, 0);
 
-// Actor entries are 13 pixels high, whatever the style would make them.
-class FixedHeightDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    size.setHeight(13);
-    return size;
-  }
-};
-
-QGroupBox* NewFrame(QWidget* parent, const char* name, const QString& caption, int left, int top,
-                    int width, int height) {
-  auto* frame = new QGroupBox(caption, parent);
-  frame->setObjectName(name);
-  SetBounds(frame, left, top, width, height);
-  return frame;
-}
-
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, int left, int top,
-                       int width, int height) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  SetBounds(button, left, top, width, height);
-  return button;
-}
-
 // A field of the information panel: centred text in a sunken box of fixed
 // size, whose hint will carry the whole text when it does not fit.
 QLabel* NewStaticText(QWidget* parent, const char* name, int left, int top, int width,
                       const QColor& colour, bool bold, int pixelHeight) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(name);
+  auto* label = NewLabel(parent, name, QString(), left, top, width, 17, Qt::AlignCenter);
   label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  label->setAlignment(Qt::AlignCenter);
-  label->setTextFormat(Qt::PlainText);
   label->setFont(FormFont(pixelHeight, bold));
   if (colour.isValid()) {
     SetTextColour(label, colour);
   }
-  SetBounds(label, left, top, width, 17);
   return label;
 }
 
@@ -145,20 +114,17 @@ void TFrm_Olun::BuildControls() {
   SetFixedClientSize(this, 625, 444);
 
   // Film list.
-  Frame_LstFilm = NewFrame(this, "Frame_LstFilm", "Liste des films", 0, 0, 297, 425);
-  Edt_Find = new CaseEdit(Frame_LstFilm);
-  Edt_Find->setObjectName("Edt_Find");
+  Frame_LstFilm = NewGroupBox(this, "Frame_LstFilm", "Liste des films", 0, 0, 297, 425);
+  Edt_Find = NewEdit<CaseEdit>(Frame_LstFilm, "Edt_Find", 8, 24, 281, 21);
   Edt_Find->SetCharCase(CharCase::Upper);
-  SetBounds(Edt_Find, 8, 24, 281, 21);
-  Lst_Film = new FilmListBox(Frame_LstFilm);
-  Lst_Film->setObjectName("Lst_Film");  // its entries are 13 pixels high already
-  SetBounds(Lst_Film, 8, 48, 281, 337);
+  // Its entries are 13 pixels high already.
+  Lst_Film = Placed(new FilmListBox(Frame_LstFilm), "Lst_Film", 8, 48, 281, 337);
   Btn_Refresh = NewButton(Frame_LstFilm, "Btn_Refresh", "Ra&fraichir", 8, 392, 89, 25);
   Btn_Add = NewButton(Frame_LstFilm, "Btn_Add", "&Ajouter...", 104, 392, 89, 25);
   Btn_Delete = NewButton(Frame_LstFilm, "Btn_Delete", "&Supprimer...", 200, 392, 89, 25);
 
   // Information panel.
-  Frame_Info = NewFrame(this, "Frame_Info", "Informations sur le film", 304, 0, 321, 233);
+  Frame_Info = NewGroupBox(this, "Frame_Info", "Informations sur le film", 304, 0, 321, 233);
   SLbl_Titre = NewStaticText(Frame_Info, "SLbl_Titre", 8, 24, 305, kRed, true, 13);
   SLbl_Realisateur = NewStaticText(Frame_Info, "SLbl_Realisateur", 8, 48, 257, kBlue, true, 13);
   SLbl_Annee = NewStaticText(Frame_Info, "SLbl_Annee", 272, 48, 41, kBlue, false, 13);
@@ -166,13 +132,11 @@ void TFrm_Olun::BuildControls() {
   SLbl_Duree = NewStaticText(Frame_Info, "SLbl_Duree", 128, 72, 50, kGreen, true, 11);
   SLbl_Nationalite =
       NewStaticText(Frame_Info, "SLbl_Nationalite", 184, 72, 129, QColor(), true, 11);
-  Lst_Acteurs = new QListWidget(Frame_Info);
-  Lst_Acteurs->setObjectName("Lst_Acteurs");
+  Lst_Acteurs = Placed(new QListWidget(Frame_Info), "Lst_Acteurs", 8, 96, 129, 97);
   Lst_Acteurs->setSortingEnabled(false);
-  Lst_Acteurs->setItemDelegate(new FixedHeightDelegate(Lst_Acteurs));
-  SetBounds(Lst_Acteurs, 8, 96, 129, 97);
-  Resume = new QPlainTextEdit(Frame_Info);
-  Resume->setObjectName("Resume");
+  // Actor entries are 13 pixels high, as the film list's.
+  Lst_Acteurs->setItemDelegate(new FixedRowDelegate(13, Lst_Acteurs));
+  Resume = Placed(new QPlainTextEdit(Frame_Info), "Resume", 144, 96, 169, 129);
   Resume->setReadOnly(true);
   Resume->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Resume->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -183,36 +147,31 @@ void TFrm_Olun::BuildControls() {
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     Resume->setPalette(palette);
   }
-  SetBounds(Resume, 144, 96, 169, 129);
   Btn_Modifier = NewButton(Frame_Info, "Btn_Modifier", "&Modifier", 8, 200, 129, 25);
 
   // Poster box: the label lies under the picture and shows only when moved
   // into the free part of the box.
-  Frame_Affiche = NewFrame(this, "Frame_Affiche", "Affiche du film", 304, 240, 113, 185);
-  Lbl_NoPic = new QLabel("Pas d'affiche", Frame_Affiche);
-  Lbl_NoPic->setObjectName("Lbl_NoPic");
+  Frame_Affiche = NewGroupBox(this, "Frame_Affiche", "Affiche du film", 304, 240, 113, 185);
+  Lbl_NoPic = Placed(new QLabel("Pas d'affiche", Frame_Affiche), "Lbl_NoPic", 24, 56, 73, 41);
   Lbl_NoPic->setAlignment(Qt::AlignCenter);
   Lbl_NoPic->setWordWrap(true);
   Lbl_NoPic->setFont(FormFont(13, true));
   SetTextColour(Lbl_NoPic, kMaroon);
-  SetBounds(Lbl_NoPic, 24, 56, 73, 41);
-  Img = new QLabel(Frame_Affiche);
-  Img->setObjectName("Img");
+  Img = Placed(new QLabel(Frame_Affiche), "Img", 8, 16, 97, 129);
   Img->setAlignment(Qt::AlignCenter);
   Img->setAttribute(Qt::WA_TranslucentBackground);
   Img->setAutoFillBackground(false);
-  SetBounds(Img, 8, 16, 97, 129);
   Img->raise();
   Btn_View = NewButton(Frame_Affiche, "Btn_View", "&Voir", 8, 152, 97, 25);
 
   // Commands.
-  Frame_Commandes = NewFrame(this, "Frame_Commandes", "Commandes", 424, 240, 201, 97);
+  Frame_Commandes = NewGroupBox(this, "Frame_Commandes", "Commandes", 424, 240, 201, 97);
   Btn_ChangeDir = NewButton(Frame_Commandes, "Btn_ChangeDir", "C&hanger le repertoire de films", 8,
                             64, 185, 25);
   Btn_Search = NewButton(Frame_Commandes, "Btn_Search", "&Rechercher...", 8, 32, 89, 25);
   Btn_Web = NewButton(Frame_Commandes, "Btn_Web", "&Internet", 104, 32, 89, 25);
 
-  GroupBox1 = NewFrame(this, "GroupBox1", "Impression", 424, 344, 201, 49);
+  GroupBox1 = NewGroupBox(this, "GroupBox1", "Impression", 424, 344, 201, 49);
   Btn_Print = NewButton(GroupBox1, "Btn_Print", "Im&primer...", 8, 16, 89, 25);
   Btn_Print->setToolTip("Imprimer la liste des films");
   Btn_PrintConf = NewButton(GroupBox1, "Btn_PrintConf", "&Configuration...", 104, 16, 89, 25);
@@ -238,7 +197,8 @@ void TFrm_Olun::BuildControls() {
   }
   SetBounds(StatBar, 0, 424, 625, 20);
 
-  // Carries text to the clipboard; never seen or reached by the user.
+  // Hidden and disabled, never seen or reached by the user; kept for its
+  // place among the window's controls. Copies go straight to the clipboard.
   Clp = new QLineEdit(this);
   Clp->setObjectName("Clp");
   Clp->setMaxLength(std::numeric_limits<int>::max());
@@ -247,18 +207,15 @@ void TFrm_Olun::BuildControls() {
   Clp->hide();
 
   // Tab order, frame by frame.
-  const QList<QWidget*> tabOrder = {
-      Edt_Find,      Lst_Film,      Btn_Refresh,  Btn_Add, Btn_Delete,  // Frame_LstFilm
-      Lst_Acteurs,   Resume,        Btn_Modifier,                       // Frame_Info
-      Btn_View,                                                         // Frame_Affiche
-      Btn_ChangeDir, Btn_Search,    Btn_Web,                            // Frame_Commandes
-      Clp,                                                              // window
-      Btn_Print,     Btn_PrintConf,                                     // GroupBox1
-      Btn_About,     Btn_Quitter,                                       // window
-  };
-  for (qsizetype i = 1; i < tabOrder.size(); ++i) {
-    QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
-  }
+  SetTabChain({
+      Edt_Find, Lst_Film, Btn_Refresh, Btn_Add, Btn_Delete,  // Frame_LstFilm
+      Lst_Acteurs, Resume, Btn_Modifier,                     // Frame_Info
+      Btn_View,                                              // Frame_Affiche
+      Btn_ChangeDir, Btn_Search, Btn_Web,                    // Frame_Commandes
+      Clp,                                                   // window
+      Btn_Print, Btn_PrintConf,                              // GroupBox1
+      Btn_About, Btn_Quitter,                                // window
+  });
 
   // Popup menus.
   PopupMnu_Apercus = NewMenu(this, "PopupMnu_Apercus");
@@ -463,6 +420,11 @@ bool TFrm_Olun::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrm_Olun::Btn_QuitterClick() { close(); }
+
+void TFrm_Olun::Btn_AboutClick() {
+  CentreOnScreen(Frm_About);
+  Frm_About->exec();
+}
 
 void TFrm_Olun::Btn_SearchClick() {
   // Not modal: the catalogue window shows the cards chosen in it.

@@ -171,8 +171,6 @@ class TFrm_Olun : public QWidget {
 
   // Card file of each title as of the last load (see Titles::TitleIndex).
   Titles::TitleIndex titleIndex_;
-
-  friend class OlunTest;
 };
 
 extern TFrm_Olun* Frm_Olun;

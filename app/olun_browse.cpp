@@ -21,10 +21,10 @@
 #include "cards/film_dir.h"
 #include "cards/op_film.h"
 #include "platform/busy_cursor.h"
+#include "platform/case_edit.h"
 #include "platform/jpeg.h"
 #include "platform/shared_state.h"
 #include "platform/text.h"
-#include "platform/widgets.h"
 #include "viewer/show.h"
 
 namespace {
@@ -138,7 +138,7 @@ void TFrm_Olun::ShowFilmCard(const std::string& cardFile) {
   // selected when it matches the title.
   {
     const QScopedValueRollback fromDisplay(findFromDisplay_, true);
-    Edt_Find->SetText(Text::FromAnsiShown(lines[0]));
+    Edt_Find->SetTextInCase(Text::FromAnsiShown(lines[0]));
   }
 
   const std::pair<QLabel*, int> fields[] = {
@@ -158,7 +158,7 @@ void TFrm_Olun::ShowFilmCard(const std::string& cardFile) {
 void TFrm_Olun::Btn_RefreshClick() {
   LoadFilmList();
   if (Lst_Film->Count() > 0) {
-    Edt_Find->SetText(Text::FromAnsiShown(Ansi::UpperAscii(Lst_Film->Item(0))));
+    Edt_Find->SetTextInCase(Text::FromAnsiShown(Ansi::UpperAscii(Lst_Film->Item(0))));
     Edt_Find->setFocus();
     Edt_Find->selectAll();
   }

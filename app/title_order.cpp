@@ -93,15 +93,7 @@ QCollator TitleCollator() {
   return collator;
 }
 
-QString TitleText(const std::string& ansi) {
-  const std::size_t n = std::min(ansi.size(), static_cast<std::size_t>(Text::kShownChars));
-  QString text(static_cast<qsizetype>(n), Qt::Uninitialized);
-  QChar* out = text.data();
-  for (std::size_t i = 0; i < n; ++i) {
-    *out++ = QChar(static_cast<char16_t>(Ansi::ToUnicode(static_cast<unsigned char>(ansi[i]))));
-  }
-  return text;
-}
+QString TitleText(const std::string& ansi) { return Text::FromAnsiShown(ansi); }
 
 std::vector<std::size_t> TitleOrder(const std::vector<std::string>& titles) {
   const Collator collator = OpenIcuCollator();

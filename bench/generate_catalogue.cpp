@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "cards/ansi.h"
+
 namespace BenchData {
 namespace {
 
@@ -88,19 +90,10 @@ const char* const kSummaryWord[] = {
     "sœur", "frère", "cœur", "naïf", "généreux", "ambitieux"};
 // clang-format on
 
-std::string AsciiLower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-  return s;
-}
-
 // The add dialog's automatic name: A-Z lowered, blanks and the characters a
 // file name cannot hold turned into "_".
 std::string AutomaticName(const std::string& utf8Title) {
-  std::string name = AsciiLower(utf8Title);
+  std::string name = Ansi::LowerAscii(utf8Title);
   for (char& c : name) {
     switch (c) {
       case ' ':
@@ -123,8 +116,8 @@ std::string AutomaticName(const std::string& utf8Title) {
 }
 
 std::string Capitalise(std::string s) {
-  if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') {
-    s[0] = static_cast<char>(s[0] - 'a' + 'A');
+  if (!s.empty()) {
+    s[0] = static_cast<char>(Ansi::UpperAsciiChar(static_cast<unsigned char>(s[0])));
   }
   return s;
 }
@@ -184,48 +177,9 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
 }  // namespace
 
 std::string ToCp1252(const std::string& utf8) {
-  // The few characters above U+00FF that the word lists use.
-  struct Extra {
-    char32_t code;
-    unsigned char byte;
-  };
-  static constexpr Extra kExtra[] = {{0x0152, 0x8C}, {0x0153, 0x9C}, {0x0160, 0x8A},
-                                     {0x0161, 0x9A}, {0x2019, 0x92}, {0x2013, 0x96},
-                                     {0x2014, 0x97}, {0x2026, 0x85}, {0x0178, 0x9F}};
   std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    char32_t code;
-    int length;
-    if (b < 0x80) {
-      code = b;
-      length = 1;
-    } else if ((b & 0xE0) == 0xC0) {
-      code = b & 0x1F;
-      length = 2;
-    } else if ((b & 0xF0) == 0xE0) {
-      code = b & 0x0F;
-      length = 3;
-    } else {
-      code = b & 0x07;
-      length = 4;
-    }
-    for (int k = 1; k < length && i + k < utf8.size(); ++k) {
-      code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    }
-    i += length;
-    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
-      out += static_cast<char>(code);
-      continue;
-    }
-    char replacement = '?';
-    for (const Extra& e : kExtra) {
-      if (e.code == code) {
-        replacement = static_cast<char>(e.byte);
-      }
-    }
-    out += replacement;
+  if (!Ansi::FromUtf8(utf8, out)) {
+    throw std::runtime_error("no Windows-1252 for " + utf8);
   }
   return out;
 }
@@ -310,7 +264,7 @@ std::vector<std::string> GenerateCatalogue(const std::string& dir,
     utf8Titles.push_back(title);
 
     std::string base = AutomaticName(title);
-    for (int n = 2; !names.insert(AsciiLower(base)).second; ++n) {
+    for (int n = 2; !names.insert(Ansi::LowerAscii(base)).second; ++n) {
       base = AutomaticName(title) + "_" + std::to_string(n);
     }
     const int kind = rng.Below(20);

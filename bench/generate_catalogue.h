@@ -26,7 +26,7 @@ std::vector<std::string> GenerateCatalogue(const std::string& dir, const Catalog
 // that decoding it costs what a real scan costs.
 std::string PosterJpeg(int width, int height, unsigned seed, int quality = 88);
 
-// Windows-1252 of a UTF-8 text (the characters the generator uses).
+// Windows-1252 of a UTF-8 text; throws for a character the code page lacks.
 std::string ToCp1252(const std::string& utf8);
 
 }  // namespace BenchData

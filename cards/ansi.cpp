@@ -118,18 +118,14 @@ bool FromUtf8(std::string_view utf8, std::string& out) {
 
 std::string UpperAscii(std::string text) {
   for (char& c : text) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 32);
-    }
+    c = static_cast<char>(UpperAsciiChar(static_cast<unsigned char>(c)));
   }
   return text;
 }
 
 std::string LowerAscii(std::string text) {
   for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c + 32);
-    }
+    c = static_cast<char>(LowerAsciiChar(static_cast<unsigned char>(c)));
   }
   return text;
 }

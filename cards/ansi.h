@@ -19,6 +19,12 @@ std::string ToUtf8(std::string_view ansi);
 bool FromUtf8(std::string_view utf8, std::string& out);
 
 // ASCII-only folding: a-z <-> A-Z, every other byte unchanged.
+constexpr unsigned char UpperAsciiChar(unsigned char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+constexpr unsigned char LowerAsciiChar(unsigned char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
 std::string UpperAscii(std::string text);
 std::string LowerAscii(std::string text);
 

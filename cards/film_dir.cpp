@@ -10,16 +10,14 @@
 #include <cstring>
 #include <numeric>
 
+#include "cards/ansi.h"
 #include "cards/film_files.h"
 
 namespace FilmDir {
 
 namespace {
 
-unsigned char Cap(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 32) : u;
-}
+unsigned char Cap(char c) { return Ansi::UpperAsciiChar(static_cast<unsigned char>(c)); }
 
 size_t NextChar(std::string_view s, size_t i) {
   ++i;

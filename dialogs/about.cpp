@@ -35,15 +35,6 @@ const char* const kCredits =
     "(freeware) lit les fiches .FILM, que l'on trouve sur le moteur de recherche de "
     "fiches de films :";
 
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption, int left, int top,
-                 int width, int height) {
-  auto* label = new QLabel(caption, parent);
-  label->setObjectName(name);
-  label->setTextFormat(Qt::PlainText);
-  SetBounds(label, left, top, width, height);
-  return label;
-}
-
 }  // namespace
 
 TFrm_About::TFrm_About(QWidget* parent) : QDialog(parent) {
@@ -79,14 +70,10 @@ TFrm_About::TFrm_About(QWidget* parent) : QDialog(parent) {
 
   Lbl_FILMUrl = NewLabel(this, "Lbl_FILMUrl", About::kFilmCardUrl, 200, 120, 169, 13);
 
-  Btn_Ok = new QPushButton("&Ok", this);
-  Btn_Ok->setObjectName("Btn_Ok");
-  SetBounds(Btn_Ok, 312, 152, 75, 25);
+  Btn_Ok = NewButton(this, "Btn_Ok", "&Ok", 312, 152, 75, 25, EnterKey::PressesFocused);
   Btn_Ok->setDefault(true);
 
-  Frame_Contact = new QGroupBox("Contact", this);
-  Frame_Contact->setObjectName("Frame_Contact");
-  SetBounds(Frame_Contact, 8, 136, 281, 49);
+  Frame_Contact = NewGroupBox(this, "Frame_Contact", "Contact", 8, 136, 281, 49);
   Lbl_Url = NewLabel(Frame_Contact, "Lbl_Url", About::kMakerUrl, 16, 20, 121, 13);
   Lbl_ETovrane = NewLabel(Frame_Contact, "Lbl_ETovrane", About::kMakerMail, 160, 20, 105, 13);
 

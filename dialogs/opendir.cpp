@@ -4,11 +4,11 @@
 #include <QFont>
 #include <QPushButton>
 
-#include "platform/dirlistbox.h"
+#include "dialogs/dirlistbox.h"
+#include "dialogs/drive_combo_box.h"
 #include "platform/guard.h"
 #include "platform/messages.h"
 #include "platform/shared_state.h"
-#include "platform/volumes.h"
 #include "platform/widgets.h"
 
 TFrm_OpenDir* Frm_OpenDir = nullptr;
@@ -28,21 +28,12 @@ TFrm_OpenDir::TFrm_OpenDir(QWidget* parent) : QDialog(parent) {
   setFont(FormFont(11));
   SetFixedClientSize(this, 280, 321);
 
-  DriveCombo = new DriveComboBox(this);
-  DriveCombo->setObjectName("DriveCombo");
-  SetBounds(DriveCombo, 8, 8, 265, 21);
-
-  DirectoryList = new DirectoryListBox(this);
-  DirectoryList->setObjectName("DirectoryList");
-  SetBounds(DirectoryList, 8, 32, 265, 249);
-
-  Btn_Select = new QPushButton("&Selectionner", this);
-  Btn_Select->setObjectName("Btn_Select");
-  SetBounds(Btn_Select, 8, 288, 129, 25);
-
-  Btn_Annule = new QPushButton("&Annuler", this);
-  Btn_Annule->setObjectName("Btn_Annule");
-  SetBounds(Btn_Annule, 144, 288, 129, 25);
+  DriveCombo = Placed(new DriveComboBox(this), "DriveCombo", 8, 8, 265, 21);
+  DirectoryList = Placed(new DirectoryListBox(this), "DirectoryList", 8, 32, 265, 249);
+  Btn_Select =
+      NewButton(this, "Btn_Select", "&Selectionner", 8, 288, 129, 25, EnterKey::PressesFocused);
+  Btn_Annule =
+      NewButton(this, "Btn_Annule", "&Annuler", 144, 288, 129, 25, EnterKey::PressesFocused);
 
   // A drop-down list is heard by its value; its purpose goes in the description.
   DriveCombo->setAccessibleDescription("Volume");

@@ -15,12 +15,14 @@
 #include <QToolButton>
 #include <memory>
 
+#include "cards/ansi.h"
 #include "cards/card.h"
 #include "cards/card_save.h"
 #include "cards/film_dir.h"
 #include "cards/film_files.h"
 #include "cards/op_film.h"
 #include "editors/file_choice.h"
+#include "platform/case_edit.h"
 #include "platform/guard.h"
 #include "platform/messages.h"
 #include "platform/shared_state.h"
@@ -32,26 +34,11 @@ std::string LastAddedFilm;
 
 namespace {
 
-using CardDialog::MakeButton;
-using CardDialog::MakeLabel;
-using CardDialog::SetChain;
-
-// Paths and file names are no card text: plain line boxes.
-QLineEdit* MakeLineEdit(QWidget* parent, const char* name, int x, int y, int w, int h) {
-  return CardDialog::MakeEdit<QLineEdit>(parent, name, x, y, w, h);
-}
-
-QGroupBox* MakeArea(QWidget* parent, const char* name, int x, int y, int w, int h) {
-  auto* box = new QGroupBox(parent);
-  box->setObjectName(name);
-  SetBounds(box, x, y, w, h);
-  return box;
-}
-
 bool IsReserved(QChar c) { return QStringLiteral("\"*/:<>?\\|").contains(c); }
 
 QChar LowerAscii(QChar c) {
-  return (c >= QChar('A') && c <= QChar('Z')) ? QChar(c.unicode() + 32) : c;
+  return c.unicode() < 0x80 ? QChar(Ansi::LowerAsciiChar(static_cast<unsigned char>(c.unicode())))
+                            : c;
 }
 
 }  // namespace
@@ -78,8 +65,8 @@ TFrm_Add::TFrm_Add(QWidget* parent) : QDialog(parent) {
   setFont(FormFont(11));
   SetFixedClientSize(this, 392, 408);
 
-  Frame_Edit = MakeArea(this, "Frame_Edit", 0, 0, 393, 289);
-  Frame_Import = MakeArea(this, "Frame_Import", 0, 288, 393, 97);
+  Frame_Edit = NewGroupBox(this, "Frame_Edit", QString(), 0, 0, 393, 289);
+  Frame_Import = NewGroupBox(this, "Frame_Import", QString(), 0, 288, 393, 97);
   RBtn_Edit = new QRadioButton("&Editer", this);
   RBtn_Edit->setObjectName("RBtn_Edit");
   SetBounds(RBtn_Edit, 8, 0, 49, 17);
@@ -90,28 +77,29 @@ TFrm_Add::TFrm_Add(QWidget* parent) : QDialog(parent) {
   // its 57 pixels.
   RBtn_Edit->setStyleSheet("spacing: 1px;");
   RBtn_Import->setStyleSheet("spacing: 1px;");
-  Btn_Annuler = MakeButton(this, "Btn_Annuler", "&Annuler", 0, 384, 393, 25);
+  Btn_Annuler = NewButton(this, "Btn_Annuler", "&Annuler", 0, 384, 393, 25);
 
-  // Entry area.
-  Lbl_FileName = MakeLabel(Frame_Edit, "Lbl_FileName", "Nom du fichier : ", 8, 16, 81, 17);
-  Edt_FileName = MakeLineEdit(Frame_Edit, "Edt_FileName", 88, 16, 177, 21);
+  // Entry area. Paths and file names are no card text: plain line boxes.
+  Lbl_FileName = NewLabel(Frame_Edit, "Lbl_FileName", "Nom du fichier : ", 8, 16, 81, 17,
+                          Qt::AlignLeft | Qt::AlignTop);
+  Edt_FileName = NewEdit(Frame_Edit, "Edt_FileName", 88, 16, 177, 21);
   Chk_NameAuto = new QCheckBox("Nom automatique", Frame_Edit);
   Chk_NameAuto->setObjectName("Chk_NameAuto");
   SetBounds(Chk_NameAuto, 272, 16, 105, 17);
   Chk_NameAuto->setStyleSheet("spacing: 2px;");
   BuildCardFields(Frame_Edit, 0, this);
   Btn_BrowseEditPoster =
-      MakeButton(Frame_Edit, "Btn_BrowseEditPoster", "Fichier &image", 8, 240, 89, 21);
-  Edt_EditPoster = MakeLineEdit(Frame_Edit, "Edt_EditPoster", 104, 240, 281, 21);
-  Btn_OkEdit = MakeButton(Frame_Edit, "Btn_OkEdit", "&Ajouter", 8, 264, 377, 17);
+      NewButton(Frame_Edit, "Btn_BrowseEditPoster", "Fichier &image", 8, 240, 89, 21);
+  Edt_EditPoster = NewEdit(Frame_Edit, "Edt_EditPoster", 104, 240, 281, 21);
+  Btn_OkEdit = NewButton(Frame_Edit, "Btn_OkEdit", "&Ajouter", 8, 264, 377, 17);
 
   // Import area.
-  Btn_BrowseFilm = MakeButton(Frame_Import, "Btn_BrowseFilm", "Fichier &film", 8, 24, 89, 21);
-  Edt_ImportFilmPath = MakeLineEdit(Frame_Import, "Edt_ImportFilmPath", 104, 24, 281, 21);
+  Btn_BrowseFilm = NewButton(Frame_Import, "Btn_BrowseFilm", "Fichier &film", 8, 24, 89, 21);
+  Edt_ImportFilmPath = NewEdit(Frame_Import, "Edt_ImportFilmPath", 104, 24, 281, 21);
   Btn_BrowseImportPoster =
-      MakeButton(Frame_Import, "Btn_BrowseImportPoster", "Fichier &image", 8, 48, 89, 21);
-  Edt_ImportPoster = MakeLineEdit(Frame_Import, "Edt_ImportPoster", 104, 48, 281, 21);
-  Btn_OkImport = MakeButton(Frame_Import, "Btn_OkImport", "&Créer", 8, 72, 377, 17);
+      NewButton(Frame_Import, "Btn_BrowseImportPoster", "Fichier &image", 8, 48, 89, 21);
+  Edt_ImportPoster = NewEdit(Frame_Import, "Edt_ImportPoster", 104, 48, 281, 21);
+  Btn_OkImport = NewButton(Frame_Import, "Btn_OkImport", "&Créer", 8, 72, 377, 17);
 
   // Screen readers: the path boxes are named by the buttons beside them.
   Lbl_FileName->setBuddy(Edt_FileName);
@@ -123,14 +111,14 @@ TFrm_Add::TFrm_Add(QWidget* parent) : QDialog(parent) {
   RBtn_Edit->raise();
   RBtn_Import->raise();
 
-  SetChain({Btn_BrowseFilm,   Edt_ImportFilmPath, Btn_BrowseImportPoster,
-            Edt_ImportPoster, Btn_OkImport,       Edt_FileName,
-            Edt_Titre,        Edt_Realisateur,    Edt_Annee,
-            Edt_Nationalite,  Edt_Duree,          Edt_Type,
-            Memo_Resume,      Lst_Acteurs,        Btn_BrowseEditPoster,
-            Edt_EditPoster,   Btn_OkEdit,         Chk_NameAuto,
-            Combo_CaseTitre,  RBtn_Import,        Btn_Annuler,
-            RBtn_Edit});
+  SetTabChain({Btn_BrowseFilm,   Edt_ImportFilmPath, Btn_BrowseImportPoster,
+               Edt_ImportPoster, Btn_OkImport,       Edt_FileName,
+               Edt_Titre,        Edt_Realisateur,    Edt_Annee,
+               Edt_Nationalite,  Edt_Duree,          Edt_Type,
+               Memo_Resume,      Lst_Acteurs,        Btn_BrowseEditPoster,
+               Edt_EditPoster,   Btn_OkEdit,         Chk_NameAuto,
+               Combo_CaseTitre,  RBtn_Import,        Btn_Annuler,
+               RBtn_Edit});
 
   const auto on = [this](auto signalOwner, auto signal, void (TFrm_Add::*handler)()) {
     ConnectGuarded(signalOwner, signal, this, [this, handler] { (this->*handler)(); });

@@ -13,28 +13,16 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QToolButton>
 
+#include "platform/case_edit.h"
 #include "platform/guard.h"
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
 
 namespace {
-
-// Rows of a fixed height, as the lists and the combo of these dialogs have.
-class FixedRowDelegate : public QStyledItemDelegate {
- public:
-  FixedRowDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
-  }
-
- private:
-  int height_;
-};
 
 // The memo takes no line break from the Enter key; the actor list turns
 // Enter and Backspace into its commands.
@@ -71,21 +59,23 @@ class KeyFilter : public QObject {
   CardFields* fields_;
 };
 
-using CardDialog::MakeLabel;
+// Captions stand at the top of their row, level with the text of the box.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y, int w,
+                  int h) {
+  return NewLabel(parent, name, caption, x, y, w, h, Qt::AlignLeft | Qt::AlignTop);
+}
 
 CaseEdit* MakeEdit(QWidget* parent, const char* name, int x, int y, int w, int h) {
-  return CardDialog::MakeEdit<CaseEdit>(parent, name, x, y, w, h);
+  return NewEdit<CaseEdit>(parent, name, x, y, w, h);
 }
 
 QToolButton* MakeSpeedButton(QWidget* parent, const char* name, const QString& caption, int x,
                              int w) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(name);
+  auto* button = Placed(new QToolButton(parent), name, x, 16, w, 17);
   button->setText(caption);
   button->setAutoRaise(true);
   button->setFocusPolicy(Qt::NoFocus);
   button->setFont(FormFont(8));
-  SetBounds(button, x, 16, w, 17);
   return button;
 }
 
@@ -175,48 +165,13 @@ QString SummaryForMemo(const std::string& line) {
 
 }  // namespace
 
-namespace CardDialog {
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y, int w,
-                  int h) {
-  auto* label = new QLabel(caption, parent);
-  label->setObjectName(name);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  SetBounds(label, x, y, w, h);
-  return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int x, int y,
-                        int w, int h) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  // No button of these dialogs is pressed by Enter.
-  button->setAutoDefault(false);
-  SetBounds(button, x, y, w, h);
-  return button;
-}
-
-void SetChain(std::initializer_list<QWidget*> widgets) {
-  QWidget* previous = nullptr;
-  for (QWidget* widget : widgets) {
-    if (previous) {
-      QWidget::setTabOrder(previous, widget);
-    }
-    previous = widget;
-  }
-}
-
-}  // namespace CardDialog
-
 void CardFields::BuildCardFields(QWidget* parent, int dy, QObject* context) {
   Lbl_Titre = MakeLabel(parent, "Lbl_Titre", "Titre :", 8, 40 + dy, 81, 17);
   Edt_Titre = MakeEdit(parent, "Edt_Titre", 88, 40 + dy, 217, 21);
-  Combo_CaseTitre = new QComboBox(parent);
-  Combo_CaseTitre->setObjectName("Combo_CaseTitre");
+  Combo_CaseTitre = Placed(new QComboBox(parent), "Combo_CaseTitre", 312, 40 + dy, 73, 21);
   Combo_CaseTitre->setEditable(false);
   Combo_CaseTitre->addItems({"Normal", "Majuscules", "Minuscules"});
   Combo_CaseTitre->setItemDelegate(new FixedRowDelegate(13, Combo_CaseTitre));
-  SetBounds(Combo_CaseTitre, 312, 40 + dy, 73, 21);
 
   Lbl_Realisateur = MakeLabel(parent, "Lbl_Realisateur", "Réalisateur :", 8, 64 + dy, 81, 17);
   Edt_Realisateur = MakeEdit(parent, "Edt_Realisateur", 88, 64 + dy, 209, 21);
@@ -229,29 +184,21 @@ void CardFields::BuildCardFields(QWidget* parent, int dy, QObject* context) {
   Lbl_Type = MakeLabel(parent, "Lbl_Type", "Type :", 8, 112 + dy, 81, 17);
   Edt_Type = MakeEdit(parent, "Edt_Type", 88, 112 + dy, 129, 21);
 
-  Frame_Resume = new QGroupBox("Résumé", parent);
-  Frame_Resume->setObjectName("Frame_Resume");
-  SetBounds(Frame_Resume, 8, 136 + dy, 209, 97);
-  Memo_Resume = new SummaryMemo(Frame_Resume);
-  Memo_Resume->setObjectName("Memo_Resume");
+  Frame_Resume = NewGroupBox(parent, "Frame_Resume", "Résumé", 8, 136 + dy, 209, 97);
+  Memo_Resume = Placed(new SummaryMemo(Frame_Resume), "Memo_Resume", 8, 16, 193, 73);
   Memo_Resume->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo_Resume->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo_Resume->setTabChangesFocus(true);
-  SetBounds(Memo_Resume, 8, 16, 193, 73);
 
-  Frame_Acteurs = new QGroupBox("Acteurs", parent);
-  Frame_Acteurs->setObjectName("Frame_Acteurs");
-  SetBounds(Frame_Acteurs, 224, 112 + dy, 161, 121);
+  Frame_Acteurs = NewGroupBox(parent, "Frame_Acteurs", "Acteurs", 224, 112 + dy, 161, 121);
   SBtn_Add = MakeSpeedButton(Frame_Acteurs, "SBtn_Add", "Ajouter", 8, 41);
   SBtn_Edit = MakeSpeedButton(Frame_Acteurs, "SBtn_Edit", "Modifier", 48, 49);
   SBtn_Delete = MakeSpeedButton(Frame_Acteurs, "SBtn_Delete", "Supprimer", 96, 57);
-  Lst_Acteurs = new QListWidget(Frame_Acteurs);
-  Lst_Acteurs->setObjectName("Lst_Acteurs");
+  Lst_Acteurs = Placed(new QListWidget(Frame_Acteurs), "Lst_Acteurs", 8, 32, 145, 81);
   Lst_Acteurs->setSelectionMode(QAbstractItemView::SingleSelection);
   Lst_Acteurs->setSortingEnabled(false);
   Lst_Acteurs->setUniformItemSizes(true);
   Lst_Acteurs->setItemDelegate(new FixedRowDelegate(13, Lst_Acteurs));
-  SetBounds(Lst_Acteurs, 8, 32, 145, 81);
 
   // Screen readers name each box by its label.
   Lbl_Titre->setBuddy(Edt_Titre);
@@ -396,7 +343,7 @@ std::array<CaseEdit*, 6> CardFields::FieldBoxes() const {
 
 void CardFields::ResetCardFields() {
   for (CaseEdit* edit : FieldBoxes()) {
-    edit->SetText(QString());
+    edit->SetTextInCase(QString());
   }
   Memo_Resume->clear();
   Lst_Acteurs->clear();
@@ -409,7 +356,7 @@ void CardFields::LoadCardFields(const Card::Lines& lines) {
   loaded_ = {};
   const auto boxes = FieldBoxes();
   for (std::size_t i = 0; i < boxes.size(); ++i) {
-    boxes[i]->SetText(Text::FromAnsi(lines[i]));
+    boxes[i]->SetTextInCase(Text::FromAnsi(lines[i]));
     loaded_[i] = {boxes[i]->text(), lines[i]};
   }
   Memo_Resume->setPlainText(SummaryForMemo(lines[7]));

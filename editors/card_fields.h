@@ -7,14 +7,13 @@
 #include <QFont>
 #include <QString>
 #include <array>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "cards/card.h"
+#include "platform/case_edit.h"
 #include "platform/widgets.h"
 
-class CaseEdit;
 class QAction;
 class QComboBox;
 class QGroupBox;
@@ -26,26 +25,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 class QWidget;
-
-// How both card dialogs make and place their controls.
-namespace CardDialog {
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y, int w,
-                  int h);
-// A button that the Enter key never presses.
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int x, int y,
-                        int w, int h);
-template <class Edit = QLineEdit>
-Edit* MakeEdit(QWidget* parent, const char* name, int x, int y, int w, int h) {
-  auto* edit = new Edit(parent);
-  edit->setObjectName(name);
-  SetBounds(edit, x, y, w, h);
-  return edit;
-}
-// The tab order, in the order given.
-void SetChain(std::initializer_list<QWidget*> widgets);
-
-}  // namespace CardDialog
 
 class CardFields {
  public:

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "cards/card.h"
+#include "platform/case_edit.h"
 #include "platform/guard.h"
 #include "platform/shared_state.h"
 #include "platform/widgets.h"
@@ -21,11 +22,11 @@ TFrm_Edit::TFrm_Edit(QWidget* parent) : QDialog(parent) {
 
   // The same fields as the add dialog's entry area, 32 pixels higher.
   BuildCardFields(this, -32, this);
-  Btn_OkEdit = CardDialog::MakeButton(this, "Btn_OkEdit", "&Modifier", 8, 208, 377, 17);
-  Btn_Annuler = CardDialog::MakeButton(this, "Btn_Annuler", "&Annuler", 0, 232, 393, 25);
+  Btn_OkEdit = NewButton(this, "Btn_OkEdit", "&Modifier", 8, 208, 377, 17);
+  Btn_Annuler = NewButton(this, "Btn_Annuler", "&Annuler", 0, 232, 393, 25);
 
-  CardDialog::SetChain({Edt_Titre, Combo_CaseTitre, Edt_Realisateur, Edt_Annee, Edt_Nationalite,
-                        Edt_Duree, Edt_Type, Memo_Resume, Lst_Acteurs, Btn_OkEdit, Btn_Annuler});
+  SetTabChain({Edt_Titre, Combo_CaseTitre, Edt_Realisateur, Edt_Annee, Edt_Nationalite, Edt_Duree,
+               Edt_Type, Memo_Resume, Lst_Acteurs, Btn_OkEdit, Btn_Annuler});
 
   ConnectGuarded(Btn_OkEdit, &QPushButton::clicked, this, &TFrm_Edit::Btn_OkEditClick);
   ConnectGuarded(Btn_Annuler, &QPushButton::clicked, this, &TFrm_Edit::Btn_AnnulerClick);

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/widgets.h"
+#include "platform/case_edit.h"
 
 namespace Msg {
 
@@ -143,7 +143,7 @@ QString InputBox(const QString& caption, const QString& prompt, const QString& i
   // CaseEdit in normal mode refuses what a card could not hold.
   auto* edit = new CaseEdit(&dialog);
   edit->setObjectName(QStringLiteral("Edt_Input"));
-  edit->SetText(initial);
+  edit->SetTextInCase(initial);
   edit->selectAll();
   edit->setMinimumWidth(300);
   label->setBuddy(edit);

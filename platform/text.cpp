@@ -1,28 +1,26 @@
 #include "platform/text.h"
 
-#include <QList>
-#include <QStringList>
 #include <QByteArray>
 #include <QFile>
+#include <QList>
+#include <QStringList>
 
 #include "cards/ansi.h"
 
 namespace Text {
 
-QString FromAnsi(const std::string& ansi) {
-  QString text;
-  text.reserve(static_cast<qsizetype>(ansi.size()));
-  for (unsigned char byte : ansi) {
-    // Every Windows-1252 character lies in the basic plane: one QChar each.
-    text.append(QChar(static_cast<char16_t>(Ansi::ToUnicode(byte))));
+QString FromAnsi(std::string_view ansi) {
+  // Every Windows-1252 character lies in the basic plane: one QChar each,
+  // written in place (the film list converts titles by the hundred thousand).
+  QString text(static_cast<qsizetype>(ansi.size()), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (const char byte : ansi) {
+    *out++ = QChar(static_cast<char16_t>(Ansi::ToUnicode(static_cast<unsigned char>(byte))));
   }
   return text;
 }
 
-QString FromAnsiShown(const std::string& ansi) {
-  if (ansi.size() <= static_cast<std::size_t>(kShownChars)) {
-    return FromAnsi(ansi);
-  }
+QString FromAnsiShown(std::string_view ansi) {
   return FromAnsi(ansi.substr(0, static_cast<std::size_t>(kShownChars)));
 }
 

@@ -4,15 +4,16 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 
 namespace Text {
 
-QString FromAnsi(const std::string& ansi);
+QString FromAnsi(std::string_view ansi);
 // What a window shows of a card text: its first kShownChars characters. A
 // line of any length stays whole in the card and in lookups, but laying out
 // megabytes in a label, list or memo would freeze the window.
 constexpr qsizetype kShownChars = 4096;
-QString FromAnsiShown(const std::string& ansi);
+QString FromAnsiShown(std::string_view ansi);
 // Characters with no Windows-1252 byte become '?'; check IsAnsi() first
 // wherever the result is written to a card.
 std::string ToAnsi(const QString& text);

@@ -1,11 +1,18 @@
 #pragma once
 
-// Small widgets and helpers that the forms share.
+// The kit of the fixed-layout forms: controls made, named and placed in one
+// call, the fixed-height rows of their lists, and their shared helpers.
 
 #include <QColor>
 #include <QFont>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QWidget>
+#include <initializer_list>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
 
 // The forms' sans-serif font ("Liberation Sans", metric-compatible with the
 // fonts the layouts were drawn for) at a pixel height.
@@ -26,25 +33,40 @@ void CentreOnScreen(QWidget* window);
 // was typed or pasted there was refused.
 void ShowRefusal(QWidget* box, const QRect& where, const QString& message);
 
-enum class CharCase { Normal, Upper, Lower };
+// `widget` named `name` (its objectName, by which the program knows it) and
+// placed at left, top, width, height in its parent.
+template <class Widget>
+Widget* Placed(Widget* widget, const char* name, int left, int top, int width, int height) {
+  widget->setObjectName(name);
+  SetBounds(widget, left, top, width, height);
+  return widget;
+}
 
-// A single-line edit box with a letter-case mode (the code page's case rule)
-// that refuses characters a card line cannot hold, saying which, and has no
-// length limit.
-class CaseEdit : public QLineEdit {
-  Q_OBJECT
+// Whether the Enter key presses a dialog's button that has the focus, as Qt
+// does, or never: in most forms Enter means something else.
+enum class EnterKey { PressesFocused, Ignored };
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                       int width, int height, EnterKey enter = EnterKey::Ignored);
+// A caption shown as plain text.
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                 int width, int height, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+QGroupBox* NewGroupBox(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                       int width, int height);
+template <class Edit = QLineEdit>
+Edit* NewEdit(QWidget* parent, const char* name, int left, int top, int width, int height) {
+  return Placed(new Edit(parent), name, left, top, width, height);
+}
+
+// The tab order, in the order given.
+void SetTabChain(std::initializer_list<QWidget*> widgets);
+
+// List rows of one fixed height, whatever the style would make them.
+class FixedRowDelegate : public QStyledItemDelegate {
  public:
-  explicit CaseEdit(QWidget* parent = nullptr);
-  // Entering Upper or Lower converts the text already there at once.
-  void SetCharCase(CharCase mode);
-  CharCase GetCharCase() const { return mode_; }
-  // Programmatic writes go through here so that the mode applies; writing
-  // the text the box already holds (case for case) raises no textChanged.
-  // Any other text does, even when the mode turns it into the text shown.
-  void SetText(const QString& text);
+  FixedRowDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:
-  void Filter(const QString& text);
-  CharCase mode_ = CharCase::Normal;
-  bool filtering_ = false;
+  int height_;
 };

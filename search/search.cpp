@@ -26,8 +26,6 @@ TFrm_Search* Frm_Search = nullptr;
 
 namespace {
 
-std::string Str(std::string_view view) { return std::string(view); }
-
 // French counts: "Aucun film trouvé", "1 film trouvé", "3 films trouvés".
 QString FoundText(std::size_t count) {
   if (count == 0) {
@@ -66,8 +64,8 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
   }
   std::shared_lock read(lock_);
   const FilmSearch::Shown shown = index_.Show(ids_[static_cast<std::size_t>(index.row())]);
-  return Text::FromAnsi(Str(shown.title)) + " (" + Text::FromAnsi(Str(shown.year)) + ") - " +
-         Text::FromAnsi(Str(shown.director));
+  return Text::FromAnsi(shown.title) + " (" + Text::FromAnsi(shown.year) + ") - " +
+         Text::FromAnsi(shown.director);
 }
 
 void SearchResultModel::Set(std::vector<std::uint32_t> ids) {
@@ -94,31 +92,19 @@ TFrm_Search::TFrm_Search(QWidget* parent) : QDialog(parent) {
   setFont(FormFont(11));
   SetFixedClientSize(this, 393, 361);
 
-  Lbl_Texte = new QLabel("&Texte :", this);
-  Lbl_Texte->setObjectName("Lbl_Texte");
-  SetBounds(Lbl_Texte, 8, 12, 89, 13);
-  Edt_Texte = new QLineEdit(this);
-  Edt_Texte->setObjectName("Edt_Texte");
-  SetBounds(Edt_Texte, 104, 8, 281, 21);
+  Lbl_Texte = NewLabel(this, "Lbl_Texte", "&Texte :", 8, 12, 89, 13);
+  Edt_Texte = NewEdit(this, "Edt_Texte", 104, 8, 281, 21);
   Lbl_Texte->setBuddy(Edt_Texte);
 
-  Lbl_Champ = new QLabel("&Chercher dans :", this);
-  Lbl_Champ->setObjectName("Lbl_Champ");
-  SetBounds(Lbl_Champ, 8, 40, 89, 13);
-  Combo_Champ = new QComboBox(this);
-  Combo_Champ->setObjectName("Combo_Champ");
-  SetBounds(Combo_Champ, 104, 36, 281, 21);
+  Lbl_Champ = NewLabel(this, "Lbl_Champ", "&Chercher dans :", 8, 40, 89, 13);
+  Combo_Champ = Placed(new QComboBox(this), "Combo_Champ", 104, 36, 281, 21);
   // In the order of FilmSearch::Field.
   Combo_Champ->addItems({"Tous les champs", "Titre", "Réalisateur", "Année", "Nationalité", "Type",
                          "Durée", "Acteurs", "Résumé"});
   Lbl_Champ->setBuddy(Combo_Champ);
 
-  Lbl_Resultats = new QLabel("&Résultats :", this);
-  Lbl_Resultats->setObjectName("Lbl_Resultats");
-  SetBounds(Lbl_Resultats, 8, 68, 185, 13);
-  Lst_Resultats = new QListView(this);
-  Lst_Resultats->setObjectName("Lst_Resultats");
-  SetBounds(Lst_Resultats, 8, 84, 377, 209);
+  Lbl_Resultats = NewLabel(this, "Lbl_Resultats", "&Résultats :", 8, 68, 185, 13);
+  Lst_Resultats = Placed(new QListView(this), "Lst_Resultats", 8, 84, 377, 209);
   Lst_Resultats->setUniformItemSizes(true);
   Lst_Resultats->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Lst_Resultats->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -127,30 +113,20 @@ TFrm_Search::TFrm_Search(QWidget* parent) : QDialog(parent) {
   model_ = new SearchResultModel(index_, lock_, this);
   Lst_Resultats->setModel(model_);
 
-  Lbl_Nombre = new QLabel(this);
-  Lbl_Nombre->setObjectName("Lbl_Nombre");
-  SetBounds(Lbl_Nombre, 8, 300, 185, 17);
-  Lbl_Illisibles = new QLabel(this);
-  Lbl_Illisibles->setObjectName("Lbl_Illisibles");
-  SetBounds(Lbl_Illisibles, 200, 300, 185, 17);
-  Lbl_Illisibles->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  Lbl_Nombre = NewLabel(this, "Lbl_Nombre", QString(), 8, 300, 185, 17);
+  Lbl_Illisibles = NewLabel(this, "Lbl_Illisibles", QString(), 200, 300, 185, 17,
+                            Qt::AlignRight | Qt::AlignVCenter);
   SetTextColour(Lbl_Illisibles, QColor(128, 0, 0));
 
-  Prg_Lecture = new QProgressBar(this);
-  Prg_Lecture->setObjectName("Prg_Lecture");
-  SetBounds(Prg_Lecture, 8, 330, 201, 21);
+  Prg_Lecture = Placed(new QProgressBar(this), "Prg_Lecture", 8, 330, 201, 21);
   Prg_Lecture->setFormat("Lecture des fiches : %p %");
   Prg_Lecture->setToolTip("Lecture des fiches du répertoire de films");
   Prg_Lecture->hide();
 
-  Btn_Afficher = new QPushButton("&Afficher", this);
-  Btn_Afficher->setObjectName("Btn_Afficher");
-  SetBounds(Btn_Afficher, 216, 328, 81, 25);
+  Btn_Afficher =
+      NewButton(this, "Btn_Afficher", "&Afficher", 216, 328, 81, 25, EnterKey::PressesFocused);
   Btn_Afficher->setDefault(true);
-  Btn_Fermer = new QPushButton("&Fermer", this);
-  Btn_Fermer->setObjectName("Btn_Fermer");
-  SetBounds(Btn_Fermer, 304, 328, 81, 25);
-  Btn_Fermer->setAutoDefault(false);
+  Btn_Fermer = NewButton(this, "Btn_Fermer", "&Fermer", 304, 328, 81, 25);
 
   // Screen readers hear these rather than the labels' punctuation; a
   // drop-down list is heard by its value, so what it sets is its description.

@@ -25,18 +25,20 @@
 #include "app/film_list_box.h"
 #include "app/olun.h"
 #include "app/program.h"
+#include "platform/case_edit.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/shared_state.h"
 #include "platform/text.h"
-#include "platform/widgets.h"
 #include "viewer/show.h"
 
 namespace {
 
 struct CardFile {
   CardFile(QString file, QString title, QString director = "Réalisateur", QSize poster = {})
-      : file(std::move(file)), title(std::move(title)), director(std::move(director)),
+      : file(std::move(file)),
+        title(std::move(title)),
+        director(std::move(director)),
         poster(poster) {}
   QString file;  // name in the film directory
   QString title;
@@ -255,7 +257,7 @@ void BrowseTest::listOrderAndCount() {
   // Case ignored, accented letters at their place in the alphabet, equal
   // titles kept apart in listing order.
   QCOMPARE(ListedTitles(), QStringList({"", "alien", "Alien", "ALIEN", "Alien", "Amadeus", "Brazil",
-                                  "Été meurtrier", "Zorro"}));
+                                        "Été meurtrier", "Zorro"}));
   QCOMPARE(Shared.FilmCount, 9);
   QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films (9)"));
   QCOMPARE(Frm_Olun->StatusPanel(0), folder);
@@ -352,7 +354,6 @@ void BrowseTest::selectionStaysWhereTheUserPutIt() {
   QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 0);
 }
 
-
 void BrowseTest::folderWithoutCards_data() {
   QTest::addColumn<bool>("exists");
   QTest::newRow("empty folder") << true;
@@ -427,8 +428,8 @@ void BrowseTest::unreadableCardDuringTheLoad() {
 
 void BrowseTest::findRule_data() {
   QTest::addColumn<QStringList>("titles");
-  QTest::addColumn<QString>("typed");    // "\b" is Backspace
-  QTest::addColumn<bool>("atOnce");      // written in one change instead of typed
+  QTest::addColumn<QString>("typed");  // "\b" is Backspace
+  QTest::addColumn<bool>("atOnce");    // written in one change instead of typed
   QTest::addColumn<QString>("selected");
 
   const QStringList films{"Alien", "Alligator", "Amadeus", "Zorro"};
@@ -466,7 +467,7 @@ void BrowseTest::findRule() {
 
   Frm_Olun->Edt_Find->setFocus();
   if (atOnce) {
-    Frm_Olun->Edt_Find->SetText(typed);
+    Frm_Olun->Edt_Find->SetTextInCase(typed);
   } else {
     QTest::keyClicks(Frm_Olun->Edt_Find, typed);
   }
@@ -530,9 +531,8 @@ void BrowseTest::enterThenEnter() {
 void BrowseTest::viewCommands_data() {
   QTest::addColumn<QString>("way");
   QTest::addColumn<bool>("poster");
-  for (const char* way :
-       {"Voir", "double click on the title", "double click on the thumbnail",
-        "first item of the thumbnail menu", "Enter in the list"}) {
+  for (const char* way : {"Voir", "double click on the title", "double click on the thumbnail",
+                          "first item of the thumbnail menu", "Enter in the list"}) {
     QTest::addRow("%s, poster", way) << QString(way) << true;
     QTest::addRow("%s, no poster", way) << QString(way) << false;
   }

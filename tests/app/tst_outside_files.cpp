@@ -32,6 +32,7 @@
 #include "app/program.h"
 #include "editors/add.h"
 #include "editors/edit.h"
+#include "platform/case_edit.h"
 #include "platform/settings.h"
 #include "platform/shared_state.h"
 #include "platform/widgets.h"

@@ -34,6 +34,7 @@
 #include "dialogs/opendir.h"
 #include "editors/add.h"
 #include "editors/edit.h"
+#include "platform/case_edit.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/shared_state.h"

@@ -29,6 +29,7 @@
 
 #include "editors/add.h"
 #include "editors/edit.h"
+#include "platform/case_edit.h"
 #include "platform/shared_state.h"
 #include "platform/widgets.h"
 #include "tests/editors/dialog_fixture.h"

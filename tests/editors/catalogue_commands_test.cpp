@@ -21,6 +21,7 @@
 #include "app/program.h"
 #include "editors/add.h"
 #include "editors/edit.h"
+#include "platform/case_edit.h"
 #include "platform/settings.h"
 #include "platform/shared_state.h"
 #include "platform/widgets.h"
@@ -324,7 +325,7 @@ void CatalogueCommandsTest::deleteCommand() {
   fx_->shown.clear();
   const int count = Shared.FilmCount;
   Select(title);
-  Frm_Olun->Edt_Find->SetText("AVANT");
+  Frm_Olun->Edt_Find->SetTextInCase("AVANT");
   fx_->answers = {yes};
   Frm_Olun->Btn_Delete->click();
 

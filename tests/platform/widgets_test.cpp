@@ -3,10 +3,14 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "platform/case_edit.h"
 #include "platform/clipboard.h"
 #include "ui_helpers.h"
 
@@ -139,9 +143,9 @@ class WidgetsTest : public QObject {
     QFETCH(int, changes);
     CaseEdit edit;
     edit.SetCharCase(mode);
-    edit.SetText(before);
+    edit.SetTextInCase(before);
     QSignalSpy spy(&edit, &QLineEdit::textChanged);
-    edit.SetText(written);
+    edit.SetTextInCase(written);
     QCOMPARE(edit.text(), shown);
     QCOMPARE(spy.size(), changes);
     for (const QList<QVariant>& change : spy) {
@@ -192,6 +196,72 @@ class WidgetsTest : public QObject {
                           screen.top() + std::max(0, (screen.height() - size.height()) / 2));
     QCOMPARE(window.pos(), expected);
     QVERIFY(window.x() >= screen.left() && window.y() >= screen.top());
+  }
+
+  // Enter presses a focused button of a dialog only where the form asks for it.
+  void enterOnAFocusedButton_data() {
+    QTest::addColumn<bool>("presses");
+    QTest::newRow("ignored") << false;
+    QTest::newRow("presses the focused button") << true;
+  }
+  void enterOnAFocusedButton() {
+    QFETCH(bool, presses);
+    QDialog dialog;
+    QPushButton* button = NewButton(&dialog, "Btn_Ok", "&Ok", 8, 16, 75, 25,
+                                    presses ? EnterKey::PressesFocused : EnterKey::Ignored);
+    QCOMPARE(button->objectName(), QString("Btn_Ok"));
+    QCOMPARE(button->geometry(), QRect(8, 16, 75, 25));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    button->setFocus();
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    QTest::keyClick(button, Qt::Key_Return);
+    QCOMPARE(clicked.count(), presses ? 1 : 0);
+  }
+
+  // A caption or a card's text in a kit label is shown as it is, never as markup.
+  void labelsShowPlainText() {
+    QWidget form;
+    QLabel* label = NewLabel(&form, "Lbl_Titre", "<b>Titre</b> :", 8, 40, 81, 17);
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    QCOMPARE(label->text(), QString("<b>Titre</b> :"));
+    QCOMPARE(label->alignment(), Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    QCOMPARE(label->geometry(), QRect(8, 40, 81, 17));
+    label->setText("<i>Brazil</i>");
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+  }
+
+  // Rows keep their height whatever the font, so the fixed lists show as many
+  // entries as they were laid out for.
+  void fixedRowsKeepTheirHeight() {
+    QListWidget list;
+    QFont large = list.font();
+    large.setPixelSize(30);
+    list.setFont(large);
+    list.setItemDelegate(new FixedRowDelegate(13, &list));
+    list.addItems({"Alien", "Amadeus"});
+    list.resize(200, 100);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QCOMPARE(list.visualItemRect(list.item(0)).height(), 13);
+    QCOMPARE(list.visualItemRect(list.item(1)).top(),
+             list.visualItemRect(list.item(0)).bottom() + 1);
+  }
+
+  void tabChainFollowsTheOrderGiven() {
+    QWidget form;
+    auto* first = new QLineEdit(&form);
+    auto* second = new QLineEdit(&form);
+    auto* third = new QLineEdit(&form);
+    SetTabChain({third, first, second});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    third->setFocus();
+    QTest::keyClick(third, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(first));
+    QTest::keyClick(first, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(second));
   }
 
   void clipboardKeepsItsTextForAnEmptyCopy() {

@@ -10,10 +10,10 @@
 #include "cards/op_film.h"
 #include "editors/add.h"
 #include "editors/edit.h"
+#include "platform/case_edit.h"
 #include "platform/messages.h"
 #include "platform/shared_state.h"
 #include "platform/text.h"
-#include "platform/widgets.h"
 #include "search/search.h"
 
 void TFrm_Olun::Btn_AddClick() {
@@ -111,7 +111,7 @@ void TFrm_Olun::Btn_DeleteClick() {
   Lst_Film->Remove(selected);
   if (Lst_Film->Count() > 0) {
     Lst_Film->SetItemIndex(0);
-    Edt_Find->SetText(Text::FromAnsiShown(Ansi::Upper(Lst_Film->Item(0))));
+    Edt_Find->SetTextInCase(Text::FromAnsiShown(Ansi::Upper(Lst_Film->Item(0))));
     Edt_Find->setFocus();
     Edt_Find->selectAll();
   }

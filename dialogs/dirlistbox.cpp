@@ -1,4 +1,4 @@
-#include "platform/dirlistbox.h"
+#include "dialogs/dirlistbox.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -10,11 +10,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <algorithm>
 
+#include "platform/guard.h"
 #include "platform/locale.h"
 #include "platform/volumes.h"
+#include "platform/widgets.h"
 
 namespace {
 
@@ -42,9 +43,9 @@ constexpr int kItemHeight = 16;
 constexpr int kIndent = 8;
 
 // Indents each entry by its depth below the root, as a tree would.
-class IndentDelegate : public QStyledItemDelegate {
+class IndentDelegate : public FixedRowDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  explicit IndentDelegate(QObject* parent) : FixedRowDelegate(kItemHeight, parent) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
@@ -54,9 +55,8 @@ class IndentDelegate : public QStyledItemDelegate {
   }
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    QSize size = FixedRowDelegate::sizeHint(option, index);
     size.rwidth() += kIndent * index.data(kLevelRole).toInt();
-    size.setHeight(kItemHeight);
     return size;
   }
 };
@@ -78,7 +78,7 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
   setUniformItemSizes(true);
   setIconSize(QSize(14, 14));
   listTimer_.setInterval(0);
-  connect(&listTimer_, &QTimer::timeout, this, [this] { ListSome(); });
+  ConnectGuarded(&listTimer_, &QTimer::timeout, this, [this] { ListSome(); });
   SetDirectory(QDir::currentPath());
 }
 

@@ -15,7 +15,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,53 +28,24 @@
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
+#include "tests/support/cards.h"
+#include "tests/support/catalogue_window.h"
+#include "tests/support/modal.h"
 #include "viewer/show.h"
 
 namespace {
 
 struct CardFile {
   CardFile(QString file, QString title, QString director = "Réalisateur", QSize poster = {})
-      : file(std::move(file)), title(std::move(title)), director(std::move(director)),
+      : file(std::move(file)),
+        title(std::move(title)),
+        director(std::move(director)),
         poster(poster) {}
   QString file;  // name in the film directory
   QString title;
   QString director;
   QSize poster;  // no poster when empty
 };
-
-// Eight lines in Windows-1252 with CR LF, as the cards are stored.
-void WriteCard(const QString& path, const QStringList& lines) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  std::string bytes;
-  for (const QString& line : lines) {
-    bytes += Text::ToAnsi(line) + "\r\n";
-  }
-  file.write(bytes.data(), qint64(bytes.size()));
-}
-
-void WritePoster(const QString& path, QSize size) {
-  QImage picture(size, QImage::Format_RGB32);
-  picture.fill(Qt::darkBlue);
-  QVERIFY(picture.save(path, "JPG"));
-}
-
-QString PosterOf(const QString& folder, const QString& file) {
-  return folder + QFileInfo(file).completeBaseName() + ".jpg";
-}
-
-QStringList ListedTitles() {
-  QStringList titles;
-  for (const std::string& title : Frm_Olun->Lst_Film->Items()) {
-    titles << Text::FromAnsi(title);
-  }
-  return titles;
-}
-
-QString Selected() {
-  const int index = Frm_Olun->Lst_Film->ItemIndex();
-  return index < 0 ? QString("<none>") : Text::FromAnsi(Frm_Olun->Lst_Film->Item(index));
-}
 
 // What a command did about the poster window: it is closed again at once.
 struct PosterWindow {
@@ -86,19 +56,11 @@ struct PosterWindow {
 
 PosterWindow CatchPosterWindow(const std::function<void()>& action) {
   PosterWindow seen;
-  QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (!Frm_Img->isVisible()) {
-      return;
-    }
-    seen.opened = true;
+  seen.opened = WhileModal(Frm_Img, action, [&](QWidget*) {
     seen.caption = Frm_Img->windowTitle();
     seen.picture = Frm_Img->Img_Show->pixmap().size();
     Frm_Img->reject();
   });
-  poll.start();
-  action();
   return seen;
 }
 
@@ -153,76 +115,37 @@ class BrowseTest : public QObject {
  private:
   // A new film directory holding `cards`; the path ends with "/".
   QString Catalogue(const std::vector<CardFile>& cards);
-  // Makes `folder` the film directory and loads it with "Ra&fraichir".
-  void Open(const QString& folder);
-  std::vector<Msg::Shown> Errors() const;
+  static void Open(const QString& folder) { CatalogueWindow::Open(folder); }
+  std::vector<Msg::Shown> Errors() const { return window_->Errors(); }
 
-  std::unique_ptr<QTemporaryDir> temp_;
+  std::unique_ptr<CatalogueWindow> window_;
   QString startFolder_;
   int catalogues_ = 0;
-  std::vector<Msg::Shown> shown_;
 };
 
 QString BrowseTest::Catalogue(const std::vector<CardFile>& cards) {
-  const QString folder = temp_->filePath(QString("films%1").arg(++catalogues_)) + "/";
-  if (!QDir().mkpath(folder)) {
-    qFatal("cannot make %s", qPrintable(folder));
-  }
+  const QString folder = window_->Folder(QString("films%1").arg(++catalogues_));
   for (const CardFile& card : cards) {
-    WriteCard(folder + card.file, {card.title, card.director, "1979", "USA", "Science-fiction",
-                                   "117", "Sigourney Weaver;Tom Skerritt", "Un résumé."});
-    if (!card.poster.isEmpty()) {
-      WritePoster(PosterOf(folder, card.file), card.poster);
-    }
+    WriteCard(folder + card.file,
+              {card.title, card.director, "1979", "USA", "Science-fiction", "117",
+               "Sigourney Weaver;Tom Skerritt", "Un résumé."},
+              card.poster);
   }
   return folder;
 }
 
-void BrowseTest::Open(const QString& folder) {
-  Op_Film::FilmPath = Text::ToPath(folder);
-  Frm_Olun->Btn_Refresh->click();
-}
-
-std::vector<Msg::Shown> BrowseTest::Errors() const {
-  std::vector<Msg::Shown> errors;
-  for (const Msg::Shown& box : shown_) {
-    if (box.kind == Msg::Kind::TopLevel || box.kind == Msg::Kind::Error) {
-      errors.push_back(box);
-    }
-  }
-  return errors;
-}
-
 void BrowseTest::initTestCase() {
-  temp_ = std::make_unique<QTemporaryDir>();
-  QVERIFY(temp_->isValid());
-  const QString configHome = temp_->filePath("config");
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome));
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configHome);
+  window_ = std::make_unique<CatalogueWindow>();
   startFolder_ = Catalogue({{"casablanca.film", "Casablanca"}, {"alien.film", "Alien"}});
-  {
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Brisavel", "Ombrelune");
-    store.setValue("FilmPath", startFolder_);
-  }
-  Msg::SetMessageHook([this](const Msg::Shown& box) {
-    shown_.push_back(box);
-    return true;
-  });
   Msg::SetApplicationTitle("Ombrelune");
-  CreateForms();
-  QVERIFY(Frm_Olun != nullptr && Frm_Img != nullptr);
-  Frm_Olun->show();
-  QVERIFY(QTest::qWaitForWindowActive(Frm_Olun));
+  QVERIFY(window_->Start(startFolder_));
+  QVERIFY(Frm_Img != nullptr);
 }
 
-void BrowseTest::cleanupTestCase() {
-  DestroyForms();
-  Msg::SetMessageHook({});
-  temp_.reset();
-}
+void BrowseTest::cleanupTestCase() { window_.reset(); }
 
 void BrowseTest::init() {
-  shown_.clear();
+  window_->shown.clear();
   Frm_Olun->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(Frm_Olun));
 }
@@ -254,7 +177,7 @@ void BrowseTest::listOrderAndCount() {
   // Case ignored, accented letters at their place in the alphabet, equal
   // titles kept apart in listing order.
   QCOMPARE(ListedTitles(), QStringList({"", "alien", "Alien", "ALIEN", "Alien", "Amadeus", "Brazil",
-                                  "Été meurtrier", "Zorro"}));
+                                        "Été meurtrier", "Zorro"}));
   QCOMPARE(Op_Film::FilmCount, 9);
   QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films (9)"));
   QCOMPARE(Frm_Olun->StatusPanel(0), folder);
@@ -335,10 +258,10 @@ void BrowseTest::selectionStaysWhereTheUserPutIt() {
   ClickEntry(1);
   QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 1);
   QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Grand"));
-  shown_.clear();
+  window_->shown.clear();
   Frm_Olun->Btn_Delete->click();
-  QCOMPARE(shown_.size(), std::size_t{1});
-  QCOMPARE(shown_[0].text, QString("Supprimer le film \"ALIEN\" ?"));
+  QCOMPARE(window_->shown.size(), std::size_t{1});
+  QCOMPARE(window_->shown[0].text, QString("Supprimer le film \"ALIEN\" ?"));
   QVERIFY(!QFile::exists(folder + "b.film"));
   QVERIFY(QFile::exists(folder + "a.film") && QFile::exists(folder + "c.film"));
   QCOMPARE(ListedTitles(), QStringList({"Alien", "Alien", "Brazil"}));
@@ -350,7 +273,6 @@ void BrowseTest::selectionStaysWhereTheUserPutIt() {
   QTest::keyClicks(Frm_Olun->Edt_Find, "AL");
   QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 0);
 }
-
 
 void BrowseTest::folderWithoutCards_data() {
   QTest::addColumn<bool>("exists");
@@ -426,8 +348,8 @@ void BrowseTest::unreadableCardDuringTheLoad() {
 
 void BrowseTest::findRule_data() {
   QTest::addColumn<QStringList>("titles");
-  QTest::addColumn<QString>("typed");    // "\b" is Backspace
-  QTest::addColumn<bool>("atOnce");      // written in one change instead of typed
+  QTest::addColumn<QString>("typed");  // "\b" is Backspace
+  QTest::addColumn<bool>("atOnce");    // written in one change instead of typed
   QTest::addColumn<QString>("selected");
 
   const QStringList films{"Alien", "Alligator", "Amadeus", "Zorro"};
@@ -529,9 +451,8 @@ void BrowseTest::enterThenEnter() {
 void BrowseTest::viewCommands_data() {
   QTest::addColumn<QString>("way");
   QTest::addColumn<bool>("poster");
-  for (const char* way :
-       {"Voir", "double click on the title", "double click on the thumbnail",
-        "first item of the thumbnail menu", "Enter in the list"}) {
+  for (const char* way : {"Voir", "double click on the title", "double click on the thumbnail",
+                          "first item of the thumbnail menu", "Enter in the list"}) {
     QTest::addRow("%s, poster", way) << QString(way) << true;
     QTest::addRow("%s, no poster", way) << QString(way) << false;
   }

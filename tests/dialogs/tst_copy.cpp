@@ -18,7 +18,7 @@
 #include "cards/op_film.h"
 #include "platform/messages.h"
 #include "platform/text.h"
-#include "tests/dialogs/catalogue.h"
+#include "tests/support/catalogue_window.h"
 
 namespace {
 
@@ -57,17 +57,13 @@ class CopyTest : public QObject {
   void emptyFilmList();
 
  private:
-  std::unique_ptr<QTemporaryDir> temp_;
+  std::unique_ptr<CatalogueWindow> window_;
   QString films_;
-  std::vector<Msg::Shown> shown_;
 };
 
 void CopyTest::initTestCase() {
-  temp_ = std::make_unique<QTemporaryDir>();
-  QVERIFY(temp_->isValid());
-  UseConfigHome(temp_->filePath("config"));
-  films_ = temp_->filePath("films") + "/";
-  MakeFolder(films_);
+  window_ = std::make_unique<CatalogueWindow>();
+  films_ = window_->Folder("films");
   WriteCard(films_ + "alien.film",
             {"Alien", "Ridley Scott", "1979", "USA", "Science-fiction", "117",
              "Sigourney Weaver;Tom Skerritt;John Hurt", "Dans l'espace."});
@@ -80,20 +76,10 @@ void CopyTest::initTestCase() {
   QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(films_ + "ZULU.JPG", "JPG"));
   WriteCard(films_ + "zulu_dawn.film", {"Zulu Dawn", "", "", "", "", "", "", ""});
   QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(films_ + "Zulu_Dawn.Jpg", "JPG"));
-  StoreValue("FilmPath", films_);
-  Msg::SetMessageHook([this](const Msg::Shown& box) {
-    shown_.push_back(box);
-    return true;
-  });
-  CreateForms();
-  Frm_Olun->show();
-  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
+  QVERIFY(window_->Start(films_, CatalogueWindow::Show::Exposed));
 }
 
-void CopyTest::cleanupTestCase() {
-  DestroyForms();
-  Msg::SetMessageHook({});
-}
+void CopyTest::cleanupTestCase() { window_.reset(); }
 
 void CopyTest::commandsAndTheirMenus_data() {
   QTest::addColumn<QString>("menu");
@@ -201,7 +187,7 @@ void CopyTest::copies() {
   QFETCH(int, actor);
   QFETCH(QString, command);
   QFETCH(QString, expected);
-  shown_.clear();
+  window_->shown.clear();
   SelectFilm(film.isEmpty() ? QString("Alien") : film);
   if (film.isEmpty()) {
     SelectFilm(QString());
@@ -219,13 +205,13 @@ void CopyTest::copies() {
   action->trigger();
 
   QCOMPARE(clipboard->text(), expected == kUnchanged ? kBefore : expected);
-  QVERIFY(shown_.empty());
+  QVERIFY(window_->shown.empty());
   // Copying changes nothing on the window.
   QCOMPARE(Frm_Olun->SLbl_Titre->text(), film.isEmpty() ? QString("Alien") : film);
 }
 
 void CopyTest::emptyFilmList() {
-  const QString empty = temp_->filePath("vide") + "/";
+  const QString empty = window_->Path("vide") + "/";
   MakeFolder(empty);
   Op_Film::FilmPath = Text::ToPath(empty);
   Frm_Olun->LoadFilmList();

@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -22,57 +21,15 @@
 #include "editors/add.h"
 #include "editors/edit.h"
 #include "platform/widgets.h"
-#include "tests/editors/dialog_fixture.h"
+#include "tests/support/cards.h"
+#include "tests/support/catalogue_window.h"
+#include "tests/support/dialog_fixture.h"
+#include "tests/support/modal.h"
 
 namespace {
 
-QStringList ListedTitles() {
-  QStringList titles;
-  for (const std::string& title : Frm_Olun->Lst_Film->Items()) {
-    titles << Text::FromAnsi(title);
-  }
-  return titles;
-}
-
-QString Selected() {
-  const int index = Frm_Olun->Lst_Film->ItemIndex();
-  return index < 0 ? QString("<none>") : Text::FromAnsi(Frm_Olun->Lst_Film->Item(index));
-}
-
 void Select(const QString& title) {
   Frm_Olun->Lst_Film->SetItemIndex(Frm_Olun->Lst_Film->IndexOf(Text::ToAnsi(title)));
-}
-
-// Runs `act` once `dialog` is the open modal dialog, while `click` waits in
-// its modal loop. False when the dialog never opened.
-bool WhileModal(QDialog* dialog, const std::function<void()>& click,
-                const std::function<void()>& act) {
-  bool opened = false;
-  QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (QApplication::activeModalWidget() != dialog || !dialog->isVisible()) {
-      return;
-    }
-    poll.stop();
-    opened = true;
-    act();
-    // Whatever `act` did, never leave the test stuck in the dialog.
-    if (dialog->isVisible() && QApplication::activeModalWidget() == dialog) {
-      QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
-    }
-  });
-  poll.start();
-  click();
-  return opened;
-}
-
-void WritePoster(const QString& path) {
-  QImage picture(8, 8, QImage::Format_RGB32);
-  picture.fill(Qt::darkBlue);
-  if (!picture.save(path, "JPG")) {
-    qFatal("cannot write %s", qPrintable(path));
-  }
 }
 
 QString Caption() { return Frm_Olun->Frame_LstFilm->title(); }
@@ -83,7 +40,7 @@ class CatalogueCommandsTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> config_;
+  std::unique_ptr<CatalogueWindow> window_;
   std::unique_ptr<DialogFixture> fx_;
 
   // Cards (file name -> title) in the fixture's film directory, loaded.
@@ -91,24 +48,15 @@ class CatalogueCommandsTest : public QObject {
     for (const auto& [file, title] : cards) {
       WriteFile(fx_->FilmFile(file), CardBytes({title, "Réalisateur", "1979", "", "", "", "", ""}));
     }
-    Op_Film::FilmPath = Text::ToPath(fx_->filmDir.path()) + "/";
-    Frm_Olun->Btn_Refresh->click();
+    CatalogueWindow::Open(Text::ToPath(fx_->filmDir.path()) + "/");
   }
 
  private slots:
   void initTestCase() {
-    config_ = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_->path()));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_->path());
-    {
-      QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Brisavel", "Ombrelune");
-      store.setValue("FilmPath", config_->path() + "/");
-    }
-    CreateForms();
-    Frm_Olun->show();
-    QVERIFY(QTest::qWaitForWindowActive(Frm_Olun));
+    window_ = std::make_unique<CatalogueWindow>();
+    QVERIFY(window_->Start(window_->Path("config") + "/"));
   }
-  void cleanupTestCase() { DestroyForms(); }
+  void cleanupTestCase() { window_.reset(); }
   void init() {
     fx_ = std::make_unique<DialogFixture>();
     Frm_Add->Chk_NameAuto->setChecked(true);
@@ -132,7 +80,7 @@ void CatalogueCommandsTest::addCommand() {
   QCOMPARE(Op_Film::FilmCount, 2);
   const bool opened = WhileModal(
       Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
-      [] {
+      [](QWidget*) {
         Frm_Add->Edt_Titre->setText("Alien");
         Frm_Add->Edt_Realisateur->setText("Ridley Scott");
         Frm_Add->Btn_OkEdit->click();
@@ -154,7 +102,7 @@ void CatalogueCommandsTest::addCancelled() {
   LastAddedFilm = "earlier";
   QVERIFY(WhileModal(
       Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
-      [] {
+      [](QWidget*) {
         Frm_Add->Edt_Titre->setText("Alien");
         QTest::keyClick(Frm_Add, Qt::Key_Escape);
       }));
@@ -168,7 +116,7 @@ void CatalogueCommandsTest::addEqualTitle() {
   Open({{"casablanca.film", "Casablanca"}, {"zorro.film", "Zorro"}});
   QVERIFY(WhileModal(
       Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
-      [] {
+      [](QWidget*) {
         Frm_Add->Chk_NameAuto->setChecked(false);
         Frm_Add->Edt_FileName->setText("casablanca 2");
         Frm_Add->Edt_Titre->setText("Casablanca");
@@ -187,7 +135,7 @@ void CatalogueCommandsTest::addReplacingCard() {
   Open({{"Alien.FILM", "Le huitième passager"}, {"zorro.film", "Zorro"}});
   QVERIFY(WhileModal(
       Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
-      [] {
+      [](QWidget*) {
         Frm_Add->Edt_Titre->setText("Alien");
         Frm_Add->Btn_OkEdit->click();
       }));
@@ -210,7 +158,7 @@ void CatalogueCommandsTest::modifyCommand() {
   Select("Alien");
   QVERIFY(WhileModal(
       Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); },
-      [] {
+      [](QWidget*) {
         QCOMPARE(Frm_Edit->Edt_Titre->text(), QString("Alien"));
         Frm_Edit->Edt_Titre->setText("Casablanca II");
         Frm_Edit->Btn_OkEdit->click();
@@ -233,7 +181,7 @@ void CatalogueCommandsTest::modifyCommand() {
   Select("Brazil");
   QVERIFY(WhileModal(
       Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); },
-      [] {
+      [](QWidget*) {
         Frm_Edit->Edt_Titre->setText("CASABLANCA");
         Frm_Edit->Btn_OkEdit->click();
       }));
@@ -249,7 +197,7 @@ void CatalogueCommandsTest::modifyCancelledOrCardGone() {
   Select("Alien");
   QVERIFY(WhileModal(
       Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); },
-      [] {
+      [](QWidget*) {
         Frm_Edit->Edt_Titre->setText("Aliens");
         Frm_Edit->Btn_Annuler->click();
       }));
@@ -261,16 +209,16 @@ void CatalogueCommandsTest::modifyCancelledOrCardGone() {
   QFile::remove(fx_->FilmFile("brazil.film"));
   Select("Brazil");
   QVERIFY(!WhileModal(
-      Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); }, [] {}));
+      Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); }, [](QWidget*) {}));
   QVERIFY(fx_->shown.empty());
   QCOMPARE(ListedTitles(), (QStringList{"Alien", "Brazil"}));
 
   // No selection: nothing happens.
   Frm_Olun->Lst_Film->SetItemIndex(-1);
   QVERIFY(!WhileModal(
-      Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); }, [] {}));
+      Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); }, [](QWidget*) {}));
   QVERIFY(!WhileModal(
-      Frm_Edit, [] { Frm_Olun->Btn_Delete->click(); }, [] {}));
+      Frm_Edit, [] { Frm_Olun->Btn_Delete->click(); }, [](QWidget*) {}));
   QVERIFY(fx_->shown.empty());
 }
 
@@ -345,7 +293,7 @@ void CatalogueCommandsTest::deleteCommand() {
 }
 
 QTEST_MAIN(CatalogueCommandsTest)
-#include "catalogue_commands_test.moc"
+#include "tst_catalogue_commands.moc"
 
 // A read-only file is not erased: the command stops there with what was
 // already erased left erased, and the entry and count stay.

@@ -1,5 +1,3 @@
-#include "platform/widgets.h"
-
 #include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
@@ -8,7 +6,8 @@
 #include <QTest>
 
 #include "platform/clipboard.h"
-#include "ui_helpers.h"
+#include "platform/widgets.h"
+#include "tests/support/typing.h"
 
 using namespace Qt::StringLiterals;
 
@@ -203,4 +202,4 @@ class WidgetsTest : public QObject {
 };
 
 QTEST_MAIN(WidgetsTest)
-#include "widgets_test.moc"
+#include "tst_widgets.moc"

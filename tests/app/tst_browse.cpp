@@ -1,8 +1,10 @@
 // Browsing a catalogue in the real catalogue window: the film list, the card
 // display, find-as-you-type, and the commands that open the poster window.
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -111,6 +113,9 @@ class BrowseTest : public QObject {
   void posterThatIsNoJpeg_data();
   void posterThatIsNoJpeg();
   void cardVanishedSinceTheLoad();
+  void manyEqualTitlesKeepTheListingOrder();
+  void busyCursorDuringTheWork_data();
+  void busyCursorDuringTheWork();
 
  private:
   // A new film directory holding `cards`; the path ends with "/".
@@ -614,6 +619,94 @@ void BrowseTest::cardVanishedSinceTheLoad() {
   QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Alien"));
   QCOMPARE(Frm_Olun->StatusPanel(1), QString("a.film"));
   QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+// More equal titles than a sort handles by plain insertion: they keep the
+// order of the folder listing (by file name), in the list as in the cards
+// they show, whatever the order of their bytes.
+void BrowseTest::manyEqualTitlesKeepTheListingOrder() {
+  constexpr int kEqual = 40;
+  const QString word = "matrix";
+  std::vector<CardFile> cards{{"zorro.film", "Zorro", "Zorro"}};
+  QStringList equalTitles;
+  for (int i = 0; i < kEqual; ++i) {
+    // Each card its own capitals, scattered over the 64 spellings, so that
+    // the titles' bytes are in no particular order.
+    const int capitals = (i * 37 + 5) % 64;
+    QString title;
+    for (int letter = 0; letter < word.size(); ++letter) {
+      title += (capitals >> letter & 1) ? word[letter].toUpper() : word[letter];
+    }
+    equalTitles << title;
+    cards.emplace_back(QString("c%1.film").arg(i, 2, 10, QChar('0')), title,
+                       QString("Carte %1").arg(i));
+  }
+  cards.emplace_back("alien.film", "Alien", "Alien");
+  Open(Catalogue(cards));
+
+  QCOMPARE(ListedTitles(), QStringList{"Alien"} + equalTitles + QStringList{"Zorro"});
+  Frm_Olun->Lst_Film->setFocus();
+  for (int i = 0; i < kEqual; ++i) {
+    QTest::keyClick(Frm_Olun->Lst_Film, Qt::Key_Down);
+    QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), i + 1);
+    QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Carte %1").arg(i));
+    QCOMPARE(Frm_Olun->StatusPanel(1), QString("c%1.film").arg(i, 2, 10, QChar('0')));
+  }
+  // One more goes after all its equals.
+  QCOMPARE(Frm_Olun->Lst_Film->Add(Text::ToAnsi("MATRIX")), kEqual + 1);
+  QVERIFY(Errors().empty());
+}
+
+void BrowseTest::busyCursorDuringTheWork_data() {
+  QTest::addColumn<QString>("work");
+  QTest::newRow("load") << "load";
+  QTest::newRow("card shown by a click") << "click";
+  QTest::newRow("card shown by Enter in the find box") << "enter";
+}
+
+// The busy cursor is up while the work runs, seen from inside it (the list
+// or the actors being filled), and gone when it ends.
+void BrowseTest::busyCursorDuringTheWork() {
+  QFETCH(QString, work);
+  const QString folder = Catalogue(
+      {{"a.film", "Alien", "Scott", {100, 150}}, {"b.film", "Brazil", "Gilliam", {150, 100}}});
+  Open(folder);
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+  std::vector<int> shapes;  // the cursor each time the work was seen; -1 for none
+  const auto look = [&shapes] {
+    const QCursor* cursor = QApplication::overrideCursor();
+    shapes.push_back(cursor == nullptr ? -1 : int(cursor->shape()));
+  };
+  QAbstractItemModel* watched =
+      work == "load" ? Frm_Olun->Lst_Film->model() : Frm_Olun->Lst_Acteurs->model();
+  const QMetaObject::Connection reset =
+      QObject::connect(watched, &QAbstractItemModel::modelReset, look);
+  const QMetaObject::Connection inserted =
+      QObject::connect(watched, &QAbstractItemModel::rowsInserted, look);
+  if (work == "load") {
+    Open(folder);
+  } else if (work == "click") {
+    ClickEntry(1);
+  } else {
+    Frm_Olun->Edt_Find->setFocus();
+    Frm_Olun->Edt_Find->selectAll();
+    QTest::keyClicks(Frm_Olun->Edt_Find, "B");
+    QCOMPARE(shapes.size(), std::size_t{0});  // the find moves the selection only
+    QTest::keyClick(Frm_Olun->Edt_Find, Qt::Key_Return);
+  }
+  QObject::disconnect(reset);
+  QObject::disconnect(inserted);
+
+  QVERIFY(!shapes.empty());
+  for (const int shape : shapes) {
+    QCOMPARE(shape, int(Qt::BusyCursor));
+  }
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+  if (work != "load") {
+    QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Brazil"));
+  }
+  QVERIFY(Errors().empty());
 }
 
 QTEST_MAIN(BrowseTest)

@@ -1,6 +1,7 @@
 // The catalogue window's commands that change the catalogue: add, modify
 // and delete, through the real window and its modal dialogs.
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -73,6 +74,7 @@ class CatalogueCommandsTest : public QObject {
   void deleteCommand();
   void deleteReadOnlyFiles_data();
   void deleteReadOnlyFiles();
+  void filmListModelKeepsQtsRules();
 };
 
 void CatalogueCommandsTest::addCommand() {
@@ -290,6 +292,58 @@ void CatalogueCommandsTest::deleteCommand() {
     QCOMPARE(Frm_Olun->SLbl_Titre->text(), selectedAfter);
   }
   QCOMPARE(Frm_Olun->FindFilmByTitle(Text::ToAnsi(title)).empty(), yes);
+}
+
+// Every change the window makes to the film list keeps the rules views rely
+// on (rows announced before they are read, indexes valid, one column), and
+// the model shows what the list holds.
+void CatalogueCommandsTest::filmListModelKeepsQtsRules() {
+  QAbstractItemModel* model = Frm_Olun->Lst_Film->model();
+  const QAbstractItemModelTester tester(model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+  const auto modelTitles = [model] {
+    QStringList titles;
+    for (int row = 0; row < model->rowCount(); ++row) {
+      titles << model->index(row, 0).data().toString();
+    }
+    return titles;
+  };
+
+  // Loading.
+  Open({{"casablanca.film", "Casablanca"}, {"zorro.film", "Zorro"}, {"brazil.film", "Brazil"}});
+  QCOMPARE(modelTitles(), (QStringList{"Brazil", "Casablanca", "Zorro"}));
+
+  // Adding, in the middle of the list.
+  QVERIFY(WhileModal(
+      Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
+      [](QWidget*) {
+        Frm_Add->Edt_Titre->setText("Ben-Hur");
+        Frm_Add->Btn_OkEdit->click();
+      }));
+  QCOMPARE(modelTitles(), (QStringList{"Ben-Hur", "Brazil", "Casablanca", "Zorro"}));
+
+  // Modifying a title moves its entry.
+  Select("Ben-Hur");
+  QVERIFY(WhileModal(
+      Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); },
+      [](QWidget*) {
+        Frm_Edit->Edt_Titre->setText("Vertigo");
+        Frm_Edit->Btn_OkEdit->click();
+      }));
+  QCOMPARE(modelTitles(), (QStringList{"Brazil", "Casablanca", "Vertigo", "Zorro"}));
+
+  // Deleting.
+  Select("Casablanca");
+  Frm_Olun->Btn_Delete->click();
+  QCOMPARE(modelTitles(), (QStringList{"Brazil", "Vertigo", "Zorro"}));
+
+  // Changing folder: to one without cards, and back.
+  CatalogueWindow::Open(Text::ToPath(fx_->outside.path()) + "/");
+  QCOMPARE(model->rowCount(), 0);
+  CatalogueWindow::Open(Text::ToPath(fx_->filmDir.path()) + "/");
+  QCOMPARE(modelTitles(), (QStringList{"Brazil", "Vertigo", "Zorro"}));
+  QCOMPARE(modelTitles(), ListedTitles());
+  QVERIFY(fx_->Texts(Msg::Kind::TopLevel).isEmpty());
 }
 
 QTEST_MAIN(CatalogueCommandsTest)

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -67,15 +66,15 @@ void CopyTest::initTestCase() {
   WriteCard(films_ + "alien.film",
             {"Alien", "Ridley Scott", "1979", "USA", "Science-fiction", "117",
              "Sigourney Weaver;Tom Skerritt;John Hurt", "Dans l'espace."});
-  QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(films_ + "alien.jpg", "JPG"));
+  WritePoster(films_ + "alien.jpg");
   WriteCard(films_ + "laurel.film", {"Laurel et Hardy au Far West", "Laurel & Hardy", "1937", "USA",
                                      "Comédie", "65", "Stan Laurel", "Un âne."});
   WriteCard(films_ + "zero.film", {"Zéro", "", "", "", "", "", "A;B;", ""});
   // Catalogues copied from Windows: posters spelt otherwise than their cards.
   WriteCard(films_ + "ZULU.FILM", {"Zulu", "", "", "", "", "", "", ""});
-  QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(films_ + "ZULU.JPG", "JPG"));
+  WritePoster(films_ + "ZULU.JPG");
   WriteCard(films_ + "zulu_dawn.film", {"Zulu Dawn", "", "", "", "", "", "", ""});
-  QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(films_ + "Zulu_Dawn.Jpg", "JPG"));
+  WritePoster(films_ + "Zulu_Dawn.Jpg");
   QVERIFY(window_->Start(films_, CatalogueWindow::Show::Exposed));
 }
 

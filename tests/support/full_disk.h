@@ -48,7 +48,7 @@ class FileSizeLimit {
 };
 
 // Runs `body` in a child under the limit, so that nothing the body leaves
-// behind (open files, the lowered hard limit) reaches the test, and returns
+// behind (open files, the lowered limit) reaches the test, and returns
 // the child's exit code: the body's own result (keep it below 10),
 // ThrownCode(c) for an escaping InOutError of code c, 250 for any other
 // exception, KilledCode(s) when signal s ended it, -1 when it could not

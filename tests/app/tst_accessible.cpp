@@ -28,7 +28,7 @@
 #include "platform/text.h"
 #include "platform/volumes.h"
 #include "search/search.h"
-#include "tests/dialogs/catalogue.h"
+#include "tests/support/catalogue_window.h"
 #include "viewer/show.h"
 
 namespace {
@@ -87,25 +87,21 @@ class AccessibleTest : public QObject {
   void qtDialogsSpeakFrench();
 
  private:
-  std::unique_ptr<QTemporaryDir> temp_;
+  std::unique_ptr<CatalogueWindow> window_;
 };
 
 void AccessibleTest::initTestCase() {
-  temp_ = std::make_unique<QTemporaryDir>();
-  QVERIFY(temp_->isValid());
-  UseConfigHome(temp_->filePath("config"));
-  const QString films = temp_->filePath("films");
+  window_ = std::make_unique<CatalogueWindow>();
+  const QString films = window_->Path("films");
   MakeFolder(films);
   WriteCard(films + "/alien.film",
             {"Alien", "Ridley Scott", "1979", "États-Unis", "Science-fiction", "117 min",
              "Sigourney Weaver;John Hurt", "Un cargo spatial."});
-  StoreValue("FilmPath", films + "/");
-  Msg::SetMessageHook([](const Msg::Shown& box) {
+  window_->onBox = [](const Msg::Shown& box) {
     qWarning("unexpected message: %s", qPrintable(box.text));
-    return true;
-  });
+  };
   UseFrenchInterface();
-  CreateForms();
+  QVERIFY(window_->Start(films + "/", CatalogueWindow::Show::No));
   QCOMPARE(Shared.FilmCount, 1);
   // Each window as the user meets it; the card dialogs prepared with the card.
   Frm_Olun->show();
@@ -122,10 +118,7 @@ void AccessibleTest::initTestCase() {
   }
 }
 
-void AccessibleTest::cleanupTestCase() {
-  DestroyForms();
-  Msg::SetMessageHook({});
-}
+void AccessibleTest::cleanupTestCase() { window_.reset(); }
 
 void AccessibleTest::everyFocusableControlHasAName() {
   QStringList unnamed;
@@ -268,7 +261,7 @@ void AccessibleTest::qtDialogsSpeakFrench() {
   QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString("Nom"));
   QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QString("Taille"));
   QFileIconProvider types;
-  QCOMPARE(types.type(QFileInfo(temp_->path())), QString("Dossier"));
+  QCOMPARE(types.type(QFileInfo(window_->Path())), QString("Dossier"));
 }
 
 int main(int argc, char* argv[]) {

@@ -1,8 +1,10 @@
 // Browsing a catalogue in the real catalogue window: the film list, the card
 // display, find-as-you-type, and the commands that open the poster window.
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +17,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,10 @@
 #include "platform/settings.h"
 #include "platform/shared_state.h"
 #include "platform/text.h"
+#include "platform/widgets.h"
+#include "tests/support/cards.h"
+#include "tests/support/catalogue_window.h"
+#include "tests/support/modal.h"
 #include "viewer/show.h"
 
 namespace {
@@ -46,40 +51,6 @@ struct CardFile {
   QSize poster;  // no poster when empty
 };
 
-// Eight lines in Windows-1252 with CR LF, as the cards are stored.
-void WriteCard(const QString& path, const QStringList& lines) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  std::string bytes;
-  for (const QString& line : lines) {
-    bytes += Text::ToAnsi(line) + "\r\n";
-  }
-  file.write(bytes.data(), qint64(bytes.size()));
-}
-
-void WritePoster(const QString& path, QSize size) {
-  QImage picture(size, QImage::Format_RGB32);
-  picture.fill(Qt::darkBlue);
-  QVERIFY(picture.save(path, "JPG"));
-}
-
-QString PosterOf(const QString& folder, const QString& file) {
-  return folder + QFileInfo(file).completeBaseName() + ".jpg";
-}
-
-QStringList ListedTitles() {
-  QStringList titles;
-  for (const std::string& title : Frm_Olun->Lst_Film->Items()) {
-    titles << Text::FromAnsi(title);
-  }
-  return titles;
-}
-
-QString Selected() {
-  const int index = Frm_Olun->Lst_Film->ItemIndex();
-  return index < 0 ? QString("<none>") : Text::FromAnsi(Frm_Olun->Lst_Film->Item(index));
-}
-
 // What a command did about the poster window: it is closed again at once.
 struct PosterWindow {
   bool opened = false;
@@ -89,19 +60,11 @@ struct PosterWindow {
 
 PosterWindow CatchPosterWindow(const std::function<void()>& action) {
   PosterWindow seen;
-  QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (!Frm_Img->isVisible()) {
-      return;
-    }
-    seen.opened = true;
+  seen.opened = WhileModal(Frm_Img, action, [&](QWidget*) {
     seen.caption = Frm_Img->windowTitle();
     seen.picture = Frm_Img->Img_Show->pixmap().size();
     Frm_Img->reject();
   });
-  poll.start();
-  action();
   return seen;
 }
 
@@ -152,80 +115,44 @@ class BrowseTest : public QObject {
   void posterThatIsNoJpeg_data();
   void posterThatIsNoJpeg();
   void cardVanishedSinceTheLoad();
+  void manyEqualTitlesKeepTheListingOrder();
+  void busyCursorDuringTheWork_data();
+  void busyCursorDuringTheWork();
 
  private:
   // A new film directory holding `cards`; the path ends with "/".
   QString Catalogue(const std::vector<CardFile>& cards);
-  // Makes `folder` the film directory and loads it with "Ra&fraichir".
-  void Open(const QString& folder);
-  std::vector<Msg::Shown> Errors() const;
+  static void Open(const QString& folder) { CatalogueWindow::Open(folder); }
+  std::vector<Msg::Shown> Errors() const { return window_->Errors(); }
 
-  std::unique_ptr<QTemporaryDir> temp_;
+  std::unique_ptr<CatalogueWindow> window_;
   QString startFolder_;
   int catalogues_ = 0;
-  std::vector<Msg::Shown> shown_;
 };
 
 QString BrowseTest::Catalogue(const std::vector<CardFile>& cards) {
-  const QString folder = temp_->filePath(QString("films%1").arg(++catalogues_)) + "/";
-  if (!QDir().mkpath(folder)) {
-    qFatal("cannot make %s", qPrintable(folder));
-  }
+  const QString folder = window_->Folder(QString("films%1").arg(++catalogues_));
   for (const CardFile& card : cards) {
-    WriteCard(folder + card.file, {card.title, card.director, "1979", "USA", "Science-fiction",
-                                   "117", "Sigourney Weaver;Tom Skerritt", "Un résumé."});
-    if (!card.poster.isEmpty()) {
-      WritePoster(PosterOf(folder, card.file), card.poster);
-    }
+    WriteCard(folder + card.file,
+              {card.title, card.director, "1979", "USA", "Science-fiction", "117",
+               "Sigourney Weaver;Tom Skerritt", "Un résumé."},
+              card.poster);
   }
   return folder;
 }
 
-void BrowseTest::Open(const QString& folder) {
-  Shared.FilmPath = Text::ToPath(folder);
-  Frm_Olun->Btn_Refresh->click();
-}
-
-std::vector<Msg::Shown> BrowseTest::Errors() const {
-  std::vector<Msg::Shown> errors;
-  for (const Msg::Shown& box : shown_) {
-    if (box.kind == Msg::Kind::TopLevel || box.kind == Msg::Kind::Error) {
-      errors.push_back(box);
-    }
-  }
-  return errors;
-}
-
 void BrowseTest::initTestCase() {
-  temp_ = std::make_unique<QTemporaryDir>();
-  QVERIFY(temp_->isValid());
-  const QString configHome = temp_->filePath("config");
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome));
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configHome);
+  window_ = std::make_unique<CatalogueWindow>();
   startFolder_ = Catalogue({{"casablanca.film", "Casablanca"}, {"alien.film", "Alien"}});
-  {
-    QSettings store = SettingsKey::Store();
-    store.setValue("FilmPath", startFolder_);
-  }
-  Msg::SetMessageHook([this](const Msg::Shown& box) {
-    shown_.push_back(box);
-    return true;
-  });
   Msg::SetApplicationTitle("Ombrelune");
-  CreateForms();
-  QVERIFY(Frm_Olun != nullptr && Frm_Img != nullptr);
-  Frm_Olun->show();
-  QVERIFY(QTest::qWaitForWindowActive(Frm_Olun));
+  QVERIFY(window_->Start(startFolder_));
+  QVERIFY(Frm_Img != nullptr);
 }
 
-void BrowseTest::cleanupTestCase() {
-  DestroyForms();
-  Msg::SetMessageHook({});
-  temp_.reset();
-}
+void BrowseTest::cleanupTestCase() { window_.reset(); }
 
 void BrowseTest::init() {
-  shown_.clear();
+  window_->shown.clear();
   Frm_Olun->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(Frm_Olun));
 }
@@ -338,10 +265,10 @@ void BrowseTest::selectionStaysWhereTheUserPutIt() {
   ClickEntry(1);
   QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 1);
   QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Grand"));
-  shown_.clear();
+  window_->shown.clear();
   Frm_Olun->Btn_Delete->click();
-  QCOMPARE(shown_.size(), std::size_t{1});
-  QCOMPARE(shown_[0].text, QString("Supprimer le film \"ALIEN\" ?"));
+  QCOMPARE(window_->shown.size(), std::size_t{1});
+  QCOMPARE(window_->shown[0].text, QString("Supprimer le film \"ALIEN\" ?"));
   QVERIFY(!QFile::exists(folder + "b.film"));
   QVERIFY(QFile::exists(folder + "a.film") && QFile::exists(folder + "c.film"));
   QCOMPARE(ListedTitles(), QStringList({"Alien", "Alien", "Brazil"}));
@@ -694,6 +621,94 @@ void BrowseTest::cardVanishedSinceTheLoad() {
   QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Alien"));
   QCOMPARE(Frm_Olun->StatusPanel(1), QString("a.film"));
   QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+// More equal titles than a sort handles by plain insertion: they keep the
+// order of the folder listing (by file name), in the list as in the cards
+// they show, whatever the order of their bytes.
+void BrowseTest::manyEqualTitlesKeepTheListingOrder() {
+  constexpr int kEqual = 40;
+  const QString word = "matrix";
+  std::vector<CardFile> cards{{"zorro.film", "Zorro", "Zorro"}};
+  QStringList equalTitles;
+  for (int i = 0; i < kEqual; ++i) {
+    // Each card its own capitals, scattered over the 64 spellings, so that
+    // the titles' bytes are in no particular order.
+    const int capitals = (i * 37 + 5) % 64;
+    QString title;
+    for (int letter = 0; letter < word.size(); ++letter) {
+      title += (capitals >> letter & 1) ? word[letter].toUpper() : word[letter];
+    }
+    equalTitles << title;
+    cards.emplace_back(QString("c%1.film").arg(i, 2, 10, QChar('0')), title,
+                       QString("Carte %1").arg(i));
+  }
+  cards.emplace_back("alien.film", "Alien", "Alien");
+  Open(Catalogue(cards));
+
+  QCOMPARE(ListedTitles(), QStringList{"Alien"} + equalTitles + QStringList{"Zorro"});
+  Frm_Olun->Lst_Film->setFocus();
+  for (int i = 0; i < kEqual; ++i) {
+    QTest::keyClick(Frm_Olun->Lst_Film, Qt::Key_Down);
+    QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), i + 1);
+    QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Carte %1").arg(i));
+    QCOMPARE(Frm_Olun->StatusPanel(1), QString("c%1.film").arg(i, 2, 10, QChar('0')));
+  }
+  // One more goes after all its equals.
+  QCOMPARE(Frm_Olun->Lst_Film->Add(Text::ToAnsi("MATRIX")), kEqual + 1);
+  QVERIFY(Errors().empty());
+}
+
+void BrowseTest::busyCursorDuringTheWork_data() {
+  QTest::addColumn<QString>("work");
+  QTest::newRow("load") << "load";
+  QTest::newRow("card shown by a click") << "click";
+  QTest::newRow("card shown by Enter in the find box") << "enter";
+}
+
+// The busy cursor is up while the work runs, seen from inside it (the list
+// or the actors being filled), and gone when it ends.
+void BrowseTest::busyCursorDuringTheWork() {
+  QFETCH(QString, work);
+  const QString folder = Catalogue(
+      {{"a.film", "Alien", "Scott", {100, 150}}, {"b.film", "Brazil", "Gilliam", {150, 100}}});
+  Open(folder);
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+  std::vector<int> shapes;  // the cursor each time the work was seen; -1 for none
+  const auto look = [&shapes] {
+    const QCursor* cursor = QApplication::overrideCursor();
+    shapes.push_back(cursor == nullptr ? -1 : int(cursor->shape()));
+  };
+  QAbstractItemModel* watched =
+      work == "load" ? Frm_Olun->Lst_Film->model() : Frm_Olun->Lst_Acteurs->model();
+  const QMetaObject::Connection reset =
+      QObject::connect(watched, &QAbstractItemModel::modelReset, look);
+  const QMetaObject::Connection inserted =
+      QObject::connect(watched, &QAbstractItemModel::rowsInserted, look);
+  if (work == "load") {
+    Open(folder);
+  } else if (work == "click") {
+    ClickEntry(1);
+  } else {
+    Frm_Olun->Edt_Find->setFocus();
+    Frm_Olun->Edt_Find->selectAll();
+    QTest::keyClicks(Frm_Olun->Edt_Find, "B");
+    QCOMPARE(shapes.size(), std::size_t{0});  // the find moves the selection only
+    QTest::keyClick(Frm_Olun->Edt_Find, Qt::Key_Return);
+  }
+  QObject::disconnect(reset);
+  QObject::disconnect(inserted);
+
+  QVERIFY(!shapes.empty());
+  for (const int shape : shapes) {
+    QCOMPARE(shape, int(Qt::BusyCursor));
+  }
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+  if (work != "load") {
+    QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Brazil"));
+  }
+  QVERIFY(Errors().empty());
 }
 
 QTEST_MAIN(BrowseTest)

@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
-#include <QTimer>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -36,48 +35,16 @@
 #include "platform/settings.h"
 #include "platform/shared_state.h"
 #include "platform/widgets.h"
-#include "tests/editors/dialog_fixture.h"
+#include "tests/support/catalogue_window.h"
+#include "tests/support/dialog_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/modal.h"
 
 namespace {
 
-// Files named by their bytes, never through a QString.
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Every name in a folder, as bytes.
-std::set<std::string> Names(const std::string& folder) {
-  std::set<std::string> names;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (const dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") {
-        names.insert(name);
-      }
-    }
-    closedir(dir);
-  }
-  return names;
-}
-
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0;
-}
-
-std::string CardText(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) {
-    text += line + "\r\n";
-  }
-  return text;
-}
+using test::CardText;
+using test::Exists;
+using test::Names;
 
 std::string JpegBytes() {
   QImage picture(20, 30, QImage::Format_RGB32);
@@ -87,27 +54,6 @@ std::string JpegBytes() {
   buffer.open(QIODevice::WriteOnly);
   picture.save(&buffer, "JPG");
   return bytes.toStdString();
-}
-
-bool WhileModal(QDialog* dialog, const std::function<void()>& click,
-                const std::function<void()>& act) {
-  bool opened = false;
-  QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (QApplication::activeModalWidget() != dialog || !dialog->isVisible()) {
-      return;
-    }
-    poll.stop();
-    opened = true;
-    act();
-    if (dialog->isVisible() && QApplication::activeModalWidget() == dialog) {
-      QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
-    }
-  });
-  poll.start();
-  click();
-  return opened;
 }
 
 bool NoPicShown() {
@@ -121,26 +67,18 @@ class OutsideFilesTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> config_;
+  std::unique_ptr<CatalogueWindow> window_;
   std::unique_ptr<DialogFixture> fx_;
   std::string dir_;  // the film directory with its "/"
 
-  void Load() {
-    Shared.FilmPath = dir_;
-    Frm_Olun->Btn_Refresh->click();
-  }
+  void Load() { CatalogueWindow::Open(dir_); }
 
  private slots:
   void initTestCase() {
-    config_ = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_->path()));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_->path());
-    SettingsKey::Store().setValue("FilmPath", config_->path() + "/");
-    CreateForms();
-    Frm_Olun->show();
-    QVERIFY(QTest::qWaitForWindowActive(Frm_Olun));
+    window_ = std::make_unique<CatalogueWindow>();
+    QVERIFY(window_->Start(window_->Path("config") + "/"));
   }
-  void cleanupTestCase() { DestroyForms(); }
+  void cleanupTestCase() { window_.reset(); }
   void init() {
     fx_ = std::make_unique<DialogFixture>();
     dir_ = Shared.FilmPath;
@@ -158,8 +96,8 @@ void OutsideFilesTest::latin1NamesWorkLikeAnyOther() {
   // "Été" as an old medium stores it: Latin-1 bytes, not UTF-8.
   const std::string card = dir_ + "\xC9t\xE9.film";
   const std::string poster = dir_ + "\xC9t\xE9.jpg";
-  WriteBytes(card, CardText({"\xC9t\xE9", "Rohmer", "1986", "France", "", "", "A;B", ""}));
-  WriteBytes(poster, JpegBytes());
+  test::WriteFile(card, CardText({"\xC9t\xE9", "Rohmer", "1986", "France", "", "", "A;B", ""}));
+  test::WriteFile(poster, JpegBytes());
   Load();
 
   QCOMPARE(Frm_Olun->Lst_Film->Items(), std::vector<std::string>{"\xC9t\xE9"});
@@ -178,12 +116,12 @@ void OutsideFilesTest::latin1NamesWorkLikeAnyOther() {
   // Edited: the card under its own bytes is rewritten, nothing else appears.
   QVERIFY(WhileModal(
       Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); },
-      [] {
+      [](QWidget*) {
         Frm_Edit->Edt_Realisateur->setText("Éric Rohmer");
         Frm_Edit->Btn_OkEdit->click();
       }));
   QVERIFY2(fx_->shown.empty(), fx_->shown.empty() ? "" : qPrintable(fx_->shown[0].text));
-  QCOMPARE(ReadBytes(card),
+  QCOMPARE(test::ReadFile(card),
            CardText({"\xC9t\xE9", "\xC9ric Rohmer", "1986", "France", "", "", "A;B", ""}));
   QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Éric Rohmer"));
   QVERIFY(!Frm_Olun->PosterThumb.isNull());
@@ -202,7 +140,7 @@ void OutsideFilesTest::specialFilesNeverBlock() {
   // Without a writer, opening any of these for reading would wait for ever.
   QCOMPARE(mkfifo((dir_ + "x.film").c_str(), 0666), 0);
   QCOMPARE(mkfifo((dir_ + "alien.jpg").c_str(), 0666), 0);
-  WriteBytes(dir_ + "alien.film", CardText({"Alien", "Scott", "", "", "", "", "", ""}));
+  test::WriteFile(dir_ + "alien.film", CardText({"Alien", "Scott", "", "", "", "", "", ""}));
   Load();
 
   QCOMPARE(Frm_Olun->Lst_Film->Items(), std::vector<std::string>{"Alien"});
@@ -217,10 +155,10 @@ void OutsideFilesTest::posterDestinationThatIsAFifoIsRefusedBeforeTheCard() {
   Load();
   QCOMPARE(mkfifo((dir_ + "alien.jpg").c_str(), 0666), 0);
   const std::string source = Text::ToPath(fx_->OutsideFile("affiche.jpg"));
-  WriteBytes(source, JpegBytes());
+  test::WriteFile(source, JpegBytes());
   QVERIFY(WhileModal(
       Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
-      [&] {
+      [&](QWidget*) {
         Frm_Add->Chk_NameAuto->setChecked(true);
         Frm_Add->Edt_Titre->setText("Alien");
         Frm_Add->Edt_EditPoster->setText(Text::FromPath(source));
@@ -239,8 +177,8 @@ void OutsideFilesTest::hugeLinesAreShownCutButKeptWhole() {
   const std::string title = "Long" + std::string(8 << 20, 't');
   const std::string summary(8 << 20, 'r');
   const std::string huge = CardText({title, "Scott", "", "", "", "", "A;B", summary});
-  WriteBytes(dir_ + "long.film", huge);
-  WriteBytes(dir_ + "zorro.film", CardText({"Zorro", "", "", "", "", "", "", ""}));
+  test::WriteFile(dir_ + "long.film", huge);
+  test::WriteFile(dir_ + "zorro.film", CardText({"Zorro", "", "", "", "", "", "", ""}));
   Load();
 
   QVERIFY(fx_->shown.empty());
@@ -260,7 +198,7 @@ void OutsideFilesTest::hugeLinesAreShownCutButKeptWhole() {
   QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Zorro"));
   QTest::keyClick(Frm_Olun->Lst_Film, Qt::Key_Up);
   QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Scott"));
-  QCOMPARE(ReadBytes(dir_ + "long.film"), huge);
+  QCOMPARE(test::ReadFile(dir_ + "long.film"), huge);
   QVERIFY(fx_->shown.empty());
 }
 
@@ -268,7 +206,7 @@ void OutsideFilesTest::filmPathWithoutSeparatorNamesItsFolder() {
   // As stored by hand, without the trailing "/".
   const QString folder = fx_->filmDir.path();
   SettingsKey::Store().setValue("FilmPath", folder);
-  WriteBytes(dir_ + "casablanca.film", CardText({"Casablanca", "", "", "", "", "", "", ""}));
+  test::WriteFile(dir_ + "casablanca.film", CardText({"Casablanca", "", "", "", "", "", "", ""}));
   DestroyForms();
   CreateForms();
   Frm_Olun->show();
@@ -279,7 +217,7 @@ void OutsideFilesTest::filmPathWithoutSeparatorNamesItsFolder() {
   // An added card lands inside the folder, not beside it.
   QVERIFY(WhileModal(
       Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
-      [] {
+      [](QWidget*) {
         Frm_Add->Chk_NameAuto->setChecked(true);
         Frm_Add->Edt_Titre->setText("Hors dossier");
         Frm_Add->Btn_OkEdit->click();

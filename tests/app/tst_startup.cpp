@@ -40,6 +40,9 @@
 #include "platform/shared_state.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
+#include "tests/support/cards.h"
+#include "tests/support/catalogue_window.h"
+#include "tests/support/settings_store.h"
 #include "tests/support/state.h"
 #include "viewer/show.h"
 
@@ -49,22 +52,9 @@ const QString kNotYet = QStringLiteral("Fonction non implenté pour le moment.")
 
 QString ExeFolder() { return QCoreApplication::applicationDirPath() + "/"; }
 
-// Points the settings store at `configHome`, both through the environment
-// (as a real run finds it) and through QSettings, which caches its folder.
-void UseConfigHome(const QString& configHome) {
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome));
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configHome);
-}
-
-QSettings Store() { return SettingsKey::Store(); }
-
-// Eight lines in Windows-1252 with CR LF, as the cards are stored.
+// A card with placeholders around its title.
 void WriteCard(const QString& path, const QString& title) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  const std::string card =
-      Text::ToAnsi(title) + "\r\nRéalisateur\r\n1999\r\nFrance\r\nDrame\r\n90\r\nA;B\r\nRésumé\r\n";
-  file.write(card.data(), qint64(card.size()));
+  WriteCard(path, {title, "Réalisateur", "1999", "France", "Drame", "90", "A;B", "Résumé"});
 }
 
 }  // namespace
@@ -109,28 +99,22 @@ class StartupTest : public QObject {
   void Start();
   std::vector<Msg::Shown> Boxes(Msg::Kind kind) const;
 
-  std::unique_ptr<QTemporaryDir> temp_;
+  std::unique_ptr<CatalogueWindow> window_;
   QString configHome_;
-  std::vector<Msg::Shown> shown_;
   QString startDir_;
   bool boxBeforeWindow_ = false;
 };
 
 void StartupTest::init() {
-  temp_ = std::make_unique<QTemporaryDir>();
-  QVERIFY(temp_->isValid());
-  configHome_ = temp_->filePath("config");
-  UseConfigHome(configHome_);
+  window_ = std::make_unique<CatalogueWindow>();
+  configHome_ = window_->Path("config");
   test::ResetSharedState();
-  shown_.clear();
   boxBeforeWindow_ = false;
-  Msg::SetMessageHook([this](const Msg::Shown& box) {
-    shown_.push_back(box);
+  window_->onBox = [this](const Msg::Shown&) {
     if (Frm_Olun == nullptr || !Frm_Olun->isVisible()) {
       boxBeforeWindow_ = true;
     }
-    return true;
-  });
+  };
   startDir_ = QDir::currentPath();
 }
 
@@ -138,34 +122,26 @@ void StartupTest::cleanup() {
   DestroyForms();
   Msg::SetMessageHook({});
   QDir::setCurrent(startDir_);
-  temp_.reset();
+  window_.reset();
 }
 
 void StartupTest::Start() {
   // As the program starts: the windows are made, the main one is shown,
   // then the events run.
-  CreateForms();
-  QVERIFY(Frm_Olun != nullptr);
-  QVERIFY2(shown_.empty(), "a box before the window");
+  QVERIFY(window_->CreateWindows());
+  QVERIFY2(window_->shown.empty(), "a box before the window");
   Frm_Olun->show();
   QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
   QCoreApplication::processEvents();
   QVERIFY(!boxBeforeWindow_);
 }
 
-std::vector<Msg::Shown> StartupTest::Boxes(Msg::Kind kind) const {
-  std::vector<Msg::Shown> result;
-  for (const auto& box : shown_) {
-    if (box.kind == kind) {
-      result.push_back(box);
-    }
-  }
-  return result;
-}
+std::vector<Msg::Shown> StartupTest::Boxes(Msg::Kind kind) const { return window_->Boxes({kind}); }
 
 void StartupTest::firstRunCreatesTheValues() {
   Start();
-  QVERIFY2(shown_.empty(), shown_.empty() ? "" : qPrintable(shown_.front().text));
+  QVERIFY2(window_->shown.empty(),
+           window_->shown.empty() ? "" : qPrintable(window_->shown.front().text));
   QCOMPARE(ExeDir, Text::ToPath(ExeFolder()));
   QCOMPARE(Shared.FilmPath, ExeDir);
   QCOMPARE(Shared.AddFilmPath, ExeDir);
@@ -207,9 +183,9 @@ void StartupTest::existingValuesAreUsedAsRead() {
   QFETCH(int, count);
 
   if (filmPath == "<temp>") {
-    QVERIFY(QDir().mkpath(temp_->filePath("films")));
-    WriteCard(temp_->filePath("films/Alien.film"), "Alien");
-    filmPath = temp_->filePath("films") + "/";
+    QVERIFY(QDir().mkpath(window_->Path("films")));
+    WriteCard(window_->Path("films/Alien.film"), "Alien");
+    filmPath = window_->Path("films") + "/";
   }
   {
     QSettings store = Store();
@@ -224,7 +200,8 @@ void StartupTest::existingValuesAreUsedAsRead() {
   }
 
   Start();
-  QVERIFY2(shown_.empty(), shown_.empty() ? "" : qPrintable(shown_.front().text));
+  QVERIFY2(window_->shown.empty(),
+           window_->shown.empty() ? "" : qPrintable(window_->shown.front().text));
   // Card paths are the film directory plus a name: it gets its separator.
   const QString folder = filmPath.endsWith('/') ? filmPath : filmPath + "/";
   QCOMPARE(Shared.FilmPath, Text::ToPath(folder));
@@ -245,7 +222,7 @@ void StartupTest::existingValuesAreUsedAsRead() {
 }
 
 void StartupTest::emptyFilmPathSearchesTheCurrentFolder() {
-  const QString here = temp_->filePath("here");
+  const QString here = window_->Path("here");
   QVERIFY(QDir().mkpath(here));
   WriteCard(here + "/Metropolis.film", "Metropolis");
   WriteCard(here + "/Nosferatu.FILM", "Nosferatu");
@@ -253,7 +230,8 @@ void StartupTest::emptyFilmPathSearchesTheCurrentFolder() {
   Store().setValue("FilmPath", "");
 
   Start();
-  QVERIFY2(shown_.empty(), shown_.empty() ? "" : qPrintable(shown_.front().text));
+  QVERIFY2(window_->shown.empty(),
+           window_->shown.empty() ? "" : qPrintable(window_->shown.front().text));
   QCOMPARE(Shared.FilmPath, std::string());
   QCOMPARE(Shared.AddFilmPath, std::string());
   QCOMPARE(Frm_Olun->Lst_Film->Items(), (std::vector<std::string>{"Metropolis", "Nosferatu"}));
@@ -295,7 +273,7 @@ void StartupTest::nonStringValueStopsTheStartUp() {
 
   Start();
   const auto errors = Boxes(Msg::Kind::TopLevel);
-  QCOMPARE(shown_.size(), size_t(1));
+  QCOMPARE(window_->shown.size(), size_t(1));
   QCOMPARE(errors.size(), size_t(1));
   QCOMPARE(errors[0].text, QString("Type de données incorrect pour '%1'").arg(name));
   QCOMPARE(Shared.FilmPath, Text::ToPath(filmPath == "<exe>" ? ExeFolder() : filmPath));
@@ -311,7 +289,7 @@ void StartupTest::nonStringValueStopsTheStartUp() {
 void StartupTest::unwritableStoreAtStartUp() {
   // A regular file where the store's folder should be: nobody can create it,
   // root included.
-  const QString blocker = temp_->filePath("blocker");
+  const QString blocker = window_->Path("blocker");
   QFile file(blocker);
   QVERIFY(file.open(QIODevice::WriteOnly));
   file.close();
@@ -330,7 +308,7 @@ void StartupTest::unwritableStoreAtStartUp() {
 // The first card's poster does not decode: the list, its count and the
 // status bar are there, the window shows, and then the error box.
 void StartupTest::brokenFirstPosterAfterTheWindow() {
-  const QString films = temp_->filePath("films") + "/";
+  const QString films = window_->Path("films") + "/";
   QVERIFY(QDir().mkpath(films));
   WriteCard(films + "a.film", "Alien");
   WriteCard(films + "b.film", "Brazil");
@@ -343,7 +321,7 @@ void StartupTest::brokenFirstPosterAfterTheWindow() {
 
   Start();
   const auto errors = Boxes(Msg::Kind::TopLevel);
-  QCOMPARE(shown_.size(), size_t(1));
+  QCOMPARE(window_->shown.size(), size_t(1));
   QCOMPARE(errors.size(), size_t(1));
   QCOMPARE(errors[0].text, QString("Erreur JPEG #53."));
   QCOMPARE(Frm_Olun->Lst_Film->Count(), 2);
@@ -424,10 +402,10 @@ void StartupTest::unreadableStoreIsSetAside() {
 
   Start();
   // Told once, in a warning, then a first run.
-  QCOMPARE(shown_.size(), size_t(1));
-  QCOMPARE(shown_[0].kind, Msg::Kind::Warning);
-  QCOMPARE(shown_[0].caption, QString("Avertissement"));
-  QVERIFY2(shown_[0].text.contains(store + ".bad"), qPrintable(shown_[0].text));
+  QCOMPARE(window_->shown.size(), size_t(1));
+  QCOMPARE(window_->shown[0].kind, Msg::Kind::Warning);
+  QCOMPARE(window_->shown[0].caption, QString("Avertissement"));
+  QVERIFY2(window_->shown[0].text.contains(store + ".bad"), qPrintable(window_->shown[0].text));
   QCOMPARE(Shared.FilmPath, Text::ToPath(ExeFolder()));
   QCOMPARE(Shared.AddPosterPath, Text::ToPath(ExeFolder()));
 
@@ -448,9 +426,10 @@ void StartupTest::unreadableStoreIsSetAside() {
 
   // The next start finds good settings and says nothing.
   DestroyForms();
-  shown_.clear();
+  window_->shown.clear();
   Start();
-  QVERIFY2(shown_.empty(), shown_.empty() ? "" : qPrintable(shown_.front().text));
+  QVERIFY2(window_->shown.empty(),
+           window_->shown.empty() ? "" : qPrintable(window_->shown.front().text));
 }
 
 void StartupTest::closingWritesTheSettings_data() {
@@ -482,7 +461,7 @@ void StartupTest::closingWritesTheSettings() {
     QVERIFY(Frm_Olun->close());
   }
   QTRY_VERIFY(!Frm_Olun->isVisible());
-  QVERIFY(shown_.empty());
+  QVERIFY(window_->shown.empty());
 
   QSettings store = Store();
   QCOMPARE(store.value("FilmPath").toString(), QString("/films/neufs/"));
@@ -496,7 +475,7 @@ void StartupTest::closingWithAnUnwritableStoreStillCloses() {
   Frm_Olun->show();
   QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
 
-  const QString blocker = temp_->filePath("blocker");
+  const QString blocker = window_->Path("blocker");
   QFile file(blocker);
   QVERIFY(file.open(QIODevice::WriteOnly));
   file.close();
@@ -524,9 +503,9 @@ void StartupTest::placeholderCommandsOnlyInform() {
   QVERIFY(target != nullptr);
 
   QTest::mouseClick(target, Qt::LeftButton);
-  QCOMPARE(shown_.size(), size_t(1));
-  QCOMPARE(int(shown_[0].kind), int(Msg::Kind::Information));
-  QCOMPARE(shown_[0].text, kNotYet);
+  QCOMPARE(window_->shown.size(), size_t(1));
+  QCOMPARE(int(window_->shown[0].kind), int(Msg::Kind::Information));
+  QCOMPARE(window_->shown[0].text, kNotYet);
   QVERIFY(Frm_Olun->isVisible());
   QCOMPARE(Shared.FilmPath, filmPath);
 }
@@ -640,7 +619,7 @@ void StartupTest::controlLayout() {
   QFETCH(QColor, colour);
 
   // An empty folder: the list load moves "Pas d'affiche" out of view.
-  Store().setValue("FilmPath", temp_->path() + "/");
+  Store().setValue("FilmPath", window_->Path() + "/");
   Start();
   Frm_Olun->show();
   QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
@@ -728,7 +707,7 @@ void StartupTest::popupMenus() {
   QFETCH(QStringList, captions);
 
   // An empty folder: no poster has been shown, so the first item has no caption.
-  Store().setValue("FilmPath", temp_->path() + "/");
+  Store().setValue("FilmPath", window_->Path() + "/");
   Start();
   Frm_Olun->show();
   QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));

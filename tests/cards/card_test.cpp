@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "cards/op_film.h"
-#include "temp_dir.h"
+#include "tests/support/files.h"
+#include "tests/support/full_disk.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "cards/card.h"
 #include "cards/op_film.h"
-#include "temp_dir.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -31,14 +31,6 @@ Card::Lines Version(int card, bool fresh) {
     lines[2] = "nouvelle année";
   }
   return lines;
-}
-
-std::string Bytes(const Card::Lines& lines) {
-  std::string text;
-  for (const auto& line : lines) {
-    text += line + "\r\n";
-  }
-  return text;
 }
 
 // Flips every card between its two texts forever: even cards through
@@ -63,7 +55,8 @@ std::string Bytes(const Card::Lines& lines) {
 TEST(CrashConsistency, CardsSurviveSigkillAtAnyMoment) {
   test::TempDir dir;
   for (int c = 0; c < kCards; ++c) {
-    test::WriteFile(dir / ("carte" + std::to_string(c) + ".film"), Bytes(Version(c, false)));
+    test::WriteFile(dir / ("carte" + std::to_string(c) + ".film"),
+                    test::CardText(Version(c, false)));
   }
 
   std::mt19937 random(20261216);
@@ -91,16 +84,17 @@ TEST(CrashConsistency, CardsSurviveSigkillAtAnyMoment) {
       const std::string name = "carte" + std::to_string(c) + ".film";
       ASSERT_TRUE(test::Exists(dir / name)) << name << " after kill " << kills;
       const std::string now = test::ReadFile(dir / name);
-      std::vector<std::string> allowed = {Bytes(Version(c, false)), Bytes(Version(c, true))};
+      std::vector<std::string> allowed = {test::CardText(Version(c, false)),
+                                          test::CardText(Version(c, true))};
       if (c % 2 == 0) {
         // Between the two WriteFilmLine calls: line 8 changed, line 3 not yet.
         Card::Lines half = Version(c, false);
         Card::Lines other = Version(c, true);
         half[7] = other[7];
-        allowed.push_back(Bytes(half));
+        allowed.push_back(test::CardText(half));
         half = Version(c, true);
         half[7] = Version(c, false)[7];
-        allowed.push_back(Bytes(half));
+        allowed.push_back(test::CardText(half));
       }
       bool ok = false;
       for (const auto& text : allowed) {

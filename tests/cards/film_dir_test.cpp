@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
+#include "tests/support/files.h"
 
 namespace {
 

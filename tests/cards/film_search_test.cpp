@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/cards/temp_dir.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -25,14 +25,6 @@ Card::Lines Folded(const Card::Lines& lines) {
     folded[i] = FilmSearch::Fold(lines[i]);
   }
   return folded;
-}
-
-std::string CardText(const Card::Lines& lines) {
-  std::string text;
-  for (const std::string& line : lines) {
-    text += line + "\r\n";
-  }
-  return text;
 }
 
 const Card::Lines kEtoile = {E_ACUTE + "toile du Nord",
@@ -260,7 +252,7 @@ TEST(FilmSearchIndex, ReplaceRemoveAndOrder) {
 class FilmSearchRefresh : public ::testing::Test {
  protected:
   void Write(const std::string& name, Card::Lines lines) {
-    test::WriteFile(dir_ / name, CardText(lines));
+    test::WriteFile(dir_ / name, test::CardText(lines));
   }
   FilmSearch::Outcome Run(const std::string& query, Field field = Field::All,
                           unsigned threads = 2) {
@@ -401,7 +393,7 @@ TEST_F(FilmSearchRefresh, AnotherFolderStartsAfresh) {
   Write("etoile.film", kEtoile);
   Run("etoile");
   test::TempDir other;
-  test::WriteFile(other / "train.film", CardText(kOther));
+  test::WriteFile(other / "train.film", test::CardText(kOther));
   FilmSearch::Refresh(index_, lock_, other.path(), {}, Field::All, cancel_, {}, 1);
   EXPECT_EQ(index_.folder, other.path());
   EXPECT_EQ(index_.Files(), (std::vector<std::string>{"train.film"}));

@@ -8,7 +8,8 @@
 #include <cerrno>
 #include <string>
 
-#include "temp_dir.h"
+#include "tests/support/files.h"
+#include "tests/support/full_disk.h"
 
 namespace {
 

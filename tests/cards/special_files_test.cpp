@@ -16,7 +16,7 @@
 #include "cards/card.h"
 #include "cards/op_film.h"
 #include "cards/title_index.h"
-#include "temp_dir.h"
+#include "tests/support/files.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cards/op_film.h"
-#include "temp_dir.h"
+#include "tests/support/files.h"
 
 namespace {
 

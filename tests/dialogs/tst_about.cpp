@@ -16,8 +16,8 @@
 #include "app/program.h"
 #include "dialogs/about.h"
 #include "platform/messages.h"
-#include "tests/dialogs/catalogue.h"
-#include "tests/platform/ui_helpers.h"
+#include "tests/support/catalogue_window.h"
+#include "tests/support/modal.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ class AboutTest : public QObject {
   void centredAtEveryShowingAndLooksCarryOver();
 
  private:
-  std::unique_ptr<QTemporaryDir> temp_;
+  std::unique_ptr<CatalogueWindow> window_;
   Desktop desktop_;
 };
 
@@ -85,13 +85,8 @@ void AboutTest::initTestCase() {
   palette.setColor(QPalette::ButtonText, kButtonText);
   QApplication::setPalette(palette);
 
-  temp_ = std::make_unique<QTemporaryDir>();
-  QVERIFY(temp_->isValid());
-  UseConfigHome(temp_->filePath("config"));
-  MakeFolder(temp_->filePath("films"));
-  StoreValue("FilmPath", temp_->filePath("films") + "/");
-  Msg::SetMessageHook([](const Msg::Shown&) { return true; });
-  CreateForms();
+  window_ = std::make_unique<CatalogueWindow>();
+  QVERIFY(window_->Start(window_->Folder("films"), CatalogueWindow::Show::No));
 
   QDesktopServices::setUrlHandler("http", &desktop_, "Open");
   QDesktopServices::setUrlHandler("mailto", &desktop_, "Open");
@@ -100,8 +95,7 @@ void AboutTest::initTestCase() {
 void AboutTest::cleanupTestCase() {
   QDesktopServices::unsetUrlHandler("http");
   QDesktopServices::unsetUrlHandler("mailto");
-  DestroyForms();
-  Msg::SetMessageHook({});
+  window_.reset();
 }
 
 void AboutTest::layout() {
@@ -251,19 +245,21 @@ void AboutTest::closing_data() {
 void AboutTest::closing() {
   QFETCH(QString, how);
   bool shown = false;
-  WhenModal([&](QWidget* modal) {
-    shown = modal == Frm_About;
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Frm_About->Btn_Ok));
-    if (how == "Ok") {
-      QTest::mouseClick(Frm_About->Btn_Ok, Qt::LeftButton);
-    } else if (how == "Enter") {
-      QTest::keyClick(Frm_About->Btn_Ok, Qt::Key_Return);
-    } else if (how == "Escape") {
-      QTest::keyClick(Frm_About->Btn_Ok, Qt::Key_Escape);
-    } else {
-      Frm_About->close();
-    }
-  });
+  const ModalWatch watch(
+      [&](QWidget* modal) {
+        shown = modal == Frm_About;
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Frm_About->Btn_Ok));
+        if (how == "Ok") {
+          QTest::mouseClick(Frm_About->Btn_Ok, Qt::LeftButton);
+        } else if (how == "Enter") {
+          QTest::keyClick(Frm_About->Btn_Ok, Qt::Key_Return);
+        } else if (how == "Escape") {
+          QTest::keyClick(Frm_About->Btn_Ok, Qt::Key_Escape);
+        } else {
+          Frm_About->close();
+        }
+      },
+      ModalWatch::Times::Once);
   QTest::mouseClick(Frm_Olun->Btn_About, Qt::LeftButton);
   QVERIFY(shown);
   QVERIFY(!Frm_About->isVisible());
@@ -274,21 +270,25 @@ void AboutTest::centredAtEveryShowingAndLooksCarryOver() {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   const QPoint centre(screen.left() + (screen.width() - 401) / 2,
                       screen.top() + (screen.height() - 193) / 2);
-  WhenModal([&](QWidget*) {
-    QCOMPARE(Frm_About->pos(), centre);
-    Frm_About->move(centre + QPoint(50, 40));  // the user moves it away
-    QTest::mouseMove(Frm_About->Lbl_Url);
-    QTest::keyClick(Frm_About->Btn_Ok, Qt::Key_Return);
-  });
+  const ModalWatch watch(
+      [&](QWidget*) {
+        QCOMPARE(Frm_About->pos(), centre);
+        Frm_About->move(centre + QPoint(50, 40));  // the user moves it away
+        QTest::mouseMove(Frm_About->Lbl_Url);
+        QTest::keyClick(Frm_About->Btn_Ok, Qt::Key_Return);
+      },
+      ModalWatch::Times::Once);
   QTest::mouseClick(Frm_Olun->Btn_About, Qt::LeftButton);
   QCOMPARE(Looks(*Frm_About), QString("HRR"));
 
   QString looksWhenShown;
-  WhenModal([&](QWidget*) {
-    QCOMPARE(Frm_About->pos(), centre);
-    looksWhenShown = Looks(*Frm_About);
-    Frm_About->Btn_Ok->click();
-  });
+  const ModalWatch watch2(
+      [&](QWidget*) {
+        QCOMPARE(Frm_About->pos(), centre);
+        looksWhenShown = Looks(*Frm_About);
+        Frm_About->Btn_Ok->click();
+      },
+      ModalWatch::Times::Once);
   QTest::mouseClick(Frm_Olun->Btn_About, Qt::LeftButton);
   QCOMPARE(looksWhenShown, QString("HRR"));
 }

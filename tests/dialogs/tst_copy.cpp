@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -18,7 +17,7 @@
 #include "platform/messages.h"
 #include "platform/shared_state.h"
 #include "platform/text.h"
-#include "tests/dialogs/catalogue.h"
+#include "tests/support/catalogue_window.h"
 
 namespace {
 
@@ -57,43 +56,29 @@ class CopyTest : public QObject {
   void emptyFilmList();
 
  private:
-  std::unique_ptr<QTemporaryDir> temp_;
+  std::unique_ptr<CatalogueWindow> window_;
   QString films_;
-  std::vector<Msg::Shown> shown_;
 };
 
 void CopyTest::initTestCase() {
-  temp_ = std::make_unique<QTemporaryDir>();
-  QVERIFY(temp_->isValid());
-  UseConfigHome(temp_->filePath("config"));
-  films_ = temp_->filePath("films") + "/";
-  MakeFolder(films_);
+  window_ = std::make_unique<CatalogueWindow>();
+  films_ = window_->Folder("films");
   WriteCard(films_ + "alien.film",
             {"Alien", "Ridley Scott", "1979", "USA", "Science-fiction", "117",
              "Sigourney Weaver;Tom Skerritt;John Hurt", "Dans l'espace."});
-  QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(films_ + "alien.jpg", "JPG"));
+  WritePoster(films_ + "alien.jpg");
   WriteCard(films_ + "laurel.film", {"Laurel et Hardy au Far West", "Laurel & Hardy", "1937", "USA",
                                      "Comédie", "65", "Stan Laurel", "Un âne."});
   WriteCard(films_ + "zero.film", {"Zéro", "", "", "", "", "", "A;B;", ""});
   // Catalogues copied from Windows: posters spelt otherwise than their cards.
   WriteCard(films_ + "ZULU.FILM", {"Zulu", "", "", "", "", "", "", ""});
-  QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(films_ + "ZULU.JPG", "JPG"));
+  WritePoster(films_ + "ZULU.JPG");
   WriteCard(films_ + "zulu_dawn.film", {"Zulu Dawn", "", "", "", "", "", "", ""});
-  QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(films_ + "Zulu_Dawn.Jpg", "JPG"));
-  StoreValue("FilmPath", films_);
-  Msg::SetMessageHook([this](const Msg::Shown& box) {
-    shown_.push_back(box);
-    return true;
-  });
-  CreateForms();
-  Frm_Olun->show();
-  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
+  WritePoster(films_ + "Zulu_Dawn.Jpg");
+  QVERIFY(window_->Start(films_, CatalogueWindow::Show::Exposed));
 }
 
-void CopyTest::cleanupTestCase() {
-  DestroyForms();
-  Msg::SetMessageHook({});
-}
+void CopyTest::cleanupTestCase() { window_.reset(); }
 
 void CopyTest::commandsAndTheirMenus_data() {
   QTest::addColumn<QString>("menu");
@@ -201,7 +186,7 @@ void CopyTest::copies() {
   QFETCH(int, actor);
   QFETCH(QString, command);
   QFETCH(QString, expected);
-  shown_.clear();
+  window_->shown.clear();
   SelectFilm(film.isEmpty() ? QString("Alien") : film);
   if (film.isEmpty()) {
     SelectFilm(QString());
@@ -219,13 +204,13 @@ void CopyTest::copies() {
   action->trigger();
 
   QCOMPARE(clipboard->text(), expected == kUnchanged ? kBefore : expected);
-  QVERIFY(shown_.empty());
+  QVERIFY(window_->shown.empty());
   // Copying changes nothing on the window.
   QCOMPARE(Frm_Olun->SLbl_Titre->text(), film.isEmpty() ? QString("Alien") : film);
 }
 
 void CopyTest::emptyFilmList() {
-  const QString empty = temp_->filePath("vide") + "/";
+  const QString empty = window_->Path("vide") + "/";
   MakeFolder(empty);
   Shared.FilmPath = Text::ToPath(empty);
   Frm_Olun->LoadFilmList();

@@ -24,8 +24,8 @@
 #include "platform/shared_state.h"
 #include "platform/text.h"
 #include "platform/volumes.h"
-#include "tests/dialogs/catalogue.h"
-#include "tests/platform/ui_helpers.h"
+#include "tests/support/catalogue_window.h"
+#include "tests/support/modal.h"
 
 namespace {
 
@@ -64,14 +64,6 @@ void ChooseVolume(DriveComboBox* combo, const QString& root) {
   QVERIFY2(index >= 0, qPrintable(root));
   combo->setCurrentIndex(index);
   emit combo->activated(index);
-}
-
-QStringList ListedTitles() {
-  QStringList titles;
-  for (const std::string& title : Frm_Olun->Lst_Film->Items()) {
-    titles << Text::FromAnsi(title);
-  }
-  return titles;
 }
 
 // What the refusal message saw when it came up.
@@ -128,20 +120,17 @@ class OpenDirTest : public QObject {
   void unwritableStoreStillLoadsTheNewDirectory();
 
  private:
-  QString Path(const QString& relative) const { return temp_->filePath(relative); }
+  QString Path(const QString& relative) const { return window_->Path(relative); }
   // Opens the chooser through its button; `act` runs while it is up.
   void ChangeDir(const std::function<void(TFrm_OpenDir*)>& act);
 
-  std::unique_ptr<QTemporaryDir> temp_;
+  std::unique_ptr<CatalogueWindow> window_;
   QString volA_, films_;
   std::vector<Refusal> refusals_;
-  std::vector<Msg::Shown> shown_;
 };
 
 void OpenDirTest::initTestCase() {
-  temp_ = std::make_unique<QTemporaryDir>();
-  QVERIFY(temp_->isValid());
-  UseConfigHome(Path("config"));
+  window_ = std::make_unique<CatalogueWindow>();
 
   volA_ = Path("volA");
   films_ = Path("volA/films");
@@ -157,28 +146,24 @@ void OpenDirTest::initTestCase() {
   const QString a = volA_, b = Path("volB"), e = Path("empty"), m = Path("missing");
   Volumes::SetVolumeSource([a, b, e, m] { return QStringList{m, a, "/", e, b}; });
 
-  StoreValue("FilmPath", films_ + "/");
-  Msg::SetMessageHook([this](const Msg::Shown& box) {
-    shown_.push_back(box);
+  window_->onBox = [this](const Msg::Shown& box) {
     if (box.kind == Msg::Kind::Plain && Frm_OpenDir != nullptr) {
       refusals_.push_back({box.text, Frm_OpenDir->DriveCombo->Drive(),
                            Frm_OpenDir->DirectoryList->Directory(), Frm_OpenDir->isVisible()});
     }
-    return true;
-  });
-  CreateForms();
+  };
+  QVERIFY(window_->Start(films_ + "/", CatalogueWindow::Show::No));
   QVERIFY(Frm_OpenDir != nullptr);
   QCOMPARE(Shared.FilmPath, Text::ToPath(films_ + "/"));
 }
 
 void OpenDirTest::cleanupTestCase() {
-  DestroyForms();
-  Msg::SetMessageHook({});
+  window_.reset();
   Volumes::SetVolumeSource({});
 }
 
 void OpenDirTest::init() {
-  shown_.clear();
+  window_->shown.clear();
   refusals_.clear();
   Shared.FilmPath = Text::ToPath(films_ + "/");
   StoreValue("FilmPath", "avant");
@@ -189,14 +174,16 @@ void OpenDirTest::init() {
 
 void OpenDirTest::ChangeDir(const std::function<void(TFrm_OpenDir*)>& act) {
   bool shown = false;
-  WhenModal([&](QWidget* modal) {
-    shown = true;
-    QCOMPARE(modal, static_cast<QWidget*>(Frm_OpenDir));
-    act(Frm_OpenDir);
-    if (Frm_OpenDir->isVisible()) {  // a failed check leaves it open
-      Frm_OpenDir->reject();
-    }
-  });
+  const ModalWatch watch(
+      [&](QWidget* modal) {
+        shown = true;
+        QCOMPARE(modal, static_cast<QWidget*>(Frm_OpenDir));
+        act(Frm_OpenDir);
+        if (Frm_OpenDir->isVisible()) {  // a failed check leaves it open
+          Frm_OpenDir->reject();
+        }
+      },
+      ModalWatch::Times::Once);
   QTest::mouseClick(Frm_Olun->Btn_ChangeDir, Qt::LeftButton);
   QVERIFY(shown);
   QVERIFY(!Frm_OpenDir->isVisible());
@@ -410,7 +397,7 @@ void OpenDirTest::opensOnTheFilmDirectory() {
   QFETCH(QString, drive);
   Shared.FilmPath = Text::ToPath(Path(filmPath));
   const std::string before = Shared.FilmPath;
-  const QString expected = directory.isEmpty() ? temp_->path() : Path(directory);
+  const QString expected = directory.isEmpty() ? window_->Path() : Path(directory);
   const QString expectedDrive = drive == "/" ? drive : Path(drive);
   ChangeDir([&](TFrm_OpenDir* shown) {
     QCOMPARE(shown->DirectoryList->Directory(), expected);
@@ -496,7 +483,7 @@ void OpenDirTest::choosing() {
     QTest::mouseClick(shown->Btn_Select, Qt::LeftButton);
   });
 
-  QVERIFY(shown_.empty());
+  QVERIFY(window_->shown.empty());
   if (filmPath.isEmpty()) {
     QCOMPARE(Shared.FilmPath, Text::ToPath(films_ + "/"));
     QCOMPARE(StoredValue("FilmPath"), QString("avant"));
@@ -535,8 +522,8 @@ void OpenDirTest::refusedVolume() {
     QTest::mouseClick(shown->Btn_Select, Qt::LeftButton);
   });
   QCOMPARE(Text::FromPath(Shared.FilmPath), films_ + "/alpha/");
-  QCOMPARE(shown_.size(), size_t(1));
-  QCOMPARE(shown_[0].kind, Msg::Kind::Plain);
+  QCOMPARE(window_->shown.size(), size_t(1));
+  QCOMPARE(window_->shown[0].kind, Msg::Kind::Plain);
 }
 
 void OpenDirTest::refusedTwiceWhenLastDriveIsGoneToo() {
@@ -601,9 +588,9 @@ void OpenDirTest::unwritableStoreStillLoadsTheNewDirectory() {
   });
   UseConfigHome(Path("config"));
 
-  QCOMPARE(shown_.size(), size_t(1));
-  QCOMPARE(shown_[0].kind, Msg::Kind::TopLevel);
-  QVERIFY2(shown_[0].text.contains("FilmPath"), qPrintable(shown_[0].text));
+  QCOMPARE(window_->shown.size(), size_t(1));
+  QCOMPARE(window_->shown[0].kind, Msg::Kind::TopLevel);
+  QVERIFY2(window_->shown[0].text.contains("FilmPath"), qPrintable(window_->shown[0].text));
   QCOMPARE(Text::FromPath(Shared.FilmPath), volA_ + "/autres/");
   QCOMPARE(ListedTitles(), QStringList({"Casablanca"}));
   QCOMPARE(StoredValue("FilmPath"), QString("avant"));

@@ -22,8 +22,8 @@
 #include "platform/printing.h"
 #include "platform/shared_state.h"
 #include "platform/text.h"
-#include "tests/dialogs/catalogue.h"
 #include "tests/dialogs/pdf_tools.h"
+#include "tests/support/catalogue_window.h"
 #include "viewer/show.h"
 
 namespace {
@@ -80,36 +80,24 @@ class PrintTest : public QObject {
  private:
   QString Print();  // the film list into a new PDF file
 
-  std::unique_ptr<QTemporaryDir> temp_;
+  std::unique_ptr<CatalogueWindow> window_;
   QString films_;
   int prints_ = 0;
-  std::vector<Msg::Shown> shown_;
 };
 
 void PrintTest::initTestCase() {
-  temp_ = std::make_unique<QTemporaryDir>();
-  QVERIFY(temp_->isValid());
-  UseConfigHome(temp_->filePath("config"));
-  films_ = temp_->filePath("films") + "/";
-  MakeFolder(films_);
+  window_ = std::make_unique<CatalogueWindow>();
+  films_ = window_->Folder("films");
   WriteFilm(films_ + "c.film", "Casablanca");
   WriteFilm(films_ + "a.film", "Alien");
   WriteFilm(films_ + "b.film", "Brazil");
-  StoreValue("FilmPath", films_);
-  Msg::SetMessageHook([this](const Msg::Shown& box) {
-    shown_.push_back(box);
-    return true;
-  });
   // Never the machine's print queues: a scheduler socket that cannot exist.
   qputenv("CUPS_SERVER", "/nonexistent/olun-no-cups.sock");
   qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/olun-no-bus");
-  CreateForms();
+  QVERIFY(window_->Start(films_, CatalogueWindow::Show::No));
 }
 
-void PrintTest::cleanupTestCase() {
-  DestroyForms();
-  Msg::SetMessageHook({});
-}
+void PrintTest::cleanupTestCase() { window_.reset(); }
 
 void PrintTest::init() {
   Shared.FilmPath = Text::ToPath(films_);
@@ -117,7 +105,7 @@ void PrintTest::init() {
 }
 
 QString PrintTest::Print() {
-  const QString file = temp_->filePath(QString("liste%1.pdf").arg(++prints_));
+  const QString file = window_->Path(QString("liste%1.pdf").arg(++prints_));
   QPrinter printer(QPrinter::HighResolution);
   PdfPrinter(printer, file);
   Frm_Olun->PrintFilmList(printer);
@@ -158,8 +146,8 @@ void PrintTest::fontsColoursAndJobTitle() {
   const PdfWord* header = FindWord(words, "Ombrelune");
   const PdfWord* first = FindWord(words, "Alien");
   QVERIFY(header != nullptr && first != nullptr);
-  RunTool("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, temp_->filePath("page")});
-  const QImage page(temp_->filePath("page.png"));
+  RunTool("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, window_->Path("page")});
+  const QImage page(window_->Path("page.png"));
   QVERIFY(!page.isNull());
   int redAbove = 0, redBelow = 0, darkBelow = 0;
   for (int y = 0; y < page.height(); ++y) {
@@ -209,7 +197,7 @@ void PrintTest::emptyLinesTakeTheHeaderFontHeight() {
 
   // One empty 16-point line comes before the header.
   QPrinter printer(QPrinter::HighResolution);
-  PdfPrinter(printer, temp_->filePath("marges.pdf"));
+  PdfPrinter(printer, window_->Path("marges.pdf"));
   const double top = printer.pageLayout().paintRectPoints().top();
   const double lead = (header->box.top() - top) / (body * 1.6);
   QVERIFY2(lead > 0.8 && lead < 1.6, qPrintable(QString::number(lead)));
@@ -291,7 +279,7 @@ void PrintTest::secondPrintHasTheSameLayout() {
 }
 
 void PrintTest::outputEndsTheJobWhenWritingFails() {
-  const QString file = temp_->filePath("interrompu.pdf");
+  const QString file = window_->Path("interrompu.pdf");
   try {
     QPrinter printer(QPrinter::HighResolution);
     PdfPrinter(printer, file);
@@ -307,19 +295,19 @@ void PrintTest::outputEndsTheJobWhenWritingFails() {
 
 void PrintTest::jobThatCannotStart() {
   QPrinter printer(QPrinter::HighResolution);
-  PdfPrinter(printer, temp_->filePath("pas/de/dossier/liste.pdf"));
+  PdfPrinter(printer, window_->Path("pas/de/dossier/liste.pdf"));
   QVERIFY_THROWS_EXCEPTION(std::runtime_error, Frm_Olun->PrintFilmList(printer));
   QVERIFY(QApplication::overrideCursor() == nullptr);
-  QVERIFY(!QFile::exists(temp_->filePath("pas")));
+  QVERIFY(!QFile::exists(window_->Path("pas")));
 }
 
 void PrintTest::posterPrintItemHandsOverToThePosterWindow() {
-  shown_.clear();
+  window_->shown.clear();
   QSignalSpy posterPrint(Frm_Img->PopMnu_Print, &QAction::triggered);
   Frm_Olun->PopMnu_Print->trigger();
   QCOMPARE(posterPrint.count(), 1);
   // No card shows a poster here: nothing to print, nothing to say.
-  QVERIFY(shown_.empty());
+  QVERIFY(window_->shown.empty());
 }
 
 void PrintTest::posterPage_data() {
@@ -334,7 +322,7 @@ void PrintTest::posterPage() {
   QImage picture(poster, QImage::Format_RGB32);
   picture.fill(QColor(0, 0, 255));
   const QString title = "L'Étoile du Nord";
-  const QString file = temp_->filePath(QString("affiche%1.pdf").arg(++prints_));
+  const QString file = window_->Path(QString("affiche%1.pdf").arg(++prints_));
   QPrinter printer(QPrinter::HighResolution);
   PdfPrinter(printer, file);
   printer.setDocName("[Ombrelune] " + title);
@@ -342,7 +330,7 @@ void PrintTest::posterPage() {
 
   QCOMPARE(PdfInfo(file, "Pages"), QString("1"));
   QCOMPARE(PdfInfo(file, "Title"), "[Ombrelune] " + title);
-  const PosterPage page = ReadPosterPage(file, temp_->filePath("affiche"), [](const QColor& c) {
+  const PosterPage page = ReadPosterPage(file, window_->Path("affiche"), [](const QColor& c) {
     return c.blue() > 180 && c.red() < 80 && c.green() < 80;
   });
   // One picture, embedded at its full size, with the same scale both ways.

@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 #include <csignal>
 #include <memory>
@@ -29,8 +28,9 @@
 #include "app/program.h"
 #include "platform/messages.h"
 #include "platform/printing.h"
-#include "tests/dialogs/catalogue.h"
 #include "tests/dialogs/pdf_tools.h"
+#include "tests/support/catalogue_window.h"
+#include "tests/support/modal.h"
 
 namespace {
 
@@ -150,29 +150,6 @@ class PrivateCups {
 
 PrivateCups* Cups = nullptr;
 
-// Every modal window that comes up is noted and closed, so that a dialog
-// that should not open cannot block the test.
-class ModalWatch {
- public:
-  ModalWatch() {
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (modal != nullptr && modal->isVisible()) {
-        seen << modal->objectName();
-        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-          dialog->reject();
-        }
-      }
-    });
-    timer_.start();
-  }
-  QStringList seen;
-
- private:
-  QTimer timer_;
-};
-
 int JobCount() {
   const QString jobs = PrivateCups::Lp({"lpstat", "-W", "all", "-o", kQueue});
   return int(jobs.split('\n', Qt::SkipEmptyParts).size());
@@ -282,7 +259,7 @@ void PrintQueueTest::withoutQueueBothButtonsRefuse() {
   QCOMPARE(shown_.size(), size_t(1));
   QCOMPARE(shown_[0].kind, Msg::Kind::Error);
   QCOMPARE(shown_[0].text, kNoPrinter);
-  QCOMPARE(watch.seen, QStringList());
+  QCOMPARE(watch.Seen(), QStringList());
 }
 
 void PrintQueueTest::printsOnTheQueue() {
@@ -290,18 +267,10 @@ void PrintQueueTest::printsOnTheQueue() {
   QFile::remove(Cups->Output());
   // Whatever comes up is answered at once and checked afterwards, so that
   // nothing can stay open.
-  QStringList modals;
   bool pageRange = true, selection = true;
   QStringList rangeShown;
   QString printerName;
-  QTimer answer;
-  answer.setInterval(10);
-  connect(&answer, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible()) {
-      return;
-    }
-    modals << modal->objectName();
+  ModalWatch answer([&](QWidget* modal) {
     if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
       pageRange = dialog->testOption(QAbstractPrintDialog::PrintPageRange);
       // Qt's dialog shows some of these whatever its options say.
@@ -315,14 +284,11 @@ void PrintQueueTest::printsOnTheQueue() {
       selection = dialog->testOption(QAbstractPrintDialog::PrintSelection);
       printerName = dialog->printer()->printerName();
       dialog->accept();
-    } else if (auto* other = qobject_cast<QDialog*>(modal)) {
-      other->reject();
     }
   });
-  answer.start();
   QTest::mouseClick(Frm_Olun->Btn_Print, Qt::LeftButton);
-  answer.stop();
-  QCOMPARE(modals, QStringList({"PrintDlg"}));
+  answer.Stop();
+  QCOMPARE(answer.Seen(), QStringList({"PrintDlg"}));
   QVERIFY(!pageRange);
   QVERIFY(!selection);
   QCOMPARE(rangeShown, QStringList());
@@ -373,7 +339,7 @@ void PrintQueueTest::cancelledPrintDialogPrintsNothing() {
   const int before = JobCount();
   ModalWatch watch;  // rejects the print dialog
   QTest::mouseClick(Frm_Olun->Btn_Print, Qt::LeftButton);
-  QCOMPARE(watch.seen, QStringList({"PrintDlg"}));
+  QCOMPARE(watch.Seen(), QStringList({"PrintDlg"}));
   QVERIFY(shown_.empty());
   QVERIFY(QApplication::overrideCursor() == nullptr);
   QTest::qWait(500);
@@ -385,7 +351,7 @@ void PrintQueueTest::setupDialogOpens() {
   const int before = JobCount();
   ModalWatch watch;
   QTest::mouseClick(Frm_Olun->Btn_PrintConf, Qt::LeftButton);
-  QCOMPARE(watch.seen, QStringList({"PrintConfDlg"}));
+  QCOMPARE(watch.Seen(), QStringList({"PrintConfDlg"}));
   QVERIFY(shown_.empty());
   QCOMPARE(JobCount(), before);
 }
@@ -414,16 +380,13 @@ void PrintQueueTest::refusedPrintIsReported() {
   const QString said = PrivateCups::Lp({tool(refuse), kQueue}, &code);
   QVERIFY2(code == 0, qPrintable(said));
   const int before = JobCount();
-  QTimer answer;  // the print dialog is accepted
-  answer.setInterval(10);
-  connect(&answer, &QTimer::timeout, [] {
-    if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+  ModalWatch answer([](QWidget* modal) {  // the print dialog is accepted
+    if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
       dialog->accept();
     }
   });
-  answer.start();
   QTest::mouseClick(Frm_Olun->Btn_Print, Qt::LeftButton);
-  answer.stop();
+  answer.Stop();
   PrivateCups::Lp({tool(restore), kQueue}, &code);
   QCOMPARE(code, 0);
 
@@ -450,27 +413,15 @@ void PrintQueueTest::posterPrintsOnTheQueue() {
       PrivateCups::Lp({"lpadmin", "-p", kQueue, "-o", "job-hold-until-default=no-hold"});
     }
   } release;
-  QStringList modals;
-  QTimer answer;
-  answer.setInterval(10);
-  connect(&answer, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal != nullptr && modal->isVisible()) {
-      modals << modal->objectName();
-      if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-        if (qobject_cast<QPrintDialog*>(modal) != nullptr) {
-          dialog->accept();
-        } else {
-          dialog->reject();
-        }
-      }
+  ModalWatch answer([](QWidget* modal) {
+    if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
+      dialog->accept();
     }
   });
-  answer.start();
   // The catalogue window's poster popup, as the user reaches it.
   Frm_Olun->PopMnu_Print->trigger();
-  answer.stop();
-  QCOMPARE(modals, QStringList({"PrintDlg"}));
+  answer.Stop();
+  QCOMPARE(answer.Seen(), QStringList({"PrintDlg"}));
   QVERIFY2(shown_.empty(), shown_.empty() ? "" : qPrintable(shown_[0].text));
 
   // Several jobs are listed by now: the name is looked for among all of them.

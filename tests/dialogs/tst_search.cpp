@@ -25,7 +25,7 @@
 #include "platform/shared_state.h"
 #include "platform/text.h"
 #include "search/search.h"
-#include "tests/dialogs/catalogue.h"
+#include "tests/support/catalogue_window.h"
 
 namespace {
 
@@ -72,17 +72,13 @@ class SearchTest : public QObject {
   void anotherFilmDirectoryStartsAfresh();
 
  private:
-  std::unique_ptr<QTemporaryDir> temp_;
+  std::unique_ptr<CatalogueWindow> window_;
   QString films_;
-  std::vector<Msg::Shown> shown_;
 };
 
 void SearchTest::initTestCase() {
-  temp_ = std::make_unique<QTemporaryDir>();
-  QVERIFY(temp_->isValid());
-  UseConfigHome(temp_->filePath("config"));
-  films_ = temp_->filePath("films") + "/";
-  MakeFolder(films_);
+  window_ = std::make_unique<CatalogueWindow>();
+  films_ = window_->Folder("films");
   WriteCard(films_ + "alien.film",
             {"Alien", "Ridley Scott", "1979", "USA", "Science-fiction", "117 min",
              "Sigourney Weaver;Tom Skerritt;John Hurt", "Dans l'espace, personne ne vous entend."});
@@ -97,24 +93,14 @@ void SearchTest::initTestCase() {
       films_ + "amelie.film",
       {"Le Fabuleux Destin d'Amélie Poulain", "Jean-Pierre Jeunet", "2001", "France", "Comédie",
        "122 min", "Audrey Tautou;Mathieu Kassovitz", "Une serveuse à Montmartre."});
-  StoreValue("FilmPath", films_);
-  Msg::SetMessageHook([this](const Msg::Shown& box) {
-    shown_.push_back(box);
-    return true;
-  });
-  CreateForms();
-  Frm_Olun->show();
-  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
+  QVERIFY(window_->Start(films_, CatalogueWindow::Show::Exposed));
   QCOMPARE(Frm_Olun->Lst_Film->Count(), 5);
 }
 
-void SearchTest::cleanupTestCase() {
-  DestroyForms();
-  Msg::SetMessageHook({});
-}
+void SearchTest::cleanupTestCase() { window_.reset(); }
 
 void SearchTest::init() {
-  shown_.clear();
+  window_->shown.clear();
   if (!Frm_Search->isVisible()) {
     QTest::mouseClick(Frm_Olun->Btn_Search, Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowExposed(Frm_Search));
@@ -126,7 +112,7 @@ void SearchTest::opensFromTheCatalogueWindow() {
   QVERIFY(!Frm_Search->isVisible());
   QTest::mouseClick(Frm_Olun->Btn_Search, Qt::LeftButton);
   QVERIFY(QTest::qWaitForWindowExposed(Frm_Search));
-  QVERIFY(shown_.empty());  // no "not implemented" box any more
+  QVERIFY(window_->shown.empty());  // no "not implemented" box any more
   QCOMPARE(Frm_Search->windowTitle(), QString("Rechercher des films"));
   QCOMPARE(Frm_Search->minimumSize(), Frm_Search->maximumSize());
   QVERIFY(!Frm_Search->isModal());  // the catalogue window stays usable
@@ -243,7 +229,7 @@ void SearchTest::equalTitlesGiveTwoResultsEachShowingItsCard() {
   QCOMPARE(Frm_Olun->StatusPanel(1), QString("nikita_2.film"));
   QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), firstNikita + 1);
   QVERIFY(Frm_Search->isVisible());
-  QVERIFY(shown_.empty());
+  QVERIFY(window_->shown.empty());
 
   // A double click on the first shows the first.
   const QRect first = results->visualRect(results->model()->index(0, 0));
@@ -262,7 +248,7 @@ void SearchTest::equalTitlesGiveTwoResultsEachShowingItsCard() {
   QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Alien"));
   QCOMPARE(Frm_Olun->Lst_Acteurs->count(), 3);
   QCOMPARE(Frm_Olun->Lst_Film->Item(Frm_Olun->Lst_Film->ItemIndex()), std::string("Alien"));
-  QVERIFY(shown_.empty());
+  QVERIFY(window_->shown.empty());
 }
 
 void SearchTest::unreadableCardsAreSkippedAndCounted() {
@@ -276,7 +262,7 @@ void SearchTest::unreadableCardsAreSkippedAndCounted() {
   Query("femme");
   QCOMPARE(Rows(), QStringList({kNikita, kNikita2}));
   QCOMPARE(Frm_Search->Lbl_Illisibles->text(), QString("2 fiches illisibles"));
-  QVERIFY(shown_.empty());  // never a box per card
+  QVERIFY(window_->shown.empty());  // never a box per card
   QFile::remove(films_ + "memoire.film");
   QFile::remove(films_ + "memoire2.film");
   Query("jeune femme");
@@ -292,7 +278,7 @@ void SearchTest::followsTheProgramsChangesAndOtherPrograms() {
   Frm_Olun->Lst_Film->SetItemIndex(Frm_Olun->Lst_Film->IndexOf("Alien"));
   Frm_Olun->ShowFilmCard();
   QTest::mouseClick(Frm_Olun->Btn_Delete, Qt::LeftButton);
-  QCOMPARE(shown_.size(), std::size_t(1));  // the confirmation, answered yes
+  QCOMPARE(window_->shown.size(), std::size_t(1));  // the confirmation, answered yes
   QVERIFY(!QFile::exists(films_ + "alien.film"));
   QCOMPARE(Rows(), QStringList({kNikita2}));
   QCOMPARE(Frm_Search->SearchIndex().Size(), known - 1);
@@ -314,7 +300,7 @@ void SearchTest::followsTheProgramsChangesAndOtherPrograms() {
   Query("1979", "Année");
   QCOMPARE(Rows(),
            QStringList({"Autre (1979) - Claire Denis", "L'Étoile du Nord (1979) - Luc Besson"}));
-  QVERIFY(shown_.size() == 1);
+  QVERIFY(window_->shown.size() == 1);
 
   // Put back as it was for the other tests.
   QFile::remove(films_ + "neuf.film");
@@ -333,7 +319,7 @@ void SearchTest::followsTheProgramsChangesAndOtherPrograms() {
 
 void SearchTest::cancelledByTypingAgainAndByClosing() {
   // Large enough that a reading is still under way when the next key comes.
-  const QString big = temp_->filePath("big") + "/";
+  const QString big = window_->Path("big") + "/";
   MakeFolder(big);
   constexpr int kCards = 4000;
   for (int i = 0; i < kCards; ++i) {

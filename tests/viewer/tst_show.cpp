@@ -12,12 +12,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/messages.h"
+#include "tests/support/modal.h"
 #include "viewer/show.h"
 
 namespace {
@@ -34,23 +34,8 @@ QImage Picture(QSize size) {
 // the window afterwards when `body` left it open. False when it never
 // showed up.
 bool WhileShown(const QImage& picture, const QString& title, const std::function<void()>& body) {
-  bool ran = false;
-  QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (ran || !Frm_Img->isVisible()) {
-      return;
-    }
-    ran = true;
-    poll.stop();
-    body();
-    if (Frm_Img->isVisible()) {
-      Frm_Img->reject();
-    }
-  });
-  poll.start();
-  Frm_Img->ShowPoster(picture, title);
-  return ran;
+  return WhileModal(
+      Frm_Img, [&] { Frm_Img->ShowPoster(picture, title); }, [&](QWidget*) { body(); });
 }
 
 void Activate() {

@@ -2,7 +2,7 @@
 # Installs the build tree under a scratch prefix, checks what lands where, and
 # starts the installed program once with a fresh home: it must make the
 # user's film directory from the installed sample catalogue and store it.
-# Usage: install_test.sh BUILD_DIR EXPECTED_VERSION_LINE
+# Usage: install_tree_test.sh BUILD_DIR EXPECTED_VERSION_LINE
 set -uo pipefail
 build="$1"
 version="$2"

@@ -1,5 +1,3 @@
-#include "platform/widgets.h"
-
 #include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
@@ -12,7 +10,8 @@
 
 #include "platform/case_edit.h"
 #include "platform/clipboard.h"
-#include "ui_helpers.h"
+#include "platform/widgets.h"
+#include "tests/support/typing.h"
 
 using namespace Qt::StringLiterals;
 
@@ -273,4 +272,4 @@ class WidgetsTest : public QObject {
 };
 
 QTEST_MAIN(WidgetsTest)
-#include "widgets_test.moc"
+#include "tst_widgets.moc"

@@ -1,9 +1,3 @@
-#include "platform/messages.h"
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
@@ -19,7 +13,10 @@
 #include "cards/op_film.h"
 #include "platform/busy_cursor.h"
 #include "platform/guard.h"
-#include "ui_helpers.h"
+#include "platform/messages.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/modal.h"
+#include "tests/support/typing.h"
 
 using namespace Qt::StringLiterals;
 
@@ -79,25 +76,22 @@ class MessagesTest : public QObject {
       QVERIFY(file.open(QIODevice::WriteOnly));
       file.write(old.data(), qint64(old.size()));
     }
-    const pid_t pid = fork();
-    QVERIFY(pid >= 0);
-    if (pid == 0) {
-      // Nothing here may touch the parent's windows: only the guard's box,
-      // answered by a hook.
-      QString shown;
-      Msg::SetMessageHook([&shown](const Msg::Shown& box) {
-        shown = box.text;
-        return true;
-      });
-      const rlimit limit{4096, 4096};
-      setrlimit(RLIMIT_FSIZE, &limit);
-      Guarded([&] { Op_Film::WriteFilmLine(std::string(20000, 'r'), card, 8); });
-      _exit(shown == u"Disque plein."_s ? 0 : 1);
-    }
-    int status = 0;
-    QCOMPARE(waitpid(pid, &status, 0), pid);
-    QVERIFY2(!WIFSIGNALED(status), "killed by a signal");
-    QCOMPARE(WEXITSTATUS(status), 0);
+    const int rc = test::WithFileSizeLimit(
+        4096,
+        [&] {
+          // Nothing here may touch the parent's windows: only the guard's
+          // box, answered by a hook.
+          QString shown;
+          Msg::SetMessageHook([&shown](const Msg::Shown& box) {
+            shown = box.text;
+            return true;
+          });
+          Guarded([&] { Op_Film::WriteFilmLine(std::string(20000, 'r'), card, 8); });
+          return shown == u"Disque plein."_s ? 0 : 1;
+        },
+        test::SizeSignal::Program);
+    QVERIFY2(!test::Killed(rc), "killed by a signal");
+    QCOMPARE(rc, 0);
     QFile file(QFile::decodeName(QByteArray::fromStdString(card)));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll().toStdString(), old);
@@ -191,17 +185,19 @@ class MessagesTest : public QObject {
     QFETCH(QString, caption);
     QFETCH(int, icon);
     bool seen = false;
-    WhenModal([&](QWidget* w) {
-      auto* box = qobject_cast<QMessageBox*>(w);
-      QVERIFY(box != nullptr);
-      seen = true;
-      QCOMPARE(box->windowTitle(), caption);
-      QCOMPARE(int(box->icon()), icon);
-      QCOMPARE(box->text(), which == 4 ? u"Un <texte>."_s : u"Un <texte>"_s);
-      QCOMPARE(box->textFormat(), Qt::PlainText);
-      QCOMPARE(ButtonTexts(box), QStringList{u"OK"_s});
-      QTest::keyClick(box, Qt::Key_Escape);
-    });
+    const ModalWatch watch(
+        [&](QWidget* w) {
+          auto* box = qobject_cast<QMessageBox*>(w);
+          QVERIFY(box != nullptr);
+          seen = true;
+          QCOMPARE(box->windowTitle(), caption);
+          QCOMPARE(int(box->icon()), icon);
+          QCOMPARE(box->text(), which == 4 ? u"Un <texte>."_s : u"Un <texte>"_s);
+          QCOMPARE(box->textFormat(), Qt::PlainText);
+          QCOMPARE(ButtonTexts(box), QStringList{u"OK"_s});
+          QTest::keyClick(box, Qt::Key_Escape);
+        },
+        ModalWatch::Times::Once);
     switch (which) {
       case 0:
         Msg::Error(u"Un <texte>"_s);
@@ -231,24 +227,26 @@ class MessagesTest : public QObject {
   void realConfirmation() {
     QFETCH(QString, how);
     QFETCH(bool, result);
-    WhenModal([how](QWidget* w) {
-      auto* box = qobject_cast<QMessageBox*>(w);
-      QVERIFY(box != nullptr);
-      QCOMPARE(box->windowTitle(), u"Confirmation"_s);
-      QCOMPARE(box->icon(), QMessageBox::Question);
-      QCOMPARE(ButtonTexts(box), (QStringList{u"&Non"_s, u"&Oui"_s}));
-      if (how == u"oui"_s) {
-        box->findChild<QPushButton*>(u"Btn_Oui"_s)->click();
-      } else if (how == u"non"_s) {
-        box->findChild<QPushButton*>(u"Btn_Non"_s)->click();
-      } else if (how == u"escape"_s) {
-        QTest::keyClick(box, Qt::Key_Escape);
-      } else if (how == u"enter"_s) {
-        QTest::keyClick(box, Qt::Key_Return);
-      } else {
-        box->close();
-      }
-    });
+    const ModalWatch watch(
+        [how](QWidget* w) {
+          auto* box = qobject_cast<QMessageBox*>(w);
+          QVERIFY(box != nullptr);
+          QCOMPARE(box->windowTitle(), u"Confirmation"_s);
+          QCOMPARE(box->icon(), QMessageBox::Question);
+          QCOMPARE(ButtonTexts(box), (QStringList{u"&Non"_s, u"&Oui"_s}));
+          if (how == u"oui"_s) {
+            box->findChild<QPushButton*>(u"Btn_Oui"_s)->click();
+          } else if (how == u"non"_s) {
+            box->findChild<QPushButton*>(u"Btn_Non"_s)->click();
+          } else if (how == u"escape"_s) {
+            QTest::keyClick(box, Qt::Key_Escape);
+          } else if (how == u"enter"_s) {
+            QTest::keyClick(box, Qt::Key_Return);
+          } else {
+            box->close();
+          }
+        },
+        ModalWatch::Times::Once);
     QCOMPARE(Msg::Confirm(u"Supprimer le film ?"_s), result);
   }
 
@@ -291,33 +289,35 @@ class MessagesTest : public QObject {
     QFETCH(QString, how);
     QFETCH(QString, result);
     bool seen = false;
-    WhenModal([&](QWidget* w) {
-      seen = true;
-      QCOMPARE(w->windowTitle(), u"Ajouter un acteur"_s);
-      auto* edit = w->findChild<QLineEdit*>(u"Edt_Input"_s);
-      QVERIFY(edit != nullptr);
-      QCOMPARE(edit->text(), initial);
-      QStringList buttons;
-      for (const QPushButton* b : w->findChildren<QPushButton*>()) {
-        buttons << b->text();
-      }
-      buttons.sort();
-      QCOMPARE(buttons, (QStringList{u"Annuler"_s, u"OK"_s}));
-      if (how == u"clear"_s) {
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-      }
-      TypeText(edit, typed);
-      if (how == u"ok"_s || how == u"clear"_s) {
-        w->findChild<QPushButton*>(u"Btn_OK"_s)->click();
-      } else if (how == u"cancel"_s) {
-        w->findChild<QPushButton*>(u"Btn_Annuler"_s)->click();
-      } else if (how == u"enter"_s) {
-        QTest::keyClick(edit, Qt::Key_Return);
-      } else {
-        QTest::keyClick(edit, Qt::Key_Escape);
-      }
-    });
+    const ModalWatch watch(
+        [&](QWidget* w) {
+          seen = true;
+          QCOMPARE(w->windowTitle(), u"Ajouter un acteur"_s);
+          auto* edit = w->findChild<QLineEdit*>(u"Edt_Input"_s);
+          QVERIFY(edit != nullptr);
+          QCOMPARE(edit->text(), initial);
+          QStringList buttons;
+          for (const QPushButton* b : w->findChildren<QPushButton*>()) {
+            buttons << b->text();
+          }
+          buttons.sort();
+          QCOMPARE(buttons, (QStringList{u"Annuler"_s, u"OK"_s}));
+          if (how == u"clear"_s) {
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+          }
+          TypeText(edit, typed);
+          if (how == u"ok"_s || how == u"clear"_s) {
+            w->findChild<QPushButton*>(u"Btn_OK"_s)->click();
+          } else if (how == u"cancel"_s) {
+            w->findChild<QPushButton*>(u"Btn_Annuler"_s)->click();
+          } else if (how == u"enter"_s) {
+            QTest::keyClick(edit, Qt::Key_Return);
+          } else {
+            QTest::keyClick(edit, Qt::Key_Escape);
+          }
+        },
+        ModalWatch::Times::Once);
     QCOMPARE(
         Msg::InputBox(u"Ajouter un acteur"_s, u"Donnez le nom de l'acteur à ajouter."_s, initial),
         result);
@@ -444,4 +444,4 @@ int main(int argc, char** argv) {
   return QTest::qExec(&test, argc, argv);
 }
 
-#include "messages_test.moc"
+#include "tst_messages.moc"

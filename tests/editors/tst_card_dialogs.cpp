@@ -1,7 +1,6 @@
 // The add and edit dialogs driven through their controls, offscreen.
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -21,10 +20,8 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
-#include <csignal>
 #include <memory>
 
 #include "editors/add.h"
@@ -32,7 +29,10 @@
 #include "platform/case_edit.h"
 #include "platform/shared_state.h"
 #include "platform/widgets.h"
-#include "tests/editors/dialog_fixture.h"
+#include "tests/support/dialog_fixture.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/modal.h"
+#include "tests/support/typing.h"
 #include "tests/support/state.h"
 
 namespace {
@@ -73,42 +73,10 @@ bool Activate(QWidget* window) {
   return QTest::qWaitForWindowActive(window) && QApplication::activeWindow() == window;
 }
 
-// Types `text` key by key, letters outside ASCII included.
-void Type(QWidget* widget, const QString& text) {
-  for (const QChar c : text) {
-    if (c.unicode() < 128) {
-      QTest::keyClick(widget, c.toLatin1());
-    } else {
-      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-  }
-}
-
 void ChooseCase(CardFields* fields, int index) {
   fields->Combo_CaseTitre->setCurrentIndex(index);
   emit fields->Combo_CaseTitre->activated(index);
 }
-
-// Lowers the file size limit for the life of the object, so that a write
-// fails half-way as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previousHandler_)(int) = nullptr;
-};
 
 const QString kAlienSummary =
     QStringLiteral("À bord du Nostromo, l'équipage découvre une créature hostile.");
@@ -384,9 +352,9 @@ void CardDialogsTest::modeStates() {
 
   Frm_Add->Chk_NameAuto->click();  // untick: the name is typed freely
   check(false, true);
-  Type(Frm_Add->Edt_Titre, "Vertigo");
+  TypeText(Frm_Add->Edt_Titre, "Vertigo");
   QCOMPARE(Frm_Add->Edt_FileName->text(), QString());
-  Type(Frm_Add->Edt_FileName, "mon nom");
+  TypeText(Frm_Add->Edt_FileName, "mon nom");
 
   Frm_Add->RBtn_Import->click();
   check(true, false);
@@ -453,7 +421,7 @@ void CardDialogsTest::automaticName() {
   Frm_Add->Chk_NameAuto->setChecked(automatic);
   OpenAdd();
   if (automatic) {
-    Type(Frm_Add->Edt_Titre, typed);
+    TypeText(Frm_Add->Edt_Titre, typed);
     QCOMPARE(Frm_Add->Edt_Titre->text(), typed);
     QCOMPARE(Frm_Add->Edt_FileName->text(), shownName);
   } else {
@@ -482,7 +450,7 @@ void CardDialogsTest::emptyName() {
   Frm_Add->Chk_NameAuto->setChecked(automatic);
   OpenAdd();
   if (!automatic) {
-    Type(Frm_Add->Edt_Titre, "Titre sans fichier");
+    TypeText(Frm_Add->Edt_Titre, "Titre sans fichier");
   }
   Frm_Add->Edt_Realisateur->setText("Quelqu'un");
   Frm_Add->Btn_OkEdit->click();
@@ -503,7 +471,7 @@ void CardDialogsTest::addWritesCardAndPoster() {
   Shared.AddPosterPath = Text::ToPath(fx_->outside.path()) + "/";
   OpenAdd();
 
-  Type(Frm_Add->Edt_Titre, "Le Fabuleux Destin d'Amélie");
+  TypeText(Frm_Add->Edt_Titre, "Le Fabuleux Destin d'Amélie");
   Frm_Add->Edt_Realisateur->setText("Jean-Pierre Jeunet");
   Frm_Add->Edt_Annee->setText("2001");
   Frm_Add->Edt_Nationalite->setText("Française");
@@ -624,20 +592,20 @@ void CardDialogsTest::openDialogsMadeWhenPressed() {
 
 void CardDialogsTest::letterCase() {
   OpenAdd();
-  Type(Frm_Add->Edt_Titre, "Alien");
+  TypeText(Frm_Add->Edt_Titre, "Alien");
   ChooseCase(Frm_Add, 1);
   QCOMPARE(Frm_Add->Edt_Titre->text(), QString("ALIEN"));
   // The choice acts on the title alone, not on the file name.
   QCOMPARE(Frm_Add->Edt_FileName->text(), QString("alien"));
   ChooseCase(Frm_Add, 0);
   QCOMPARE(Frm_Add->Edt_Titre->text(), QString("ALIEN"));
-  Type(Frm_Add->Edt_Titre, "s é");
+  TypeText(Frm_Add->Edt_Titre, "s é");
   QCOMPARE(Frm_Add->Edt_Titre->text(), QString("ALIENs é"));
   QVERIFY(Frm_Add->Edt_Titre->isEnabled() && !Frm_Add->Edt_Titre->isReadOnly());
 
   Frm_Add->Edt_Titre->clear();
   ChooseCase(Frm_Add, 2);
-  Type(Frm_Add->Edt_Titre, "Le Parrain ÉTÉ");
+  TypeText(Frm_Add->Edt_Titre, "Le Parrain ÉTÉ");
   QCOMPARE(Frm_Add->Edt_Titre->text(), QString("le parrain été"));
 
   ChooseCase(Frm_Add, 1);
@@ -645,7 +613,7 @@ void CardDialogsTest::letterCase() {
   OpenAdd();
   QCOMPARE(Frm_Add->Combo_CaseTitre->currentText(), QString("Normal"));
   QCOMPARE(Frm_Add->Edt_Titre->GetCharCase(), CharCase::Normal);
-  Type(Frm_Add->Edt_Titre, "Alien");
+  TypeText(Frm_Add->Edt_Titre, "Alien");
   QCOMPARE(Frm_Add->Edt_Titre->text(), QString("Alien"));
 }
 
@@ -795,10 +763,10 @@ void CardDialogsTest::memoEnterMakesNoLine() {
   }
   QVERIFY(Activate(form));
   fields->Memo_Resume->setFocus();
-  Type(fields->Memo_Resume, "ab");
+  TypeText(fields->Memo_Resume, "ab");
   QTest::keyClick(fields->Memo_Resume, Qt::Key_Return);
   QTest::keyClick(fields->Memo_Resume, Qt::Key_Enter);
-  Type(fields->Memo_Resume, "cd");
+  TypeText(fields->Memo_Resume, "cd");
   QCOMPARE(fields->Memo_Resume->toPlainText(), QString("abcd"));
   QVERIFY(form->isVisible());
 }
@@ -869,11 +837,11 @@ void CardDialogsTest::importFillAsTyped() {
   OpenAdd();
   Frm_Add->RBtn_Import->click();
   Frm_Add->show();
-  Type(Frm_Add->Edt_ImportFilmPath, fx_->outside.path() + "/b.fil");
+  TypeText(Frm_Add->Edt_ImportFilmPath, fx_->outside.path() + "/b.fil");
   QCOMPARE(Frm_Add->Edt_Titre->text(), QString());
-  Type(Frm_Add->Edt_ImportFilmPath, "m");
+  TypeText(Frm_Add->Edt_ImportFilmPath, "m");
   QCOMPARE(Frm_Add->Edt_Titre->text(), QString("Brazil"));
-  Type(Frm_Add->Edt_ImportFilmPath, "x");
+  TypeText(Frm_Add->Edt_ImportFilmPath, "x");
   QCOMPARE(Frm_Add->Edt_Titre->text(), QString("Brazil"));
   QCOMPARE(Frm_Add->Edt_Realisateur->text(), QString("Terry Gilliam"));
   QCOMPARE(Frm_Add->Edt_FileName->text(), QString("b"));
@@ -915,7 +883,7 @@ void CardDialogsTest::importCreatesCard() {
   Frm_Add->RBtn_Edit->click();
   QCOMPARE(Frm_Add->Edt_FileName->text(), QString("Alien"));
   Frm_Add->Edt_Titre->selectAll();
-  Type(Frm_Add->Edt_Titre, "Aliens");
+  TypeText(Frm_Add->Edt_Titre, "Aliens");
   QCOMPARE(Frm_Add->Edt_FileName->text(), QString("aliens"));
   Frm_Add->Btn_OkEdit->click();
   QCOMPARE(ReadFile(fx_->FilmFile("aliens.film")).left(8), QByteArray("Aliens\r\n"));
@@ -979,7 +947,7 @@ void CardDialogsTest::replaceExisting() {
   WriteFile(fx_->FilmFile(existing), old);
   fx_->answers = {yes};
   OpenAdd();
-  Type(Frm_Add->Edt_Titre, "Alien");
+  TypeText(Frm_Add->Edt_Titre, "Alien");
   Frm_Add->Edt_Annee->setText("1979");
   Frm_Add->Btn_OkEdit->click();
 
@@ -1032,7 +1000,7 @@ void CardDialogsTest::posterNotWritableWritesNothing() {
   WriteFile(fx_->OutsideFile("new.jpg"), "new poster");
   fx_->answers = {true};
   OpenAdd();
-  Type(Frm_Add->Edt_Titre, "Alien");
+  TypeText(Frm_Add->Edt_Titre, "Alien");
   Frm_Add->Edt_EditPoster->setText(fx_->OutsideFile("new.jpg"));
   Frm_Add->Btn_OkEdit->click();
 
@@ -1097,7 +1065,7 @@ void CardDialogsTest::refusedCharacters() {
            Frm_Add->Edt_Titre, Frm_Add->Edt_Realisateur, Frm_Add->Edt_Annee,
            Frm_Add->Edt_Nationalite, Frm_Add->Edt_Duree, Frm_Add->Edt_Type}) {
     edit->setFocus();
-    Type(edit, QString::fromUtf8("a\u263Ab\u0153"));
+    TypeText(edit, QString::fromUtf8("a\u263Ab\u0153"));
     QCOMPARE(edit->text(), QString::fromUtf8("ab\u0153"));
   }
   // An actor name is refused when it is given.
@@ -1133,7 +1101,7 @@ void CardDialogsTest::addFailureWritesNothing() {
   // A film directory that is gone.
   Shared.FilmPath = Text::ToPath(fx_->filmDir.path()) + "/manque/";
   OpenAdd();
-  Type(Frm_Add->Edt_Titre, "Alien");
+  TypeText(Frm_Add->Edt_Titre, "Alien");
   fx_->inputs = {QString("Sigourney Weaver")};
   Frm_Add->SBtn_Add->click();
   Frm_Add->Btn_OkEdit->click();
@@ -1152,7 +1120,7 @@ void CardDialogsTest::addFailureWritesNothing() {
   fx_->shown.clear();
   Frm_Add->Memo_Resume->setPlainText(QString("r").repeated(4000));
   {
-    FileSizeLimit limit(1024);
+    test::FileSizeLimit limit(1024);
     Frm_Add->Btn_OkEdit->click();
   }
   QCOMPARE(fx_->shown.size(), std::size_t(2));
@@ -1188,7 +1156,7 @@ void CardDialogsTest::addUnreadablePosterWritesNothing() {
     }
   }
   OpenAdd();
-  Type(Frm_Add->Edt_Titre, "Alien");
+  TypeText(Frm_Add->Edt_Titre, "Alien");
   Frm_Add->Edt_EditPoster->setText(poster);
   Frm_Add->Btn_OkEdit->click();
   QCOMPARE(fx_->Texts(Msg::Kind::TopLevel), QStringList{"Accès au fichier refusé."});
@@ -1218,7 +1186,7 @@ void CardDialogsTest::editWritesCard() {
   QCOMPARE(Frm_Edit->Memo_Resume->toPlainText(), kAlienSummary);
 
   Frm_Edit->Edt_Titre->end(false);
-  Type(Frm_Edit->Edt_Titre, "s");
+  TypeText(Frm_Edit->Edt_Titre, "s");
   Frm_Edit->Memo_Resume->setPlainText("Une suite.\nSur LV-426.");
   fx_->inputs = {QString("Zoé")};
   Frm_Edit->SBtn_Add->click();
@@ -1273,7 +1241,7 @@ void CardDialogsTest::editCancelAndEsc() {
   // Esc presses "&Annuler" in the add dialog.
   OpenAdd();
   QVERIFY(Activate(Frm_Add));
-  Type(Frm_Add->Edt_Titre, "Rien");
+  TypeText(Frm_Add->Edt_Titre, "Rien");
   QSignalSpy cancelled(Frm_Add->Btn_Annuler, &QPushButton::clicked);
   QTest::keyClick(Frm_Add->Edt_Titre, Qt::Key_Escape);
   QCOMPARE(cancelled.count(), 1);
@@ -1308,7 +1276,7 @@ void CardDialogsTest::editFailures() {
     QFile(fx_->FilmFile("brazil.film")).setPermissions(QFile::ReadOwner | QFile::ReadGroup);
     Frm_Edit->Btn_OkEdit->click();
   } else {
-    FileSizeLimit limit(2048);
+    test::FileSizeLimit limit(2048);
     Frm_Edit->Btn_OkEdit->click();
   }
   QCOMPARE(fx_->shown.size(), std::size_t(1));
@@ -1407,12 +1375,12 @@ void CardDialogsTest::changedBoxesKeepWhatWasLeft() {
   QVERIFY(Activate(Frm_Edit));
   Frm_Edit->Memo_Resume->setFocus();
   Frm_Edit->Memo_Resume->moveCursor(QTextCursor::End);
-  Type(Frm_Edit->Memo_Resume, " Fin.");
+  TypeText(Frm_Edit->Memo_Resume, " Fin.");
   // A line break pasted into the summary is joined, as typed lines are.
   QGuiApplication::clipboard()->setText(" Un\r\ndeux");
   Frm_Edit->Memo_Resume->paste();
   Frm_Edit->Edt_Annee->selectAll();
-  Type(Frm_Edit->Edt_Annee, "1980");
+  TypeText(Frm_Edit->Edt_Annee, "1980");
   fx_->inputs = {QString("Zoé")};
   Frm_Edit->SBtn_Add->click();
   Frm_Edit->Btn_OkEdit->click();
@@ -1490,7 +1458,7 @@ void CardDialogsTest::refusalIsTold() {
       memo->paste();
     }
   } else {
-    Type(target, entered);
+    TypeText(target, entered);
   }
   QCOMPARE(text(), before);
   QVERIFY2(QToolTip::isVisible(), "no tip");
@@ -1508,25 +1476,17 @@ void CardDialogsTest::actorInputBoxTellsTheRefusal() {
   Msg::SetInputHook({});
   QString tip;
   QString typed;
-  bool seen = false;
-  QTimer poll;
-  poll.setInterval(10);
-  connect(&poll, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (box == nullptr || box->objectName() != "InputBox" || seen) {
-      return;
-    }
-    seen = true;
-    auto* edit = box->findChild<QLineEdit*>("Edt_Input");
-    Type(edit, QString::fromUtf8("Bj\u00F6rk \u2603"));
-    tip = QToolTip::isVisible() ? QToolTip::text() : QString();
-    typed = edit->text();
-    QToolTip::hideText();
-    box->accept();
-  });
-  poll.start();
-  Frm_Add->SBtn_Add->click();
-  poll.stop();
+  const bool seen = WhileModal(
+      nullptr, [] { Frm_Add->SBtn_Add->click(); },
+      [&](QWidget* box) {
+        QCOMPARE(box->objectName(), QString("InputBox"));
+        auto* edit = box->findChild<QLineEdit*>("Edt_Input");
+        TypeText(edit, QString::fromUtf8("Bj\u00F6rk \u2603"));
+        tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+        typed = edit->text();
+        QToolTip::hideText();
+        qobject_cast<QDialog*>(box)->accept();
+      });
   QVERIFY(seen);
   QCOMPARE(typed, QString::fromUtf8("Bj\u00F6rk "));
   QVERIFY2(tip.contains("« ☃ » (U+2603)") && tip.contains("fiche de film"), qPrintable(tip));
@@ -1534,4 +1494,4 @@ void CardDialogsTest::actorInputBoxTellsTheRefusal() {
 }
 
 QTEST_MAIN(CardDialogsTest)
-#include "card_dialogs_test.moc"
+#include "tst_card_dialogs.moc"

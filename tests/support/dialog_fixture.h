@@ -1,12 +1,11 @@
 #pragma once
 
-// What the card dialog tests share: a temporary film directory, message,
+// What the card dialog tests share: a temporary film directory, and message,
 // input and file-dialog hooks that record what would be shown and answer
-// from queues, and file helpers.
+// from queues.
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <deque>
@@ -18,6 +17,7 @@
 #include "platform/messages.h"
 #include "platform/shared_state.h"
 #include "platform/text.h"
+#include "tests/support/cards.h"
 
 struct InputAsked {
   QString caption, prompt, initial;
@@ -92,34 +92,3 @@ class DialogFixture {
     return texts;
   }
 };
-
-// Card text as a card holds it: Windows-1252 bytes.
-inline QByteArray Ansi(const QString& text) {
-  const std::string bytes = Text::ToAnsi(text);
-  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-// The eight lines (or fewer) each ended by CR LF.
-inline QByteArray CardBytes(const QStringList& lines) {
-  QByteArray bytes;
-  for (const QString& line : lines) {
-    bytes += Ansi(line) + "\r\n";
-  }
-  return bytes;
-}
-
-inline void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    qFatal("cannot write %s", qPrintable(path));
-  }
-  file.write(bytes);
-}
-
-inline QByteArray ReadFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    return QByteArray("<missing>");
-  }
-  return file.readAll();
-}

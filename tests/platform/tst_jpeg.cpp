@@ -238,4 +238,4 @@ class JpegTest : public QObject {
 };
 
 QTEST_GUILESS_MAIN(JpegTest)
-#include "jpeg_test.moc"
+#include "tst_jpeg.moc"

@@ -1,22 +1,19 @@
 #pragma once
 
-// A fresh folder per test, with helpers to lay out and inspect card files.
+// A fresh folder per test, with helpers to lay out and inspect card files
+// by their bytes, never through a QString (no Qt here).
 
 #include <dirent.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <array>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
-
-#include "cards/op_film.h"
+#include <vector>
 
 namespace test {
 
@@ -93,30 +90,23 @@ inline std::set<std::string> Names(const std::string& folder) {
   return names;
 }
 
-// Runs `body` in a child whose files may not grow past `limit` bytes, the way
-// a full disk stops a write, and returns the child's exit code: the body's
-// own result (keep it below 10), ThrownCode(c) for an escaping InOutError of
-// code c, 250 for any other exception.
-constexpr int ThrownCode(int code) { return code <= 200 ? 10 + code : 249; }
-
-inline int WithFileSizeLimit(rlim_t limit, const std::function<int()>& body) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit lim{limit, limit};
-    setrlimit(RLIMIT_FSIZE, &lim);
-    int rc = 250;
-    try {
-      rc = body();
-    } catch (const Op_Film::InOutError& e) {
-      rc = ThrownCode(e.code());
-    } catch (...) {
-    }
-    _exit(rc);
+// The bytes of a card whose lines are already Windows-1252: each line ended
+// by CR LF, as the cards are stored.
+inline std::string CardText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line + "\r\n";
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return text;
+}
+
+template <std::size_t N>
+std::string CardText(const std::array<std::string, N>& lines) {
+  return CardText(std::vector<std::string>(lines.begin(), lines.end()));
+}
+
+inline void WriteCard(const std::string& path, const std::vector<std::string>& lines) {
+  WriteFile(path, CardText(lines));
 }
 
 }  // namespace test

@@ -1,6 +1,6 @@
-#include "platform/text.h"
-
 #include <QTest>
+
+#include "platform/text.h"
 
 using namespace Qt::StringLiterals;
 
@@ -100,4 +100,4 @@ class TextTest : public QObject {
 };
 
 QTEST_GUILESS_MAIN(TextTest)
-#include "text_test.moc"
+#include "tst_text.moc"

@@ -1,6 +1,7 @@
 // The catalogue window's commands that change the catalogue: add, modify
 // and delete, through the real window and its modal dialogs.
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -25,57 +25,15 @@
 #include "platform/settings.h"
 #include "platform/shared_state.h"
 #include "platform/widgets.h"
-#include "tests/editors/dialog_fixture.h"
+#include "tests/support/cards.h"
+#include "tests/support/catalogue_window.h"
+#include "tests/support/dialog_fixture.h"
+#include "tests/support/modal.h"
 
 namespace {
 
-QStringList ListedTitles() {
-  QStringList titles;
-  for (const std::string& title : Frm_Olun->Lst_Film->Items()) {
-    titles << Text::FromAnsi(title);
-  }
-  return titles;
-}
-
-QString Selected() {
-  const int index = Frm_Olun->Lst_Film->ItemIndex();
-  return index < 0 ? QString("<none>") : Text::FromAnsi(Frm_Olun->Lst_Film->Item(index));
-}
-
 void Select(const QString& title) {
   Frm_Olun->Lst_Film->SetItemIndex(Frm_Olun->Lst_Film->IndexOf(Text::ToAnsi(title)));
-}
-
-// Runs `act` once `dialog` is the open modal dialog, while `click` waits in
-// its modal loop. False when the dialog never opened.
-bool WhileModal(QDialog* dialog, const std::function<void()>& click,
-                const std::function<void()>& act) {
-  bool opened = false;
-  QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (QApplication::activeModalWidget() != dialog || !dialog->isVisible()) {
-      return;
-    }
-    poll.stop();
-    opened = true;
-    act();
-    // Whatever `act` did, never leave the test stuck in the dialog.
-    if (dialog->isVisible() && QApplication::activeModalWidget() == dialog) {
-      QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
-    }
-  });
-  poll.start();
-  click();
-  return opened;
-}
-
-void WritePoster(const QString& path) {
-  QImage picture(8, 8, QImage::Format_RGB32);
-  picture.fill(Qt::darkBlue);
-  if (!picture.save(path, "JPG")) {
-    qFatal("cannot write %s", qPrintable(path));
-  }
 }
 
 QString Caption() { return Frm_Olun->Frame_LstFilm->title(); }
@@ -86,7 +44,7 @@ class CatalogueCommandsTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> config_;
+  std::unique_ptr<CatalogueWindow> window_;
   std::unique_ptr<DialogFixture> fx_;
 
   // Cards (file name -> title) in the fixture's film directory, loaded.
@@ -94,24 +52,15 @@ class CatalogueCommandsTest : public QObject {
     for (const auto& [file, title] : cards) {
       WriteFile(fx_->FilmFile(file), CardBytes({title, "Réalisateur", "1979", "", "", "", "", ""}));
     }
-    Shared.FilmPath = Text::ToPath(fx_->filmDir.path()) + "/";
-    Frm_Olun->Btn_Refresh->click();
+    CatalogueWindow::Open(Text::ToPath(fx_->filmDir.path()) + "/");
   }
 
  private slots:
   void initTestCase() {
-    config_ = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_->path()));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_->path());
-    {
-      QSettings store = SettingsKey::Store();
-      store.setValue("FilmPath", config_->path() + "/");
-    }
-    CreateForms();
-    Frm_Olun->show();
-    QVERIFY(QTest::qWaitForWindowActive(Frm_Olun));
+    window_ = std::make_unique<CatalogueWindow>();
+    QVERIFY(window_->Start(window_->Path("config") + "/"));
   }
-  void cleanupTestCase() { DestroyForms(); }
+  void cleanupTestCase() { window_.reset(); }
   void init() {
     fx_ = std::make_unique<DialogFixture>();
     Frm_Add->Chk_NameAuto->setChecked(true);
@@ -128,6 +77,7 @@ class CatalogueCommandsTest : public QObject {
   void deleteCommand();
   void deleteReadOnlyFiles_data();
   void deleteReadOnlyFiles();
+  void filmListModelKeepsQtsRules();
 };
 
 void CatalogueCommandsTest::addCommand() {
@@ -135,7 +85,7 @@ void CatalogueCommandsTest::addCommand() {
   QCOMPARE(Shared.FilmCount, 2);
   const bool opened = WhileModal(
       Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
-      [] {
+      [](QWidget*) {
         Frm_Add->Edt_Titre->setText("Alien");
         Frm_Add->Edt_Realisateur->setText("Ridley Scott");
         Frm_Add->Btn_OkEdit->click();
@@ -157,7 +107,7 @@ void CatalogueCommandsTest::addCancelled() {
   LastAddedFilm = "earlier";
   QVERIFY(WhileModal(
       Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
-      [] {
+      [](QWidget*) {
         Frm_Add->Edt_Titre->setText("Alien");
         QTest::keyClick(Frm_Add, Qt::Key_Escape);
       }));
@@ -171,7 +121,7 @@ void CatalogueCommandsTest::addEqualTitle() {
   Open({{"casablanca.film", "Casablanca"}, {"zorro.film", "Zorro"}});
   QVERIFY(WhileModal(
       Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
-      [] {
+      [](QWidget*) {
         Frm_Add->Chk_NameAuto->setChecked(false);
         Frm_Add->Edt_FileName->setText("casablanca 2");
         Frm_Add->Edt_Titre->setText("Casablanca");
@@ -190,7 +140,7 @@ void CatalogueCommandsTest::addReplacingCard() {
   Open({{"Alien.FILM", "Le huitième passager"}, {"zorro.film", "Zorro"}});
   QVERIFY(WhileModal(
       Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
-      [] {
+      [](QWidget*) {
         Frm_Add->Edt_Titre->setText("Alien");
         Frm_Add->Btn_OkEdit->click();
       }));
@@ -213,7 +163,7 @@ void CatalogueCommandsTest::modifyCommand() {
   Select("Alien");
   QVERIFY(WhileModal(
       Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); },
-      [] {
+      [](QWidget*) {
         QCOMPARE(Frm_Edit->Edt_Titre->text(), QString("Alien"));
         Frm_Edit->Edt_Titre->setText("Casablanca II");
         Frm_Edit->Btn_OkEdit->click();
@@ -236,7 +186,7 @@ void CatalogueCommandsTest::modifyCommand() {
   Select("Brazil");
   QVERIFY(WhileModal(
       Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); },
-      [] {
+      [](QWidget*) {
         Frm_Edit->Edt_Titre->setText("CASABLANCA");
         Frm_Edit->Btn_OkEdit->click();
       }));
@@ -252,7 +202,7 @@ void CatalogueCommandsTest::modifyCancelledOrCardGone() {
   Select("Alien");
   QVERIFY(WhileModal(
       Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); },
-      [] {
+      [](QWidget*) {
         Frm_Edit->Edt_Titre->setText("Aliens");
         Frm_Edit->Btn_Annuler->click();
       }));
@@ -264,16 +214,16 @@ void CatalogueCommandsTest::modifyCancelledOrCardGone() {
   QFile::remove(fx_->FilmFile("brazil.film"));
   Select("Brazil");
   QVERIFY(!WhileModal(
-      Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); }, [] {}));
+      Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); }, [](QWidget*) {}));
   QVERIFY(fx_->shown.empty());
   QCOMPARE(ListedTitles(), (QStringList{"Alien", "Brazil"}));
 
   // No selection: nothing happens.
   Frm_Olun->Lst_Film->SetItemIndex(-1);
   QVERIFY(!WhileModal(
-      Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); }, [] {}));
+      Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); }, [](QWidget*) {}));
   QVERIFY(!WhileModal(
-      Frm_Edit, [] { Frm_Olun->Btn_Delete->click(); }, [] {}));
+      Frm_Edit, [] { Frm_Olun->Btn_Delete->click(); }, [](QWidget*) {}));
   QVERIFY(fx_->shown.empty());
 }
 
@@ -347,8 +297,60 @@ void CatalogueCommandsTest::deleteCommand() {
   QCOMPARE(Frm_Olun->FindFilmByTitle(Text::ToAnsi(title)).empty(), yes);
 }
 
+// Every change the window makes to the film list keeps the rules views rely
+// on (rows announced before they are read, indexes valid, one column), and
+// the model shows what the list holds.
+void CatalogueCommandsTest::filmListModelKeepsQtsRules() {
+  QAbstractItemModel* model = Frm_Olun->Lst_Film->model();
+  const QAbstractItemModelTester tester(model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+  const auto modelTitles = [model] {
+    QStringList titles;
+    for (int row = 0; row < model->rowCount(); ++row) {
+      titles << model->index(row, 0).data().toString();
+    }
+    return titles;
+  };
+
+  // Loading.
+  Open({{"casablanca.film", "Casablanca"}, {"zorro.film", "Zorro"}, {"brazil.film", "Brazil"}});
+  QCOMPARE(modelTitles(), (QStringList{"Brazil", "Casablanca", "Zorro"}));
+
+  // Adding, in the middle of the list.
+  QVERIFY(WhileModal(
+      Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
+      [](QWidget*) {
+        Frm_Add->Edt_Titre->setText("Ben-Hur");
+        Frm_Add->Btn_OkEdit->click();
+      }));
+  QCOMPARE(modelTitles(), (QStringList{"Ben-Hur", "Brazil", "Casablanca", "Zorro"}));
+
+  // Modifying a title moves its entry.
+  Select("Ben-Hur");
+  QVERIFY(WhileModal(
+      Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); },
+      [](QWidget*) {
+        Frm_Edit->Edt_Titre->setText("Vertigo");
+        Frm_Edit->Btn_OkEdit->click();
+      }));
+  QCOMPARE(modelTitles(), (QStringList{"Brazil", "Casablanca", "Vertigo", "Zorro"}));
+
+  // Deleting.
+  Select("Casablanca");
+  Frm_Olun->Btn_Delete->click();
+  QCOMPARE(modelTitles(), (QStringList{"Brazil", "Vertigo", "Zorro"}));
+
+  // Changing folder: to one without cards, and back.
+  CatalogueWindow::Open(Text::ToPath(fx_->outside.path()) + "/");
+  QCOMPARE(model->rowCount(), 0);
+  CatalogueWindow::Open(Text::ToPath(fx_->filmDir.path()) + "/");
+  QCOMPARE(modelTitles(), (QStringList{"Brazil", "Vertigo", "Zorro"}));
+  QCOMPARE(modelTitles(), ListedTitles());
+  QVERIFY(fx_->Texts(Msg::Kind::TopLevel).isEmpty());
+}
+
 QTEST_MAIN(CatalogueCommandsTest)
-#include "catalogue_commands_test.moc"
+#include "tst_catalogue_commands.moc"
 
 // A read-only file is not erased: the command stops there with what was
 // already erased left erased, and the entry and count stay.

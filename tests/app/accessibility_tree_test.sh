@@ -2,7 +2,7 @@
 # Starts the program as a screen reader meets it: its own X server, a private
 # session bus with the accessibility bus, Qt's AT-SPI bridge on; then lists
 # the focusable controls without a name (unnamed_controls.py).
-# Usage: accessibility_test.sh PROGRAM CHECKER. Exits 77 (skipped) when the
+# Usage: accessibility_tree_test.sh PROGRAM CHECKER. Exits 77 (skipped) when the
 # tools are missing.
 set -uo pipefail
 program="$1"

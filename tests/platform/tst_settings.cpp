@@ -1,5 +1,3 @@
-#include "platform/settings.h"
-
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -10,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+
+#include "platform/settings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -238,4 +238,4 @@ int main(int argc, char** argv) {
   return QTest::qExec(&test, argc, argv);
 }
 
-#include "settings_test.moc"
+#include "tst_settings.moc"

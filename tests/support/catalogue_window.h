@@ -1,0 +1,130 @@
+#pragma once
+
+// The catalogue window started as the program starts it, on a film
+// directory of its own in a temporary folder, with a settings store of its
+// own. Message boxes are recorded (and confirmed) instead of shown. The
+// windows are destroyed with the fixture.
+
+#include <QApplication>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/film_list_box.h"
+#include "app/olun.h"
+#include "app/program.h"
+#include "platform/messages.h"
+#include "platform/shared_state.h"
+#include "platform/text.h"
+#include "tests/support/cards.h"
+#include "tests/support/settings_store.h"
+
+class CatalogueWindow {
+ public:
+  enum class Show { No, Exposed, Active };
+
+  // The temporary folder (made from `folderTemplate` when given), the
+  // settings store in it ("config") and the recording of message boxes; no
+  // window yet.
+  explicit CatalogueWindow(const QString& folderTemplate = {})
+      : temp_(folderTemplate.isEmpty() ? std::make_unique<QTemporaryDir>()
+                                       : std::make_unique<QTemporaryDir>(folderTemplate)) {
+    if (!temp_->isValid()) {
+      qFatal("no temporary folder");
+    }
+    UseConfigHome(Path("config"));
+    Msg::SetMessageHook([this](const Msg::Shown& box) {
+      shown.push_back(box);
+      if (onBox) {
+        onBox(box);
+      }
+      return true;
+    });
+  }
+  ~CatalogueWindow() {
+    DestroyForms();
+    Msg::SetMessageHook({});
+  }
+  CatalogueWindow(const CatalogueWindow&) = delete;
+  CatalogueWindow& operator=(const CatalogueWindow&) = delete;
+
+  // A path inside the temporary folder.
+  QString Path(const QString& name = {}) const { return temp_->filePath(name); }
+  // A new folder inside it; the path ends with "/".
+  QString Folder(const QString& name) const {
+    MakeFolder(Path(name));
+    return Path(name) + "/";
+  }
+
+  // Stores `filmDir` as the film directory and creates the windows, which
+  // load it; then shows the catalogue window and waits for it. False when
+  // the window did not come (check it with QVERIFY).
+  [[nodiscard]] bool Start(const QString& filmDir, Show show = Show::Active) {
+    StoreValue("FilmPath", filmDir);
+    if (!CreateWindows()) {
+      return false;
+    }
+    if (show == Show::No) {
+      return true;
+    }
+    Frm_Olun->show();
+    return show == Show::Active ? QTest::qWaitForWindowActive(Frm_Olun)
+                                : QTest::qWaitForWindowExposed(Frm_Olun);
+  }
+
+  // The windows alone, on what the store holds.
+  [[nodiscard]] bool CreateWindows() {
+    CreateForms();
+    return Frm_Olun != nullptr;
+  }
+
+  // Makes `folder` the film directory and loads it with "Ra&fraichir".
+  static void Open(const QString& folder) { Open(Text::ToPath(folder)); }
+  static void Open(const std::string& folder) {
+    Shared.FilmPath = folder;
+    Frm_Olun->Btn_Refresh->click();
+  }
+
+  // The boxes recorded of these kinds.
+  std::vector<Msg::Shown> Boxes(std::initializer_list<Msg::Kind> kinds) const {
+    std::vector<Msg::Shown> boxes;
+    for (const Msg::Shown& box : shown) {
+      for (const Msg::Kind kind : kinds) {
+        if (box.kind == kind) {
+          boxes.push_back(box);
+        }
+      }
+    }
+    return boxes;
+  }
+  std::vector<Msg::Shown> Errors() const { return Boxes({Msg::Kind::TopLevel, Msg::Kind::Error}); }
+
+  // Every message box, in order.
+  std::vector<Msg::Shown> shown;
+  // Also told of each box as it comes.
+  std::function<void(const Msg::Shown&)> onBox;
+
+ private:
+  std::unique_ptr<QTemporaryDir> temp_;
+};
+
+// The film list as the user reads it.
+inline QStringList ListedTitles() {
+  QStringList titles;
+  for (const std::string& title : Frm_Olun->Lst_Film->Items()) {
+    titles << Text::FromAnsi(title);
+  }
+  return titles;
+}
+
+inline QString Selected() {
+  const int index = Frm_Olun->Lst_Film->ItemIndex();
+  return index < 0 ? QString("<none>") : Text::FromAnsi(Frm_Olun->Lst_Film->Item(index));
+}

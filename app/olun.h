@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPrinter>
 #include <QWidget>
+#include <memory>
 #include <string>
 
 #include "cards/title_index.h"
@@ -112,8 +113,10 @@ class TFrm_Olun : public QWidget {
   QByteArray PosterBytes;
   QImage PosterThumb;
 
-  // The printer chosen in the print and setup dialogs.
-  QPrinter Printer;
+  // The printer chosen in the print and setup dialogs, made when first
+  // needed: making one asks the print system for its queues, which can take
+  // long and is no part of starting.
+  QPrinter& Printer();
 
  public slots:
   // Handlers; each runs inside Guarded().
@@ -171,6 +174,8 @@ class TFrm_Olun : public QWidget {
 
   // Card file of each title as of the last load (see Titles::TitleIndex).
   Titles::TitleIndex titleIndex_;
+
+  std::unique_ptr<QPrinter> printer_;
 };
 
 extern TFrm_Olun* Frm_Olun;

@@ -21,6 +21,13 @@ const QString kNoPrinter = QStringLiteral("Il n'y a pas d'imprimante installée"
 
 }  // namespace
 
+QPrinter& TFrm_Olun::Printer() {
+  if (!printer_) {
+    printer_ = std::make_unique<QPrinter>();
+  }
+  return *printer_;
+}
+
 void TFrm_Olun::PrintFilmList(QPrinter& printer) {
   BusyCursor busy;
   printer.setDocName(QStringLiteral("[Ombrelune]"));
@@ -46,11 +53,11 @@ void TFrm_Olun::Btn_PrintClick() {
     Msg::Error(kNoPrinter);
     return;
   }
-  UseAnInstalledPrinter(Printer);
-  if (!AskPrinter(Printer, this)) {
+  UseAnInstalledPrinter(Printer());
+  if (!AskPrinter(Printer(), this)) {
     return;
   }
-  PrintChecked(Printer, [this] { PrintFilmList(Printer); });
+  PrintChecked(Printer(), [this] { PrintFilmList(Printer()); });
 }
 
 void TFrm_Olun::Btn_PrintConfClick() {
@@ -58,8 +65,8 @@ void TFrm_Olun::Btn_PrintConfClick() {
     Msg::Error(kNoPrinter);
     return;
   }
-  UseAnInstalledPrinter(Printer);
-  QPageSetupDialog dialog(&Printer, this);
+  UseAnInstalledPrinter(Printer());
+  QPageSetupDialog dialog(&Printer(), this);
   dialog.setObjectName(QStringLiteral("PrintConfDlg"));
   dialog.exec();  // what the user chose stays with the printer
 }

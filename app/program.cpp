@@ -79,7 +79,7 @@ void CreateForms() {
   Frm_About = new TFrm_About(Frm_Olun);
   Frm_Add = new TFrm_Add(Frm_Olun);
   Frm_Img = new TFrm_Img(Frm_Olun);
-  Frm_Img->Printer = &Frm_Olun->Printer;
+  Frm_Img->Printer = []() -> QPrinter& { return Frm_Olun->Printer(); };
   Frm_Edit = new TFrm_Edit(Frm_Olun);
   Frm_Search = new TFrm_Search(Frm_Olun);
   Frm_Search->ShowCard = [](const std::string& file, const std::string& title, int rank) {

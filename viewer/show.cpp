@@ -234,20 +234,21 @@ void TFrm_Img::SetPoster(const QImage& picture, const QString& title) {
 }
 
 void TFrm_Img::PopMnu_PrintClick() {
-  if (poster_.isNull() || Printer == nullptr) {
+  if (poster_.isNull() || !Printer) {
     return;  // no poster shown: nothing to print
   }
   if (!PrintersInstalled()) {
     Msg::Error(QStringLiteral("Il n'y a pas d'imprimante installée"));
     return;
   }
-  UseAnInstalledPrinter(*Printer);
-  if (!AskPrinter(*Printer, isVisible() ? this : parentWidget())) {
+  QPrinter& printer = Printer();
+  UseAnInstalledPrinter(printer);
+  if (!AskPrinter(printer, isVisible() ? this : parentWidget())) {
     return;
   }
   BusyCursor busy;
-  Printer->setDocName("[Ombrelune] " + posterTitle_);
-  PrintChecked(*Printer, [this] { PrintPoster(*Printer, poster_, posterTitle_); });
+  printer.setDocName("[Ombrelune] " + posterTitle_);
+  PrintChecked(printer, [this, &printer] { PrintPoster(printer, poster_, posterTitle_); });
 }
 
 void TFrm_Img::PopMnu_QuitterClick() { reject(); }

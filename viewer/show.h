@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QRect>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -28,7 +29,7 @@ class TFrm_Img : public QDialog {
   void SetPoster(const QImage& picture, const QString& title);
 
   // The printer chosen in the catalogue window's print dialogs.
-  QPrinter* Printer = nullptr;
+  std::function<QPrinter&()> Printer;
 
   // True while the window is full screen (the check mark of PopMnu_FullScreen).
   bool IsFullScreen() const;

@@ -81,7 +81,7 @@ void ShowTest::initTestCase() {
   qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/olun-no-bus");
   printer_ = std::make_unique<QPrinter>();
   Frm_Img = new TFrm_Img;
-  Frm_Img->Printer = printer_.get();
+  Frm_Img->Printer = [this]() -> QPrinter& { return *printer_; };
 }
 
 void ShowTest::cleanupTestCase() {

@@ -114,6 +114,27 @@ bool AllIn(std::string_view text, const std::vector<std::string>& words) {
   });
 }
 
+// Calls visit(word) for each run of non-blanks of `text`, in order, until
+// visit returns false.
+template <class Visit>
+void EachWord(std::string_view text, Visit visit) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t start = text.find_first_not_of(' ', i);
+    if (start == std::string_view::npos) {
+      return;
+    }
+    std::size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) {
+      end = text.size();
+    }
+    if (!visit(text.substr(start, end - start))) {
+      return;
+    }
+    i = end;
+  }
+}
+
 }  // namespace
 
 std::string Fold(std::string_view ansi) {
@@ -142,23 +163,16 @@ void FoldInto(std::string& out, std::string_view ansi) {
 std::vector<std::string> Words(std::string_view ansiQuery) {
   const std::string folded = Fold(ansiQuery);
   std::vector<std::string> words;
-  std::size_t i = 0;
-  while (i < folded.size() && words.size() < MaxWords) {
-    const std::size_t start = folded.find_first_not_of(' ', i);
-    if (start == std::string::npos) {
-      break;
+  EachWord(folded, [&words](std::string_view word) {
+    if (words.size() >= MaxWords) {
+      return false;
     }
-    std::size_t end = folded.find(' ', start);
-    if (end == std::string::npos) {
-      end = folded.size();
-    }
-    std::string word = folded.substr(start, end - start);
     // A word typed twice asks nothing more.
     if (std::find(words.begin(), words.end(), word) == words.end()) {
-      words.push_back(std::move(word));
+      words.emplace_back(word);
     }
-    i = end;
-  }
+    return true;
+  });
   return words;
 }
 
@@ -337,19 +351,10 @@ void Index::AppendTokens(std::string_view folded, bool whole) {
       PutVarint(list, token);
     }
   } else {
-    std::size_t i = 0;
-    while (i < folded.size()) {
-      const std::size_t start = folded.find_first_not_of(' ', i);
-      if (start == std::string_view::npos) {
-        break;
-      }
-      std::size_t end = folded.find(' ', start);
-      if (end == std::string_view::npos) {
-        end = folded.size();
-      }
-      PutVarint(list, TokenId(folded.substr(start, end - start)));
-      i = end;
-    }
+    EachWord(folded, [&](std::string_view word) {
+      PutVarint(list, TokenId(word));
+      return true;
+    });
   }
   PutString(arena_, list);
 }
@@ -376,20 +381,10 @@ std::uint32_t Index::Put(std::string_view file, const Card::Lines& lines, const 
         if (n > 0) {
           PutVarint(list, 0);
         }
-        std::size_t i = 0;
-        const std::string_view name = names[n];
-        while (i < name.size()) {
-          const std::size_t start = name.find_first_not_of(' ', i);
-          if (start == std::string_view::npos) {
-            break;
-          }
-          std::size_t end = name.find(' ', start);
-          if (end == std::string_view::npos) {
-            end = name.size();
-          }
-          PutVarint(list, TokenId(name.substr(start, end - start)));
-          i = end;
-        }
+        EachWord(names[n], [&](std::string_view word) {
+          PutVarint(list, TokenId(word));
+          return true;
+        });
       }
       PutString(arena_, list);
     } else {

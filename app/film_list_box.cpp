@@ -3,11 +3,13 @@
 #include <QAbstractListModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cstdint>
 
 #include "app/title_order.h"
 #include "cards/ansi.h"
+#include "platform/guard.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -27,63 +29,86 @@ std::uint64_t FoldedHead(const std::string& text) {
 
 }  // namespace
 
+// A view of the catalogue's entries in the order of the user's locale.
 class FilmListModel : public QAbstractListModel {
  public:
-  explicit FilmListModel(QObject* parent)
-      : QAbstractListModel(parent), collator_(TitleCollator()) {}
+  FilmListModel(const Catalogue& catalogue, QObject* parent)
+      : QAbstractListModel(parent), catalogue_(catalogue), collator_(TitleCollator()) {}
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-    return parent.isValid() ? 0 : static_cast<int>(titles_.size());
+    return parent.isValid() ? 0 : static_cast<int>(ids_.size());
   }
 
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole) {
       return {};
     }
-    return TitleText(titles_[index.row()]);
+    return TitleText(Title(index.row()));
   }
 
-  const std::vector<std::string>& Titles() const { return titles_; }
+  const std::string& Title(int row) const {
+    return catalogue_.Title(ids_.at(static_cast<std::size_t>(row)));
+  }
+  Catalogue::EntryId Entry(int row) const { return ids_.at(static_cast<std::size_t>(row)); }
 
-  void SetTitles(std::vector<std::string> titles) {
+  // Sorts every live entry at once.
+  void Reset() {
+    const std::vector<std::string>& titles = catalogue_.TitlesById();
     // Equal titles keep the order in which they came.
     const std::vector<std::size_t> order = TitleOrder(titles);
 
-    std::vector<std::string> sorted;
-    sorted.reserve(titles.size());
+    std::vector<Catalogue::EntryId> ids;
+    ids.reserve(order.size());
     std::vector<std::uint64_t> heads;
-    heads.reserve(titles.size());
+    heads.reserve(order.size());
     for (std::size_t i : order) {
-      heads.push_back(FoldedHead(titles[i]));
-      sorted.push_back(std::move(titles[i]));
+      const auto id = static_cast<Catalogue::EntryId>(i);
+      if (catalogue_.Alive(id)) {
+        ids.push_back(id);
+        heads.push_back(FoldedHead(titles[i]));
+      }
     }
 
     beginResetModel();
-    titles_ = std::move(sorted);
+    ids_ = std::move(ids);
     heads_ = std::move(heads);
     endResetModel();
   }
 
-  int Add(const std::string& title) {
-    const QString text = TitleText(title);
+  int Insert(Catalogue::EntryId id) {
+    const QString text = TitleText(catalogue_.Title(id));
     // After every entry that sorts equal, as the load places it.
-    const auto place = std::upper_bound(titles_.begin(), titles_.end(), text,
-                                        [this](const QString& value, const std::string& entry) {
-                                          return collator_.compare(value, TitleText(entry)) < 0;
-                                        });
-    const int row = static_cast<int>(place - titles_.begin());
+    const auto place = std::upper_bound(
+        ids_.begin(), ids_.end(), text, [this](const QString& value, Catalogue::EntryId entry) {
+          return collator_.compare(value, TitleText(catalogue_.Title(entry))) < 0;
+        });
+    const int row = static_cast<int>(place - ids_.begin());
     beginInsertRows(QModelIndex(), row, row);
-    titles_.insert(place, title);
-    heads_.insert(heads_.begin() + row, FoldedHead(title));
+    ids_.insert(place, id);
+    heads_.insert(heads_.begin() + row, FoldedHead(catalogue_.Title(id)));
     endInsertRows();
     return row;
   }
 
-  void Remove(int row) {
+  void Remove(Catalogue::EntryId id) {
+    const auto found = std::find(ids_.begin(), ids_.end(), id);
+    if (found == ids_.end()) {
+      return;
+    }
+    const int row = static_cast<int>(found - ids_.begin());
     beginRemoveRows(QModelIndex(), row, row);
-    titles_.erase(titles_.begin() + row);
+    ids_.erase(found);
     heads_.erase(heads_.begin() + row);
     endRemoveRows();
+  }
+
+  int IndexOf(const std::string& title) const {
+    for (std::size_t row = 0; row < ids_.size(); ++row) {
+      if (catalogue_.Title(ids_[row]) == title) {
+        return static_cast<int>(row);
+      }
+    }
+    return -1;
   }
 
   int FindPrefix(const std::string& prefix) const {
@@ -97,7 +122,7 @@ class FilmListModel : public QAbstractListModel {
         continue;
       }
       // The head is zero-padded: only the length tells a short title apart.
-      const std::string& title = titles_[i];
+      const std::string& title = catalogue_.Title(ids_[i]);
       if (title.size() < n) {
         continue;
       }
@@ -114,12 +139,14 @@ class FilmListModel : public QAbstractListModel {
   }
 
  private:
+  const Catalogue& catalogue_;
   QCollator collator_;
-  std::vector<std::string> titles_;
-  std::vector<std::uint64_t> heads_;  // FoldedHead of each title
+  std::vector<Catalogue::EntryId> ids_;  // the entry of each row
+  std::vector<std::uint64_t> heads_;     // FoldedHead of each row's title
 };
 
-FilmListBox::FilmListBox(QWidget* parent) : QListView(parent), model_(new FilmListModel(this)) {
+FilmListBox::FilmListBox(const Catalogue& catalogue, QWidget* parent)
+    : QListView(parent), model_(new FilmListModel(catalogue, this)) {
   setModel(model_);
   setItemDelegate(new FixedRowDelegate(kItemHeight, this));
   setUniformItemSizes(true);
@@ -128,45 +155,44 @@ FilmListBox::FilmListBox(QWidget* parent) : QListView(parent), model_(new FilmLi
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+  // Changes made by the program itself never count as the user's choice.
+  ConnectGuarded(&catalogue, &Catalogue::Reset, this, [this] {
+    const QScopedValueRollback<bool> rollback(programmatic_, true);
+    model_->Reset();
+  });
+  ConnectGuarded(&catalogue, &Catalogue::EntryAdded, this, [this](Catalogue::EntryId id) {
+    const QScopedValueRollback<bool> rollback(programmatic_, true);
+    model_->Insert(id);
+  });
+  ConnectGuarded(&catalogue, &Catalogue::EntryRemoving, this, [this](Catalogue::EntryId id) {
+    const QScopedValueRollback<bool> rollback(programmatic_, true);
+    model_->Remove(id);
+  });
+  model_->Reset();
 }
 
 int FilmListBox::Count() const { return model_->rowCount(); }
 
-const std::string& FilmListBox::Item(int index) const {
-  return model_->Titles().at(static_cast<std::size_t>(index));
-}
+const std::string& FilmListBox::Item(int index) const { return model_->Title(index); }
 
-std::vector<std::string> FilmListBox::Items() const { return model_->Titles(); }
+Catalogue::EntryId FilmListBox::Entry(int index) const { return model_->Entry(index); }
 
-void FilmListBox::SetItems(std::vector<std::string> titles) {
-  programmatic_ = true;
-  model_->SetTitles(std::move(titles));
-  programmatic_ = false;
-}
-
-void FilmListBox::Clear() { SetItems({}); }
-
-int FilmListBox::Add(const std::string& title) {
-  programmatic_ = true;
-  const int row = model_->Add(title);
-  programmatic_ = false;
-  return row;
-}
-
-void FilmListBox::Remove(int index) {
-  if (index < 0 || index >= Count()) {
-    return;
+std::vector<std::string> FilmListBox::Items() const {
+  std::vector<std::string> titles;
+  titles.reserve(static_cast<std::size_t>(Count()));
+  for (int row = 0; row < Count(); ++row) {
+    titles.push_back(Item(row));
   }
-  programmatic_ = true;
-  model_->Remove(index);
-  programmatic_ = false;
+  return titles;
 }
 
-int FilmListBox::IndexOf(const std::string& title) const {
-  const std::vector<std::string>& titles = model_->Titles();
-  const auto found = std::find(titles.begin(), titles.end(), title);
-  return found == titles.end() ? -1 : static_cast<int>(found - titles.begin());
+void FilmListBox::Resort() {
+  const QScopedValueRollback<bool> rollback(programmatic_, true);
+  model_->Reset();
 }
+
+int FilmListBox::IndexOf(const std::string& title) const { return model_->IndexOf(title); }
 
 int FilmListBox::FindPrefix(const std::string& prefix) const { return model_->FindPrefix(prefix); }
 

@@ -1,11 +1,13 @@
 #pragma once
 
-// The film list: titles kept in the case-insensitive alphabetical order of
-// the user's locale, equal titles as separate entries, on Qt's model/view.
+// The film list: a view of the catalogue's entries in the case-insensitive
+// alphabetical order of the user's locale, equal titles as separate entries.
 
 #include <QListView>
 #include <string>
 #include <vector>
+
+#include "catalogue/catalogue.h"
 
 class FilmListModel;
 
@@ -13,18 +15,15 @@ class FilmListBox : public QListView {
   Q_OBJECT
 
  public:
-  explicit FilmListBox(QWidget* parent = nullptr);
+  explicit FilmListBox(const Catalogue& catalogue, QWidget* parent = nullptr);
 
   int Count() const;
   const std::string& Item(int index) const;  // Windows-1252 title
   std::vector<std::string> Items() const;    // in list order
-
-  // Replaces every entry at once (one sort), leaves no selection.
-  void SetItems(std::vector<std::string> titles);
-  void Clear();
-  // Inserts at the sorted place (after equal entries) and returns the index.
-  int Add(const std::string& title);
-  void Remove(int index);
+  // The catalogue's entry shown at `index`.
+  Catalogue::EntryId Entry(int index) const;
+  // Sorts every entry again at once (as a load does); leaves no selection.
+  void Resort();
   // First entry equal to `title`, byte for byte; -1 when none.
   int IndexOf(const std::string& title) const;
   // First entry whose beginning equals `prefix` with the letters a-z taken

@@ -34,9 +34,7 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(QIcon(":/ombrelune.png"));
   Msg::SetApplicationTitle("Ombrelune");
 
-  CreateForms();
-  Frm_Olun->show();
-  const int status = app.exec();
-  DestroyForms();
-  return status;
+  Program program;
+  program.Olun->show();
+  return app.exec();
 }

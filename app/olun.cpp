@@ -32,18 +32,11 @@
 #include "platform/guard.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
-#include "platform/shared_state.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
 #include "search/search.h"
 
-TFrm_Olun* Frm_Olun = nullptr;
-std::string ExeDir;
-
 namespace {
-
-// The folders kept between runs.
-SettingFolders Folders() { return {Shared.FilmPath, Shared.AddFilmPath, Shared.AddPosterPath}; }
 
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
@@ -87,9 +80,8 @@ void AttachMenu(QWidget* widget, QMenu* menu) {
 
 }  // namespace
 
-TFrm_Olun::TFrm_Olun(QWidget* parent) : QWidget(parent) {
-  // The shared instance is reachable while its creation handler runs.
-  Frm_Olun = this;
+TFrm_Olun::TFrm_Olun(Catalogue& catalogue, AddFolders& addFolders, QWidget* parent)
+    : QWidget(parent), catalogue_(catalogue), addFolders_(addFolders) {
   BuildControls();
   ConnectHandlers();
   // What the start-up has to say waits until the window is on screen.
@@ -101,9 +93,6 @@ TFrm_Olun::TFrm_Olun(QWidget* parent) : QWidget(parent) {
 TFrm_Olun::~TFrm_Olun() {
   // Closed before it could say them: what the start-up had to say is said.
   Msg::ReleaseBoxes();
-  if (Frm_Olun == this) {
-    Frm_Olun = nullptr;
-  }
 }
 
 void TFrm_Olun::BuildControls() {
@@ -118,7 +107,7 @@ void TFrm_Olun::BuildControls() {
   Edt_Find = NewEdit<CaseEdit>(Frame_LstFilm, "Edt_Find", 8, 24, 281, 21);
   Edt_Find->SetCharCase(CharCase::Upper);
   // Its entries are 13 pixels high already.
-  Lst_Film = Placed(new FilmListBox(Frame_LstFilm), "Lst_Film", 8, 48, 281, 337);
+  Lst_Film = Placed(new FilmListBox(catalogue_, Frame_LstFilm), "Lst_Film", 8, 48, 281, 337);
   Btn_Refresh = NewButton(Frame_LstFilm, "Btn_Refresh", "Ra&fraichir", 8, 392, 89, 25);
   Btn_Add = NewButton(Frame_LstFilm, "Btn_Add", "&Ajouter...", 104, 392, 89, 25);
   Btn_Delete = NewButton(Frame_LstFilm, "Btn_Delete", "&Supprimer...", 200, 392, 89, 25);
@@ -338,17 +327,17 @@ QString TFrm_Olun::StatusPanel(int panel) const {
 }
 
 void TFrm_Olun::ShowFilmCount() {
-  Frame_LstFilm->setTitle(QString("Liste des films (%1)").arg(Shared.FilmCount));
+  Frame_LstFilm->setTitle(QString("Liste des films (%1)").arg(catalogue_.FilmCount()));
 }
 
 void TFrm_Olun::FormCreate() {
   Img->setScaledContents(true);
 
-  ExeDir = Text::ToPath(QCoreApplication::applicationDirPath());
-  if (ExeDir.empty() || ExeDir.back() != '/') {
-    ExeDir += '/';
+  std::string exeDir = Text::ToPath(QCoreApplication::applicationDirPath());
+  if (exeDir.empty() || exeDir.back() != '/') {
+    exeDir += '/';
   }
-  Shared.FilmPath = ExeDir;
+  catalogue_.SetFilmPath(exeDir);
 
   // A store that cannot be read would stop every start: it goes aside and
   // this run starts as the first one did.
@@ -360,10 +349,20 @@ void TFrm_Olun::FormCreate() {
 
   // An installed program's folder is not the user's: adding a film there
   // would fail.
-  SettingsKey::Load(Folders(), [this] {
-    return FirstFilmPath(ExeDir, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
-                         QStringLiteral(OMBRELUNE_DATA_FROM_BIN));
-  });
+  std::string filmPath = exeDir;
+  {
+    // What was read before a value that cannot be is kept.
+    struct KeepFilmPath {
+      Catalogue& catalogue;
+      std::string& filmPath;
+      ~KeepFilmPath() { catalogue.SetFilmPath(filmPath); }
+    } keep{catalogue_, filmPath};
+    SettingsKey::Load({filmPath, addFolders_.AddFilmPath, addFolders_.AddPosterPath}, [&exeDir] {
+      return FirstFilmPath(exeDir,
+                           QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                           QStringLiteral(OMBRELUNE_DATA_FROM_BIN));
+    });
+  }
 
   for (QLabel* field :
        {SLbl_Titre, SLbl_Realisateur, SLbl_Annee, SLbl_Type, SLbl_Duree, SLbl_Nationalite}) {
@@ -371,12 +370,14 @@ void TFrm_Olun::FormCreate() {
   }
   Lst_Acteurs->clear();
   Resume->clear();
-  Lst_Film->Clear();
 
   LoadFilmList();
 }
 
-void TFrm_Olun::FormCloseQuery() { SettingsKey::Save(Folders()); }
+void TFrm_Olun::FormCloseQuery() {
+  std::string filmPath = catalogue_.FilmPath();
+  SettingsKey::Save({filmPath, addFolders_.AddFilmPath, addFolders_.AddPosterPath});
+}
 
 void TFrm_Olun::closeEvent(QCloseEvent* event) {
   // A store that cannot be written is reported, but never keeps the user
@@ -422,20 +423,21 @@ bool TFrm_Olun::eventFilter(QObject* watched, QEvent* event) {
 void TFrm_Olun::Btn_QuitterClick() { close(); }
 
 void TFrm_Olun::Btn_AboutClick() {
-  CentreOnScreen(Frm_About);
-  Frm_About->exec();
+  CentreOnScreen(dialogs_.about);
+  dialogs_.about->exec();
 }
 
 void TFrm_Olun::Btn_SearchClick() {
   // Not modal: the catalogue window shows the cards chosen in it.
-  if (!Frm_Search->isVisible()) {
-    CentreOnScreen(Frm_Search);
-    Frm_Search->show();
+  TFrm_Search* search = dialogs_.search;
+  if (!search->isVisible()) {
+    CentreOnScreen(search);
+    search->show();
   }
-  Frm_Search->raise();
-  Frm_Search->activateWindow();
-  Frm_Search->Edt_Texte->setFocus();
-  Frm_Search->Edt_Texte->selectAll();
+  search->raise();
+  search->activateWindow();
+  search->Edt_Texte->setFocus();
+  search->Edt_Texte->selectAll();
 }
 
 void TFrm_Olun::ShowSearchResult(const std::string& file, const std::string& title, int rank) {

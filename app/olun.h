@@ -9,8 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "cards/title_index.h"
+#include "catalogue/catalogue.h"
 
+struct AddFolders;
 class CaseEdit;
 class FilmListBox;
 class QAction;
@@ -22,20 +23,38 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
+class TFrm_About;
+class TFrm_Add;
+class TFrm_Edit;
+class TFrm_Img;
+class TFrm_OpenDir;
+class TFrm_Search;
+
+// The dialogs the catalogue window opens; made after it, see Program.
+struct CatalogueDialogs {
+  TFrm_OpenDir* openDir = nullptr;
+  TFrm_About* about = nullptr;
+  TFrm_Add* add = nullptr;
+  TFrm_Img* img = nullptr;
+  TFrm_Edit* edit = nullptr;
+  TFrm_Search* search = nullptr;
+};
 
 class TFrm_Olun : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TFrm_Olun(QWidget* parent = nullptr);
+  // Its creation reads the settings into `catalogue` and `addFolders` and
+  // loads the film list.
+  TFrm_Olun(Catalogue& catalogue, AddFolders& addFolders, QWidget* parent = nullptr);
   ~TFrm_Olun() override;
+
+  void SetDialogs(const CatalogueDialogs& dialogs) { dialogs_ = dialogs; }
+  Catalogue& Films() const { return catalogue_; }
 
   // Shared routines of the window.
   void LoadFilmList();
   std::string FindFilmByTitle(const std::string& title) const;  // file name or ""
-  // The path of the poster of the card at `card`, as the directory spells
-  // it; "" when it has none.
-  static std::string PosterOfCard(const std::string& card);
   // The card of the selected title, or the card file `cardFile` when given.
   void ShowFilmCard(const std::string& cardFile = std::string());
   // A card chosen in the search dialog: selects the entry of its title (the
@@ -48,7 +67,7 @@ class TFrm_Olun : public QWidget {
   // Status bar panels 0 (film directory) and 1 (card file name).
   void SetStatusPanel(int panel, const QString& text);
   QString StatusPanel(int panel) const;
-  // Caption "Liste des films (<FilmCount>)".
+  // Caption "Liste des films (<FilmCount>)" with the catalogue's count.
   void ShowFilmCount();
 
   // Controls, named as the program knows them (each is also its objectName).
@@ -162,6 +181,8 @@ class TFrm_Olun : public QWidget {
   void BuildControls();
   void ConnectHandlers();
   void FormCloseQuery();
+  // After a load: the first entry selected and shown, the folder and count told.
+  void ShowLoadedList();
 
   // The two text panels of StatBar.
   QLabel* statPanels_[2] = {nullptr, nullptr};
@@ -172,12 +193,9 @@ class TFrm_Olun : public QWidget {
   // True while the card display writes the shown title into the find box.
   bool findFromDisplay_ = false;
 
-  // Card file of each title as of the last load (see Titles::TitleIndex).
-  Titles::TitleIndex titleIndex_;
+  Catalogue& catalogue_;
+  AddFolders& addFolders_;
+  CatalogueDialogs dialogs_;
 
   std::unique_ptr<QPrinter> printer_;
 };
-
-extern TFrm_Olun* Frm_Olun;
-// The program file's folder, with a trailing separator.
-extern std::string ExeDir;

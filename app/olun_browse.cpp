@@ -10,10 +10,6 @@
 #include <QScopedValueRollback>
 #include <utility>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include "app/film_list_box.h"
 #include "app/olun.h"
 #include "cards/ansi.h"
@@ -23,7 +19,6 @@
 #include "platform/busy_cursor.h"
 #include "platform/case_edit.h"
 #include "platform/jpeg.h"
-#include "platform/shared_state.h"
 #include "platform/text.h"
 #include "viewer/show.h"
 
@@ -39,14 +34,6 @@ QByteArray ReadPoster(const std::string& path) {
   return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-// Freed memory stays with the allocator, in the main arena and the reading
-// threads' ones; a load of 100,000 cards would keep megabytes resident.
-void ReleaseFreeMemory() {
-#ifdef __GLIBC__
-  malloc_trim(0);
-#endif
-}
-
 // A menu caption shows "&" as a mnemonic; a path shows it as it is.
 QString MenuCaption(const QString& text) {
   QString caption = text;
@@ -58,41 +45,24 @@ QString MenuCaption(const QString& text) {
 
 void TFrm_Olun::LoadFilmList() {
   BusyCursor busy;
-  Shared.FilmCount = 0;
-  Lst_Film->Clear();
+  // On a card that cannot be read, the titles before it stay listed;
+  // selection, status bar, display and caption stay as they are.
+  catalogue_.Load();
+  ShowLoadedList();
+}
 
-  std::vector<std::string> titles;
-  try {
-    titleIndex_.Load(Shared.FilmPath, titles);
-  } catch (const Op_Film::InOutError&) {
-    // The titles read so far stay listed, and the count includes the card
-    // that failed; selection, status bar, display and caption stay as they are.
-    Shared.FilmCount = static_cast<int>(titles.size()) + 1;
-    Lst_Film->SetItems(std::move(titles));
-    throw;
-  }
-  Shared.FilmCount = static_cast<int>(titles.size());
-  Lst_Film->SetItems(std::move(titles));
-  // The load's buffers are free now; give their pages back to the system.
-  ReleaseFreeMemory();
-
+void TFrm_Olun::ShowLoadedList() {
   if (Lst_Film->Count() > 0) {
     Lst_Film->SetItemIndex(0);
   }
   // The list is complete whatever becomes of the first card's display.
-  SetStatusPanel(0, Text::FromPath(Shared.FilmPath));
+  SetStatusPanel(0, Text::FromPath(catalogue_.FilmPath()));
   ShowFilmCount();
   ShowFilmCard();
 }
 
 std::string TFrm_Olun::FindFilmByTitle(const std::string& title) const {
-  return titleIndex_.FindFilmByTitle(Shared.FilmPath, title);
-}
-
-std::string TFrm_Olun::PosterOfCard(const std::string& card) {
-  // As the directory spells it: a catalogue copied from Windows may hold
-  // Alien.JPG beside Alien.FILM.
-  return FilmDir::Spelling(Op_Film::RemoveExtension(card) + ".jpg", FilmDir::Find::Pattern);
+  return catalogue_.FindFilmByTitle(title);
 }
 
 void TFrm_Olun::ShowFilmCard(const std::string& cardFile) {
@@ -107,8 +77,8 @@ void TFrm_Olun::ShowFilmCard(const std::string& cardFile) {
   const std::string file = cardFile.empty() ? FindFilmByTitle(Lst_Film->Item(index)) : cardFile;
   // No card has the title any more: the path is the folder itself, which
   // has no poster and fails to read below.
-  const std::string card = Shared.FilmPath + file;
-  const std::string poster = PosterOfCard(card);
+  const std::string card = catalogue_.CardPath(file);
+  const std::string poster = Catalogue::PosterOfCard(card);
 
   if (!poster.empty()) {
     QByteArray bytes = ReadPoster(poster);
@@ -224,12 +194,12 @@ void TFrm_Olun::Edt_FindKeyPress(QChar key) {
 }
 
 void TFrm_Olun::Btn_ViewClick() {
-  if (PosterThumb.isNull() || PosterBytes.isEmpty() || Frm_Img == nullptr) {
+  if (PosterThumb.isNull() || PosterBytes.isEmpty() || dialogs_.img == nullptr) {
     return;
   }
   // The bytes kept by the display: the poster file is not read again.
   const QImage picture = DecodeJpeg(PosterBytes);
-  Frm_Img->ShowPoster(picture, SLbl_Titre->text());
+  dialogs_.img->ShowPoster(picture, SLbl_Titre->text());
 }
 
 void TFrm_Olun::ImgDblClick() { Btn_View->click(); }

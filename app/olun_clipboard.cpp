@@ -8,7 +8,6 @@
 #include "app/olun.h"
 #include "cards/film_files.h"
 #include "platform/clipboard.h"
-#include "platform/shared_state.h"
 #include "platform/text.h"
 
 namespace {
@@ -72,7 +71,7 @@ void TFrm_Olun::PopMnu_CopyFilenameClick() {
     return;  // the card went away since the list was loaded
   }
   // The poster the display shows, named as the directory spells it.
-  const std::string poster = PosterOfCard(Shared.FilmPath + card);
+  const std::string poster = Catalogue::PosterOfCard(catalogue_.CardPath(card));
   if (!poster.empty()) {
     CopyTextToClipboard(Text::FromPath(FilmFiles::BaseName(poster)));
   }

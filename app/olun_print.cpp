@@ -11,7 +11,6 @@
 #include "platform/jpeg.h"
 #include "platform/messages.h"
 #include "platform/printing.h"
-#include "platform/shared_state.h"
 #include "platform/text.h"
 #include "viewer/show.h"
 
@@ -35,7 +34,7 @@ void TFrm_Olun::PrintFilmList(QPrinter& printer) {
 
   output.SetFont(HeaderFont(), HeaderColour());
   output.WriteLine(QString());
-  output.WriteLine(QStringLiteral("    Ombrelune - ") + Text::FromPath(Shared.FilmPath));
+  output.WriteLine(QStringLiteral("    Ombrelune - ") + Text::FromPath(catalogue_.FilmPath()));
   output.WriteLine(QString());
   output.WriteLine(QString());
 
@@ -73,7 +72,7 @@ void TFrm_Olun::Btn_PrintConfClick() {
 
 void TFrm_Olun::PopMnu_PrintClick() {
   // The poster window prints the picture it is given: the one shown here.
-  Frm_Img->SetPoster(PosterBytes.isEmpty() ? QImage() : DecodeJpeg(PosterBytes),
-                     SLbl_Titre->text());
-  Frm_Img->PopMnu_Print->trigger();
+  dialogs_.img->SetPoster(PosterBytes.isEmpty() ? QImage() : DecodeJpeg(PosterBytes),
+                          SLbl_Titre->text());
+  dialogs_.img->PopMnu_Print->trigger();
 }

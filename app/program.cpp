@@ -70,38 +70,34 @@ void UseFrenchInterface() {
   }
 }
 
-void CreateForms() {
+Program::Program() {
   LoadResources();
   UseFormStyle();
   // The catalogue window runs its creation handler before any dialog exists.
-  Frm_Olun = new TFrm_Olun();
-  Frm_OpenDir = new TFrm_OpenDir(Frm_Olun);
-  Frm_About = new TFrm_About(Frm_Olun);
-  Frm_Add = new TFrm_Add(Frm_Olun);
-  Frm_Img = new TFrm_Img(Frm_Olun);
-  Frm_Img->Printer = []() -> QPrinter& { return Frm_Olun->Printer(); };
-  Frm_Edit = new TFrm_Edit(Frm_Olun);
-  Frm_Search = new TFrm_Search(Frm_Olun);
-  Frm_Search->ShowCard = [](const std::string& file, const std::string& title, int rank) {
-    Frm_Olun->ShowSearchResult(file, title, rank);
+  Olun = new TFrm_Olun(catalogue, addFolders);
+  OpenDir = new TFrm_OpenDir(Olun);
+  About = new TFrm_About(Olun);
+  Add = new TFrm_Add(catalogue, addFolders, Olun);
+  Img = new TFrm_Img(Olun);
+  TFrm_Olun* olun = Olun;
+  Img->Printer = [olun]() -> QPrinter& { return olun->Printer(); };
+  Edit = new TFrm_Edit(catalogue, Olun);
+  Search = new TFrm_Search(catalogue, Olun);
+  Search->ShowCard = [olun](const std::string& file, const std::string& title, int rank) {
+    olun->ShowSearchResult(file, title, rank);
   };
+  Olun->SetDialogs({OpenDir, About, Add, Img, Edit, Search});
 }
 
-void DestroyForms() {
+Program::~Program() {
   // The dialogs are children of the main window; delete them first so that
-  // no instance ever points at a destroyed window.
-  delete Frm_Search;
-  Frm_Search = nullptr;
-  delete Frm_Edit;
-  Frm_Edit = nullptr;
-  delete Frm_Img;
-  Frm_Img = nullptr;
-  delete Frm_Add;
-  Frm_Add = nullptr;
-  delete Frm_About;
-  Frm_About = nullptr;
-  delete Frm_OpenDir;
-  Frm_OpenDir = nullptr;
-  delete Frm_Olun;
-  Frm_Olun = nullptr;
+  // it never points at a destroyed one.
+  Olun->SetDialogs({});
+  delete Search;
+  delete Edit;
+  delete Img;
+  delete Add;
+  delete About;
+  delete OpenDir;
+  delete Olun;
 }

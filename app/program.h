@@ -1,6 +1,20 @@
 #pragma once
 
-// The program's windows, created once at start and kept until it ends.
+// The program: its catalogue and its windows, made once at start and kept
+// until it ends.
+
+#include <memory>
+
+#include "catalogue/catalogue.h"
+#include "platform/settings.h"
+
+class TFrm_About;
+class TFrm_Add;
+class TFrm_Edit;
+class TFrm_Img;
+class TFrm_Olun;
+class TFrm_OpenDir;
+class TFrm_Search;
 
 // Registers the compiled-in resources (the icon); safe to call more than once.
 void LoadResources();
@@ -11,10 +25,28 @@ void LoadResources();
 // more than once.
 void UseFrenchInterface();
 
-// Creates the six windows in their start order: Frm_Olun (the main window,
-// whose creation reads the settings and loads the film list), then
-// Frm_OpenDir, Frm_About, Frm_Add, Frm_Img and Frm_Edit.
-void CreateForms();
+// The catalogue, the folders kept in the settings, and the windows that
+// show them. Each window is given what it needs; nothing is global.
+class Program {
+ public:
+  // Creates the windows in their start order: the catalogue window (whose
+  // creation reads the settings and loads the film list), then the
+  // directory chooser, the about box, the add dialog, the poster window,
+  // the edit dialog and the search dialog.
+  Program();
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
 
-// Destroys the windows made by CreateForms and clears their instances.
-void DestroyForms();
+  Catalogue catalogue;
+  AddFolders addFolders;
+
+  // Owned: the dialogs are children of the catalogue window.
+  TFrm_Olun* Olun = nullptr;
+  TFrm_OpenDir* OpenDir = nullptr;
+  TFrm_About* About = nullptr;
+  TFrm_Add* Add = nullptr;
+  TFrm_Img* Img = nullptr;
+  TFrm_Edit* Edit = nullptr;
+  TFrm_Search* Search = nullptr;
+};

@@ -26,8 +26,6 @@ const char* const kMailTarget = "mailto:contact@ombrelune.example?subject=Ombrel
 const char* const kFilmCardUrl = "http://www.fiches-films.example/";
 }  // namespace About
 
-TFrm_About* Frm_About = nullptr;
-
 namespace {
 
 const char* const kCredits =

@@ -60,5 +60,3 @@ class TFrm_About : public QDialog {
   void Rest(QLabel* link);
   void AllRest();
 };
-
-extern TFrm_About* Frm_About;

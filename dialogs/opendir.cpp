@@ -8,10 +8,7 @@
 #include "dialogs/drive_combo_box.h"
 #include "platform/guard.h"
 #include "platform/messages.h"
-#include "platform/shared_state.h"
 #include "platform/widgets.h"
-
-TFrm_OpenDir* Frm_OpenDir = nullptr;
 
 bool DriveReady(const QString& root) {
   if (root.isEmpty()) {
@@ -51,20 +48,20 @@ TFrm_OpenDir::TFrm_OpenDir(QWidget* parent) : QDialog(parent) {
   FormCreate();
 }
 
-void TFrm_OpenDir::FormCreate() { Shared.LastDrive = QStringLiteral("/"); }
+void TFrm_OpenDir::FormCreate() { LastDrive = QStringLiteral("/"); }
 
 void TFrm_OpenDir::DriveComboChange() {
   // LastDrive follows the list whatever happens below.
   struct FollowList {
     TFrm_OpenDir* form;
-    ~FollowList() { Shared.LastDrive = form->DirectoryList->Drive(); }
+    ~FollowList() { form->LastDrive = form->DirectoryList->Drive(); }
   } follow{this};
 
   if (DriveReady(DriveCombo->Drive())) {
     DirectoryList->SetDrive(DriveCombo->Drive());
   } else {
     // Runs this handler again, nested, for LastDrive.
-    DriveCombo->SetDrive(Shared.LastDrive);
+    DriveCombo->SetDrive(LastDrive);
     Msg::Plain(QStringLiteral("L'unité démandée est indisponible."));
   }
 }

@@ -20,6 +20,9 @@ class TFrm_OpenDir : public QDialog {
   DirectoryListBox* DirectoryList = nullptr;
   QPushButton* Btn_Select = nullptr;
   QPushButton* Btn_Annule = nullptr;
+  // The root folder of the volume the directory list was on after the
+  // last drive change.
+  QString LastDrive = QStringLiteral("/");
 
  public slots:
   void FormCreate();
@@ -27,8 +30,6 @@ class TFrm_OpenDir : public QDialog {
   void Btn_SelectClick();
   void Btn_AnnuleClick();
 };
-
-extern TFrm_OpenDir* Frm_OpenDir;
 
 // Whether the volume can be read: its root folder holds at least one entry.
 bool DriveReady(const QString& root);

@@ -25,12 +25,9 @@
 #include "platform/case_edit.h"
 #include "platform/guard.h"
 #include "platform/messages.h"
-#include "platform/shared_state.h"
+#include "platform/settings.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
-
-TFrm_Add* Frm_Add = nullptr;
-std::string LastAddedFilm;
 
 namespace {
 
@@ -59,7 +56,8 @@ QString CleanFileName(const QString& name) {
   return clean;
 }
 
-TFrm_Add::TFrm_Add(QWidget* parent) : QDialog(parent) {
+TFrm_Add::TFrm_Add(Catalogue& catalogue, AddFolders& folders, QWidget* parent)
+    : QDialog(parent), catalogue_(catalogue), folders_(folders) {
   setObjectName("Frm_Add");
   setWindowTitle("Ajouter un film");
   setFont(FormFont(11));
@@ -239,7 +237,7 @@ void TFrm_Add::Btn_OkEditClick() {
   // A card of that name may already lie there, possibly spelt in other
   // capitals by a catalogue made on Windows: it is that card that is
   // replaced, after the user agrees, unless it is the very card imported.
-  const std::string card = Shared.FilmPath + Text::ToPath(name) + ".film";
+  const std::string card = catalogue_.CardPath(Text::ToPath(name) + ".film");
   const std::string existing = FilmDir::Spelling(card, FilmDir::Find::File);
   if (!existing.empty()) {
     const std::string imported = Text::ToPath(Edt_ImportFilmPath->text());
@@ -250,8 +248,7 @@ void TFrm_Add::Btn_OkEditClick() {
     }
   }
 
-  added_ = CardSave::AddCard(lines, card, Text::ToPath(Edt_EditPoster->text()), Shared.FilmPath);
-  LastAddedFilm = added_.card;
+  added_ = catalogue_.AddCard(lines, card, Text::ToPath(Edt_EditPoster->text()));
   accept();
 }
 
@@ -278,7 +275,8 @@ std::optional<QString> TFrm_Add::ChoosePicture() {
   if (chosen) {
     // Both areas share the picture dialog, and it opens where it was left.
     imageFolder_ = QFileInfo(*chosen).absolutePath();
-    Shared.AddPosterPath = FilmFiles::FolderOf(Text::ToPath(QFileInfo(*chosen).absoluteFilePath()));
+    folders_.AddPosterPath =
+        FilmFiles::FolderOf(Text::ToPath(QFileInfo(*chosen).absoluteFilePath()));
   }
   return chosen;
 }
@@ -289,7 +287,7 @@ std::optional<QString> TFrm_Add::ChooseFilm() {
   auto chosen = RunOnce(DlgOpen_Film, dialog);
   if (chosen) {
     filmFolder_ = QFileInfo(*chosen).absolutePath();
-    Shared.AddFilmPath = FilmFiles::FolderOf(Text::ToPath(QFileInfo(*chosen).absoluteFilePath()));
+    folders_.AddFilmPath = FilmFiles::FolderOf(Text::ToPath(QFileInfo(*chosen).absoluteFilePath()));
   }
   return chosen;
 }
@@ -351,9 +349,9 @@ void TFrm_Add::Btn_OkImportClick() {
 void TFrm_Add::PrepareForm() {
   // Only remembered: listing a folder of 100,000 cards is paid when a
   // dialog is actually shown.
-  imageFolder_ = Text::FromPath(Shared.AddPosterPath);
+  imageFolder_ = Text::FromPath(folders_.AddPosterPath);
   added_ = {};
-  filmFolder_ = Text::FromPath(Shared.AddFilmPath);
+  filmFolder_ = Text::FromPath(folders_.AddFilmPath);
   CentreOnScreen(this);
   Edt_FileName->clear();
   ResetCardFields();
@@ -365,5 +363,3 @@ void TFrm_Add::PrepareForm() {
   Edt_Titre->SetCharCase(CharCase::Normal);
   SetModeStates(false);
 }
-
-void PrepareAddForm() { Frm_Add->PrepareForm(); }

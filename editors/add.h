@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "cards/card_save.h"
+#include "catalogue/catalogue.h"
 #include "editors/card_fields.h"
+
+struct AddFolders;
 
 class QCheckBox;
 class QFileDialog;
@@ -22,7 +24,7 @@ class TFrm_Add : public QDialog, public CardFields {
   Q_OBJECT
 
  public:
-  explicit TFrm_Add(QWidget* parent = nullptr);
+  TFrm_Add(Catalogue& catalogue, AddFolders& folders, QWidget* parent = nullptr);
 
   QGroupBox* Frame_Edit = nullptr;
   QRadioButton* RBtn_Edit = nullptr;
@@ -69,7 +71,7 @@ class TFrm_Add : public QDialog, public CardFields {
 
   // What the last accepted confirmation saved: the card, and the card it
   // replaced, if any (whose entry the catalogue window then drops).
-  const CardSave::Added& Added() const { return added_; }
+  const Catalogue::Added& Added() const { return added_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -83,13 +85,10 @@ class TFrm_Add : public QDialog, public CardFields {
   // Starting folders of the open dialogs, as given at opening.
   QString imageFolder_;
   QString filmFolder_;
-  CardSave::Added added_;
+  Catalogue& catalogue_;
+  AddFolders& folders_;
+  Catalogue::Added added_;
 };
-
-extern TFrm_Add* Frm_Add;
-// Full path of the card made by the last successful confirmation.
-extern std::string LastAddedFilm;
-void PrepareAddForm();
 
 // The automatic file name of a title, and the cleaning of a typed name.
 QString AutomaticFileName(const QString& title);

@@ -9,12 +9,10 @@
 #include "cards/card.h"
 #include "platform/case_edit.h"
 #include "platform/guard.h"
-#include "platform/shared_state.h"
 #include "platform/widgets.h"
 
-TFrm_Edit* Frm_Edit = nullptr;
-
-TFrm_Edit::TFrm_Edit(QWidget* parent) : QDialog(parent) {
+TFrm_Edit::TFrm_Edit(Catalogue& catalogue, QWidget* parent)
+    : QDialog(parent), catalogue_(catalogue) {
   setObjectName("Frm_Edit");
   setWindowTitle("Edition d'un film");
   setFont(FormFont(11));
@@ -47,17 +45,16 @@ void TFrm_Edit::Btn_OkEditClick() {
   if (!GatherCardFields(lines)) {
     return;
   }
-  // A card deleted behind the program's back is not created again.
-  Card::WriteCard(lines, Shared.EditedFilmFile, true, Shared.FilmPath);
+  entry_ = catalogue_.EditCard(entry_, file_, lines);
   accept();
 }
 
 void TFrm_Edit::Btn_AnnulerClick() { reject(); }
 
-void TFrm_Edit::PrepareForm() {
+void TFrm_Edit::PrepareForm(Catalogue::EntryId entry, const std::string& file) {
+  entry_ = entry;
+  file_ = file;
   CentreOnScreen(this);
   ResetCardFields();
-  LoadCardFields(Card::ReadCard(Shared.EditedFilmFile));
+  LoadCardFields(Card::ReadCard(EditedFilmFile()));
 }
-
-void PrepareEditForm() { Frm_Edit->PrepareForm(); }

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <string>
 
+#include "catalogue/catalogue.h"
 #include "editors/card_fields.h"
 
 class QPushButton;
@@ -13,7 +14,7 @@ class TFrm_Edit : public QDialog, public CardFields {
   Q_OBJECT
 
  public:
-  explicit TFrm_Edit(QWidget* parent = nullptr);
+  explicit TFrm_Edit(Catalogue& catalogue, QWidget* parent = nullptr);
 
   QPushButton* Btn_OkEdit = nullptr;
   QPushButton* Btn_Annuler = nullptr;
@@ -22,13 +23,19 @@ class TFrm_Edit : public QDialog, public CardFields {
   void Btn_OkEditClick();
   void Btn_AnnulerClick();
 
-  // Resets the dialog and loads the card EditedFilmFile; throws when the
-  // card cannot be read.
-  void PrepareForm();
+  // Resets the dialog and loads the card `file` of the film directory,
+  // listed as `entry`; throws when the card cannot be read.
+  void PrepareForm(Catalogue::EntryId entry, const std::string& file);
+  // The card being edited, as a path.
+  std::string EditedFilmFile() const { return catalogue_.CardPath(file_); }
+  // The entry of the card the last confirmation saved.
+  Catalogue::EntryId Edited() const { return entry_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
-};
 
-extern TFrm_Edit* Frm_Edit;
-void PrepareEditForm();
+ private:
+  Catalogue& catalogue_;
+  Catalogue::EntryId entry_ = 0;
+  std::string file_;
+};

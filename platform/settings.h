@@ -29,6 +29,13 @@ struct SettingFolders {
   std::string& addPosterPath;
 };
 
+// Where a card and a poster to import were last picked: kept by the
+// program, used by the add dialog, saved with the film directory.
+struct AddFolders {
+  std::string AddFilmPath;
+  std::string AddPosterPath;
+};
+
 class SettingsKey {
  public:
   // Before the first SettingsKey of a run: a store file that cannot be read

@@ -13,16 +13,10 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "catalogue/catalogue.h"
 #include "platform/guard.h"
-#include "platform/shared_state.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
-TFrm_Search* Frm_Search = nullptr;
 
 namespace {
 
@@ -43,15 +37,12 @@ QString UnreadableText(std::size_t count) {
                     : QStringLiteral("%1 fiches illisibles").arg(count);
 }
 
-unsigned ReadingThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
-
 }  // namespace
 
 // ---- Result rows ----
 
-SearchResultModel::SearchResultModel(const FilmSearch::Index& index, std::shared_mutex& lock,
-                                     QObject* parent)
-    : QAbstractListModel(parent), index_(index), lock_(lock) {}
+SearchResultModel::SearchResultModel(const CatalogueSearch& search, QObject* parent)
+    : QAbstractListModel(parent), search_(search) {}
 
 int SearchResultModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(ids_.size());
@@ -62,10 +53,9 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
       static_cast<std::size_t>(index.row()) >= ids_.size()) {
     return QVariant();
   }
-  std::shared_lock read(lock_);
-  const FilmSearch::Shown shown = index_.Show(ids_[static_cast<std::size_t>(index.row())]);
-  return Text::FromAnsi(shown.title) + " (" + Text::FromAnsi(shown.year) + ") - " +
-         Text::FromAnsi(shown.director);
+  const CatalogueSearch::Row row = search_.RowOf(ids_[static_cast<std::size_t>(index.row())]);
+  return Text::FromAnsi(row.title) + " (" + Text::FromAnsi(row.year) + ") - " +
+         Text::FromAnsi(row.director);
 }
 
 void SearchResultModel::Set(std::vector<std::uint32_t> ids) {
@@ -86,7 +76,8 @@ void SearchResultModel::Append(const std::vector<std::uint32_t>& ids) {
 
 // ---- The dialog ----
 
-TFrm_Search::TFrm_Search(QWidget* parent) : QDialog(parent) {
+TFrm_Search::TFrm_Search(Catalogue& catalogue, QWidget* parent)
+    : QDialog(parent), search_(catalogue.Search()) {
   setObjectName("Frm_Search");
   setWindowTitle("Rechercher des films");
   setFont(FormFont(11));
@@ -110,7 +101,7 @@ TFrm_Search::TFrm_Search(QWidget* parent) : QDialog(parent) {
   Lst_Resultats->setSelectionMode(QAbstractItemView::SingleSelection);
   Lst_Resultats->installEventFilter(this);
   Lbl_Resultats->setBuddy(Lst_Resultats);
-  model_ = new SearchResultModel(index_, lock_, this);
+  model_ = new SearchResultModel(search_, this);
   Lst_Resultats->setModel(model_);
 
   Lbl_Nombre = NewLabel(this, "Lbl_Nombre", QString(), 8, 300, 185, 17);
@@ -150,6 +141,17 @@ TFrm_Search::TFrm_Search(QWidget* parent) : QDialog(parent) {
     }
   });
 
+  ConnectGuarded(&search_, &CatalogueSearch::Found, this, &TFrm_Search::Found);
+  ConnectGuarded(&search_, &CatalogueSearch::Progress, this,
+                 [this](int percent) { Prg_Lecture->setValue(percent); });
+  ConnectGuarded(&search_, &CatalogueSearch::PassEnded, this, &TFrm_Search::Ended);
+  // The catalogue's own changes show in a search on screen at once.
+  ConnectGuarded(&search_, &CatalogueSearch::Changed, this, [this] {
+    if (isVisible()) {
+      Search();
+    }
+  });
+  ConnectGuarded(&search_, &CatalogueSearch::Cleared, this, &TFrm_Search::FolderCleared);
   ConnectGuarded(Edt_Texte, &QLineEdit::textChanged, this, &TFrm_Search::Edt_TexteChange);
   ConnectGuarded(Combo_Champ, &QComboBox::currentIndexChanged, this,
                  &TFrm_Search::Combo_ChampChange);
@@ -162,6 +164,17 @@ TFrm_Search::TFrm_Search(QWidget* parent) : QDialog(parent) {
 }
 
 TFrm_Search::~TFrm_Search() { StopPass(); }
+
+void TFrm_Search::FolderCleared() {
+  StopPass();
+  model_->Set({});
+  unreadable_ = 0;
+  if (isVisible()) {
+    Search();
+  } else {
+    ShowCount();
+  }
+}
 
 void TFrm_Search::Edt_TexteChange() { Search(); }
 
@@ -185,18 +198,9 @@ void TFrm_Search::ShowResult(int row) {
   if (row < 0 || static_cast<std::size_t>(row) >= model_->Ids().size() || !ShowCard) {
     return;
   }
-  std::string file, title;
-  std::size_t rank = 0;
-  {
-    std::shared_lock read(lock_);
-    const std::uint32_t id = model_->Ids()[static_cast<std::size_t>(row)];
-    const FilmSearch::Shown shown = index_.Show(id);
-    file = shown.file;
-    title = shown.title;
-    rank = index_.RankAmongEqualTitles(id);
-  }
+  const CatalogueSearch::Row shown = search_.RowOf(model_->Ids()[static_cast<std::size_t>(row)]);
   Lst_Resultats->setCurrentIndex(model_->index(row));
-  ShowCard(file, title, static_cast<int>(rank));
+  ShowCard(shown.file, shown.title, static_cast<int>(shown.rank));
 }
 
 void TFrm_Search::ShowCount() {
@@ -205,14 +209,8 @@ void TFrm_Search::ShowCount() {
 }
 
 void TFrm_Search::StopPass() {
-  if (worker_.joinable()) {
-    cancel_ = true;
-    worker_.join();
-  }
-  cancel_ = false;
   // Whatever that pass still had to say is dropped.
-  ++generation_;
-  passEnded_ = true;
+  search_.StopPass();
   progressDelay_->stop();
   Prg_Lecture->hide();
 }
@@ -232,92 +230,20 @@ void TFrm_Search::Search() {
     return;
   }
   const auto field = static_cast<FilmSearch::Field>(std::max(0, Combo_Champ->currentIndex()));
-  bool cleared = false;
-  {
-    std::unique_lock write(lock_);
-    if (index_.folder != Shared.FilmPath && index_.Size() > 0) {
-      index_.Clear();
-      cleared = true;
-    }
-  }
-#ifdef __GLIBC__
-  if (cleared) {
-    malloc_trim(0);  // the other folder's index goes back to the system
-  }
-#endif
-  {
-    std::shared_lock read(lock_);
-    model_->Set(index_.Search(words, field));
-  }
+  model_->Set(search_.Known(words, field));
   ShowCount();
   StartPass(words, field);
 }
 
 void TFrm_Search::StartPass(const std::vector<std::string>& words, FilmSearch::Field field) {
-  const std::uint64_t generation = ++generation_;
-  const std::string folder = Shared.FilmPath;
-  bool first = false;
-  {
-    std::shared_lock read(lock_);
-    first = index_.Size() == 0;
-  }
-  passEnded_ = false;
+  const bool first = search_.NothingRead();
   Prg_Lecture->setValue(0);
   if (first) {
     Prg_Lecture->show();
   } else {
     progressDelay_->start();
   }
-  worker_ = std::thread([this, generation, folder, words, field] {
-    auto lastPercent = std::make_shared<int>(-1);
-    FilmSearch::Events events;
-    events.found = [this, generation](std::vector<std::uint32_t> ids) {
-      QMetaObject::invokeMethod(
-          this,
-          [this, generation, ids = std::move(ids)] {
-            if (generation == generation_) {
-              Found(ids);
-            }
-          },
-          Qt::QueuedConnection);
-    };
-    events.progress = [this, generation, lastPercent](std::size_t done, std::size_t total) {
-      const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
-      if (percent == *lastPercent) {
-        return;
-      }
-      *lastPercent = percent;
-      QMetaObject::invokeMethod(
-          this,
-          [this, generation, percent] {
-            if (generation == generation_) {
-              Prg_Lecture->setValue(percent);
-            }
-          },
-          Qt::QueuedConnection);
-    };
-    FilmSearch::Outcome outcome;
-    QString failure;
-    try {
-      outcome = FilmSearch::Refresh(index_, lock_, folder, words, field, cancel_, events,
-                                    ReadingThreads());
-    } catch (const std::exception& e) {
-      // Nothing may leave this thread: the failure is told on the other one.
-      failure = QString::fromUtf8(e.what());
-      outcome.cancelled = true;
-    }
-    QMetaObject::invokeMethod(
-        this,
-        [this, generation, outcome, failure] {
-          if (generation == generation_) {
-            Ended(outcome);
-          }
-          if (!failure.isEmpty()) {
-            Guarded([failure] { throw std::runtime_error(failure.toStdString()); });
-          }
-        },
-        Qt::QueuedConnection);
-  });
+  search_.StartPass(words, field);
 }
 
 void TFrm_Search::Found(const std::vector<std::uint32_t>& ids) {
@@ -325,11 +251,7 @@ void TFrm_Search::Found(const std::vector<std::uint32_t>& ids) {
   ShowCount();
 }
 
-void TFrm_Search::Ended(const FilmSearch::Outcome& outcome) {
-  if (worker_.joinable()) {
-    worker_.join();
-  }
-  passEnded_ = true;
+void TFrm_Search::Ended(const FilmSearch::Outcome& outcome, const QString& failure) {
   progressDelay_->stop();
   Prg_Lecture->hide();
   unreadable_ = outcome.unreadable;
@@ -337,60 +259,12 @@ void TFrm_Search::Ended(const FilmSearch::Outcome& outcome) {
     // The rows found along the way, now complete and in title order.
     const auto words = FilmSearch::Words(Text::ToAnsi(Edt_Texte->text()));
     const auto field = static_cast<FilmSearch::Field>(std::max(0, Combo_Champ->currentIndex()));
-    std::shared_lock read(lock_);
-    model_->Set(index_.Search(words, field));
+    model_->Set(search_.Known(words, field));
   }
   ShowCount();
   emit PassEnded();
-}
-
-void TFrm_Search::CardWritten(const std::string& file) {
-  {
-    std::unique_lock write(lock_);
-    if (index_.folder != Shared.FilmPath || index_.Size() == 0) {
-      return;  // nothing read yet: the next search reads it anyway
-    }
-    Card::Lines lines, folded;
-    FilmSearch::Stamp stamp;
-    if (FilmSearch::ReadCardFile(Shared.FilmPath + file, lines, stamp)) {
-      for (int line = 0; line < Card::LineCount; ++line) {
-        folded[line] = FilmSearch::Fold(lines[line]);
-      }
-      index_.Put(file, lines, folded, stamp);
-    } else {
-      index_.Remove(file);
-    }
-  }
-  if (isVisible()) {
-    Search();
-  }
-}
-
-void TFrm_Search::CardRemoved(const std::string& file) {
-  {
-    std::unique_lock write(lock_);
-    index_.Remove(file);
-  }
-  if (isVisible()) {
-    Search();
-  }
-}
-
-void TFrm_Search::FilmDirChanged() {
-  StopPass();
-  {
-    std::unique_lock write(lock_);
-    index_.Clear();
-  }
-  model_->Set({});
-  unreadable_ = 0;
-#ifdef __GLIBC__
-  malloc_trim(0);  // give the freed index back to the system now
-#endif
-  if (isVisible()) {
-    Search();
-  } else {
-    ShowCount();
+  if (!failure.isEmpty()) {
+    throw std::runtime_error(failure.toStdString());
   }
 }
 

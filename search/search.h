@@ -1,21 +1,19 @@
 #pragma once
 
 // "Rechercher des films": finds the cards of the film directory whose fields
-// hold the words typed. The first search reads every card off the interface
-// thread; later ones use what was read while the folder stays the same.
+// hold the words typed, asking the catalogue's search, which reads every
+// card off the interface thread the first time and keeps what it read.
 
 #include <QAbstractListModel>
 #include <QDialog>
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <shared_mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "cards/film_search.h"
+#include "catalogue/catalogue_search.h"
 
+class Catalogue;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -29,7 +27,7 @@ class SearchResultModel : public QAbstractListModel {
   Q_OBJECT
 
  public:
-  SearchResultModel(const FilmSearch::Index& index, std::shared_mutex& lock, QObject* parent);
+  SearchResultModel(const CatalogueSearch& search, QObject* parent);
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 
@@ -38,8 +36,7 @@ class SearchResultModel : public QAbstractListModel {
   const std::vector<std::uint32_t>& Ids() const { return ids_; }
 
  private:
-  const FilmSearch::Index& index_;
-  std::shared_mutex& lock_;
+  const CatalogueSearch& search_;
   std::vector<std::uint32_t> ids_;
 };
 
@@ -47,7 +44,7 @@ class TFrm_Search : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TFrm_Search(QWidget* parent = nullptr);
+  explicit TFrm_Search(Catalogue& catalogue, QWidget* parent = nullptr);
   ~TFrm_Search() override;
 
   // Shows the card `file` (a name in the film directory) whose title is
@@ -55,15 +52,9 @@ class TFrm_Search : public QDialog {
   // order. Set by the catalogue window.
   std::function<void(const std::string& file, const std::string& title, int rank)> ShowCard;
 
-  // The program wrote or removed a card of the film directory.
-  void CardWritten(const std::string& file);
-  void CardRemoved(const std::string& file);
-  // The film directory changed: what was read is given back.
-  void FilmDirChanged();
-
   // Whether a reading of the cards is under way, for the tests.
-  bool Reading() const { return worker_.joinable() && !passEnded_; }
-  const FilmSearch::Index& SearchIndex() const { return index_; }
+  bool Reading() const { return search_.Reading(); }
+  const FilmSearch::Index& SearchIndex() const { return search_.Index(); }
 
   QLabel* Lbl_Texte = nullptr;
   QLineEdit* Edt_Texte = nullptr;
@@ -99,21 +90,15 @@ class TFrm_Search : public QDialog {
   void StopPass();
   void StartPass(const std::vector<std::string>& words, FilmSearch::Field field);
   void Found(const std::vector<std::uint32_t>& ids);
-  void Ended(const FilmSearch::Outcome& outcome);
+  void Ended(const FilmSearch::Outcome& outcome, const QString& failure);
+  void FolderCleared();
   void ShowResult(int row);
   void ShowCount();
 
-  FilmSearch::Index index_;
-  mutable std::shared_mutex lock_;
+  CatalogueSearch& search_;
   SearchResultModel* model_ = nullptr;
   QTimer* progressDelay_ = nullptr;
 
-  std::thread worker_;
-  std::atomic<bool> cancel_ = false;
-  bool passEnded_ = true;
-  std::uint64_t generation_ = 0;
   bool searching_ = false;  // words typed: the count shows
   std::size_t unreadable_ = 0;
 };
-
-extern TFrm_Search* Frm_Search;

@@ -19,9 +19,6 @@
 #include "platform/guard.h"
 #include "platform/messages.h"
 #include "platform/printing.h"
-#include "platform/shared_state.h"
-
-TFrm_Img* Frm_Img = nullptr;
 
 namespace {
 
@@ -190,11 +187,11 @@ void TFrm_Img::EnterFullScreen() {
   AlignClient(true);
   const QRect outer = frameGeometry();
   SetFrameless(true);
-  Shared.SavedHeight = outer.height();
-  Shared.SavedWidth = outer.width();
-  Shared.SavedTop = outer.top();
-  Shared.SavedLeft = outer.left();
-  Shared.SavedClient = geometry().size();
+  savedHeight_ = outer.height();
+  savedWidth_ = outer.width();
+  savedTop_ = outer.top();
+  savedLeft_ = outer.left();
+  savedClient_ = geometry().size();
   setGeometry(ScreenRect());
   PopMnu_FullScreen->setChecked(true);
 }
@@ -203,14 +200,14 @@ void TFrm_Img::LeaveFullScreen() {
   SetFrameless(false);
   // The client size that gives back the saved outer size.
   const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-  QSize client(Shared.SavedWidth - frame.left() - frame.right(),
-               Shared.SavedHeight - frame.top() - frame.bottom());
-  if (frame.isNull() && Shared.SavedClient.isValid()) {
-    client = Shared.SavedClient;  // the platform has not told the frame yet
+  QSize client(savedWidth_ - frame.left() - frame.right(),
+               savedHeight_ - frame.top() - frame.bottom());
+  if (frame.isNull() && savedClient_.isValid()) {
+    client = savedClient_;  // the platform has not told the frame yet
   }
   resize(client);
   PopMnu_FullScreen->setChecked(false);
-  move(Shared.SavedLeft, Shared.SavedTop);
+  move(savedLeft_, savedTop_);
   // Back to the picture's own size, centred, with scroll bars where the
   // window is smaller.
   AlignClient(false);

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <functional>
 
 class QAction;
@@ -58,6 +59,13 @@ class TFrm_Img : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The outer place and size before full-screen mode, and the client size
+  // that went with them, for a platform that tells no frame.
+  int savedHeight_ = 0;
+  int savedWidth_ = 0;
+  int savedTop_ = 0;
+  int savedLeft_ = 0;
+  QSize savedClient_;
   // The image fills the client area (full screen, between showings) or
   // keeps the picture's own size inside the scroll area.
   void AlignClient(bool client);
@@ -69,5 +77,3 @@ class TFrm_Img : public QDialog {
   QImage poster_;
   QString posterTitle_;
 };
-
-extern TFrm_Img* Frm_Img;

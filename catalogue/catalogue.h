@@ -1,0 +1,107 @@
+#pragma once
+
+// The catalogue: the film directory, its titles in listing order, the card
+// count, the title and search indexes, and every change made to its cards.
+// Windows are views of it: they ask it, and it tells them what changed.
+
+#include <QObject>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cards/card.h"
+#include "cards/card_save.h"
+#include "cards/title_index.h"
+
+class CatalogueSearch;
+
+class Catalogue : public QObject {
+  Q_OBJECT
+
+ public:
+  // An entry of the list: one title as a load or a change brought it.
+  // Ids are never reused while a folder stays loaded, so that of equal
+  // titles the smaller id is the one listed first.
+  using EntryId = std::uint32_t;
+
+  explicit Catalogue(QObject* parent = nullptr);
+  ~Catalogue() override;
+
+  // The film directory, a native path ending with "/" once loaded.
+  const std::string& FilmPath() const { return filmPath_; }
+  // Sets the folder without reading it (the start, before the first Load).
+  void SetFilmPath(std::string filmPath);
+  // Makes `filmPath` the film directory: what was read of the old one is
+  // given back, FolderChanged() is emitted, then the folder is loaded.
+  void ChangeFolder(std::string filmPath);
+
+  // The card count as the list caption shows it: the cards the last load
+  // counted, kept up by adds and deletes.
+  int FilmCount() const { return filmCount_; }
+
+  // Lists the film directory and reads every card's title, then emits
+  // Reset(). On a card that cannot be read, the titles read before it stay
+  // (the count includes the failing card) and its InOutError propagates.
+  void Load();
+
+  // The live entries in the order they came.
+  std::vector<EntryId> Entries() const;
+  const std::string& Title(EntryId id) const { return titles_[id]; }
+  bool Alive(EntryId id) const { return id < alive_.size() && alive_[id]; }
+  // The titles by id, dead entries included (empty); for sorting them at once.
+  const std::vector<std::string>& TitlesById() const { return titles_; }
+
+  // The card file (no folder) of the first card in listing order whose
+  // title is `title` byte for byte; "" when none.
+  std::string FindFilmByTitle(const std::string& title) const;
+  // The path of a card of the film directory.
+  std::string CardPath(const std::string& file) const { return filmPath_ + file; }
+  // The path of the poster of the card at `card`, as its folder spells it;
+  // "" when it has none.
+  static std::string PosterOfCard(const std::string& card);
+
+  // Writes a new card `card` (a path in the film directory) with `poster`
+  // beside it, replacing a card of that name; the entry of a replaced card
+  // goes, the new one comes. Throws Op_Film::InOutError, leaving the
+  // catalogue as it was.
+  struct Added {
+    CardSave::Added saved;
+    EntryId entry = 0;
+    bool replacedListed = false;  // the replaced card's entry was listed and went
+  };
+  Added AddCard(const Card::Lines& lines, const std::string& card, const std::string& poster);
+
+  // Rewrites the card `file` of entry `entry`; a card deleted meanwhile is
+  // not created again. The entry goes and a new one with the saved title
+  // comes (listed after its equals). Returns the new entry.
+  EntryId EditCard(EntryId entry, const std::string& file, const Card::Lines& lines);
+
+  // Erases the card of entry's title and its poster. A card that cannot be
+  // erased throws and changes nothing; a poster that stays after its card
+  // went throws its error with the entry still listed.
+  void DeleteCard(EntryId entry);
+
+  CatalogueSearch& Search() { return *search_; }
+
+ signals:
+  // The whole list was read again (or emptied).
+  void Reset();
+  void EntryAdded(Catalogue::EntryId id);
+  // Before the entry is dead: Title(id) still answers.
+  void EntryRemoving(Catalogue::EntryId id);
+  void FolderChanged();
+
+ private:
+  EntryId NewEntry(const std::string& title);
+  void RemoveEntry(EntryId id);
+  // The first live entry of exactly this title; -1 when none.
+  std::int64_t FirstEntryOf(const std::string& title) const;
+
+  std::string filmPath_;
+  int filmCount_ = 0;
+  std::vector<std::string> titles_;
+  std::vector<bool> alive_;
+  Titles::TitleIndex titleIndex_;
+  std::unique_ptr<CatalogueSearch> search_;
+};

@@ -1,0 +1,170 @@
+#include "catalogue/catalogue_search.h"
+
+#include <QMetaObject>
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+#include "catalogue/catalogue.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+unsigned ReadingThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
+
+// The freed index goes back to the system now, not at the next growth.
+void ReleaseFreeMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
+CatalogueSearch::CatalogueSearch(const Catalogue& catalogue) : catalogue_(catalogue) {
+  qRegisterMetaType<FilmSearch::Outcome>();
+  qRegisterMetaType<std::vector<std::uint32_t>>();
+}
+
+CatalogueSearch::~CatalogueSearch() { StopPass(); }
+
+bool CatalogueSearch::NothingRead() const {
+  std::shared_lock read(lock_);
+  return index_.Size() == 0;
+}
+
+std::vector<std::uint32_t> CatalogueSearch::Known(const std::vector<std::string>& words,
+                                                  FilmSearch::Field field) {
+  bool cleared = false;
+  {
+    std::unique_lock write(lock_);
+    if (index_.folder != catalogue_.FilmPath() && index_.Size() > 0) {
+      index_.Clear();
+      cleared = true;
+    }
+  }
+  if (cleared) {
+    ReleaseFreeMemory();  // the other folder's index
+  }
+  std::shared_lock read(lock_);
+  return index_.Search(words, field);
+}
+
+void CatalogueSearch::StopPass() {
+  if (worker_.joinable()) {
+    cancel_ = true;
+    worker_.join();
+  }
+  cancel_ = false;
+  ++generation_;
+  passEnded_ = true;
+}
+
+void CatalogueSearch::StartPass(const std::vector<std::string>& words, FilmSearch::Field field) {
+  StopPass();
+  const std::uint64_t generation = ++generation_;
+  const std::string folder = catalogue_.FilmPath();
+  passEnded_ = false;
+  // Every message of the worker comes back through the event loop, where
+  // `generation` tells whether its pass still counts.
+  worker_ = std::thread([this, generation, folder, words, field] {
+    auto lastPercent = std::make_shared<int>(-1);
+    FilmSearch::Events events;
+    events.found = [this, generation](std::vector<std::uint32_t> ids) {
+      QMetaObject::invokeMethod(
+          this,
+          [this, generation, ids = std::move(ids)] {
+            if (generation == generation_) {
+              emit Found(ids);
+            }
+          },
+          Qt::QueuedConnection);
+    };
+    events.progress = [this, generation, lastPercent](std::size_t done, std::size_t total) {
+      const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
+      if (percent == *lastPercent) {
+        return;
+      }
+      *lastPercent = percent;
+      QMetaObject::invokeMethod(
+          this,
+          [this, generation, percent] {
+            if (generation == generation_) {
+              emit Progress(percent);
+            }
+          },
+          Qt::QueuedConnection);
+    };
+    FilmSearch::Outcome outcome;
+    QString failure;
+    try {
+      outcome = FilmSearch::Refresh(index_, lock_, folder, words, field, cancel_, events,
+                                    ReadingThreads());
+    } catch (const std::exception& e) {
+      // Nothing may leave this thread: the failure is told on the other one.
+      failure = QString::fromUtf8(e.what());
+      outcome.cancelled = true;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, outcome, failure] {
+          if (generation != generation_) {
+            return;
+          }
+          if (worker_.joinable()) {
+            worker_.join();
+          }
+          passEnded_ = true;
+          emit PassEnded(outcome, failure);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+CatalogueSearch::Row CatalogueSearch::RowOf(std::uint32_t id) const {
+  std::shared_lock read(lock_);
+  const FilmSearch::Shown shown = index_.Show(id);
+  return {std::string(shown.file), std::string(shown.title), std::string(shown.year),
+          std::string(shown.director), index_.RankAmongEqualTitles(id)};
+}
+
+void CatalogueSearch::CardWritten(const std::string& file) {
+  {
+    std::unique_lock write(lock_);
+    if (index_.folder != catalogue_.FilmPath() || index_.Size() == 0) {
+      return;  // nothing read yet: the next search reads it anyway
+    }
+    Card::Lines lines, folded;
+    FilmSearch::Stamp stamp;
+    if (FilmSearch::ReadCardFile(catalogue_.CardPath(file), lines, stamp)) {
+      for (int line = 0; line < Card::LineCount; ++line) {
+        folded[line] = FilmSearch::Fold(lines[line]);
+      }
+      index_.Put(file, lines, folded, stamp);
+    } else {
+      index_.Remove(file);
+    }
+  }
+  emit Changed();
+}
+
+void CatalogueSearch::CardRemoved(const std::string& file) {
+  {
+    std::unique_lock write(lock_);
+    index_.Remove(file);
+  }
+  emit Changed();
+}
+
+void CatalogueSearch::FolderChanged() {
+  StopPass();
+  {
+    std::unique_lock write(lock_);
+    index_.Clear();
+  }
+  ReleaseFreeMemory();
+  emit Cleared();
+}

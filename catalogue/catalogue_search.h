@@ -1,0 +1,79 @@
+#pragma once
+
+// The catalogue's search: an index of what every card of the film
+// directory holds, read by worker threads on the first search and kept up
+// to date by the catalogue's own changes and by later passes.
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <shared_mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cards/film_search.h"
+
+class Catalogue;
+
+class CatalogueSearch : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit CatalogueSearch(const Catalogue& catalogue);
+  ~CatalogueSearch() override;
+
+  // The cards known to match, from what was read so far (nothing read of
+  // another folder is ever used).
+  std::vector<std::uint32_t> Known(const std::vector<std::string>& words, FilmSearch::Field field);
+
+  // Starts a pass that reads the cards that changed since the last one:
+  // Found() for the matches it reads, Progress() as it goes, then
+  // PassEnded(). A pass under way is stopped first.
+  void StartPass(const std::vector<std::string>& words, FilmSearch::Field field);
+  // Stops a pass under way; what it still had to say is dropped.
+  void StopPass();
+  // Whether a pass is under way.
+  bool Reading() const { return worker_.joinable() && !passEnded_; }
+  // Nothing read yet: the next pass reads the whole folder.
+  bool NothingRead() const;
+
+  // What a result row shows, and where its card is, read under the lock.
+  struct Row {
+    std::string file, title, year, director;
+    std::size_t rank = 0;  // equal titles listed before it
+  };
+  Row RowOf(std::uint32_t id) const;
+
+  // The index itself, for the tests and benchmarks; not to be read while a
+  // pass runs.
+  const FilmSearch::Index& Index() const { return index_; }
+
+  // Called by the catalogue on its own changes.
+  void CardWritten(const std::string& file);
+  void CardRemoved(const std::string& file);
+  void FolderChanged();
+
+ signals:
+  void Found(const std::vector<std::uint32_t>& ids);
+  void Progress(int percent);
+  // `outcome.cancelled` also when the pass failed; `failure` then says why.
+  void PassEnded(const FilmSearch::Outcome& outcome, const QString& failure);
+  // A card known was written or removed.
+  void Changed();
+  // Everything read was given back (another film directory).
+  void Cleared();
+
+ private:
+  const Catalogue& catalogue_;
+  // The worker writes the index under `lock_` only; the interface thread
+  // reads it under the shared lock and changes it under the unique one.
+  FilmSearch::Index index_;
+  mutable std::shared_mutex lock_;
+  std::thread worker_;
+  std::atomic<bool> cancel_ = false;
+  bool passEnded_ = true;
+  // Bumped by every start and stop: a queued message of an older pass is dropped.
+  std::uint64_t generation_ = 0;
+};

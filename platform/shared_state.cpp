@@ -1,3 +1,0 @@
-#include "platform/shared_state.h"
-
-SharedState Shared;

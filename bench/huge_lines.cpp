@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "app/film_list_box.h"
@@ -58,22 +59,22 @@ Figures Run(int argc, char** argv, const std::string& folder) {
 
   Figures f;
   auto t0 = Clock::now();
-  CreateForms();
-  Frm_Olun->show();
+  auto program = std::make_unique<Program>();
+  program->Olun->show();
   QApplication::processEvents();
   f.start = std::chrono::duration<double>(Clock::now() - t0).count();
 
   t0 = Clock::now();
-  for (int i = 1; i < Frm_Olun->Lst_Film->Count(); ++i) {
-    QTest::keyClick(Frm_Olun->Lst_Film, Qt::Key_Down);
+  for (int i = 1; i < program->Olun->Lst_Film->Count(); ++i) {
+    QTest::keyClick(program->Olun->Lst_Film, Qt::Key_Down);
     QApplication::processEvents();
   }
   f.browse = std::chrono::duration<double>(Clock::now() - t0).count();
 
   t0 = Clock::now();
-  Frm_Olun->Btn_Quitter->click();
+  program->Olun->Btn_Quitter->click();
   QApplication::processEvents();
-  DestroyForms();
+  program.reset();
   f.quit = std::chrono::duration<double>(Clock::now() - t0).count();
 
   rusage usage{};

@@ -26,6 +26,7 @@
 #include "cards/card.h"
 #include "cards/film_dir.h"
 #include "cards/title_index.h"
+#include "catalogue/catalogue.h"
 #include "platform/jpeg.h"
 
 namespace {
@@ -121,12 +122,11 @@ BENCHMARK(BM_ListCards)->Apply(CardSizes);
 // into the film list's model.
 void BM_LoadTitles(benchmark::State& state) {
   const std::string& dir = CatalogueDir(state);
-  FilmListBox list;
+  Catalogue catalogue;
+  catalogue.SetFilmPath(dir);
+  FilmListBox list(catalogue);
   for (auto _ : state) {
-    Titles::TitleIndex index;
-    std::vector<std::string> titles;
-    index.Load(dir, titles);
-    list.SetItems(std::move(titles));
+    catalogue.Load();
     benchmark::DoNotOptimize(list.Count());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -148,12 +148,12 @@ BENCHMARK(BM_TitleIndexLoad)->Apply(CardSizes);
 
 void BM_FillFilmList(benchmark::State& state) {
   const std::string& dir = CatalogueDir(state);
-  Titles::TitleIndex index;
-  std::vector<std::string> titles;
-  index.Load(dir, titles);
-  FilmListBox list;
+  Catalogue catalogue;
+  catalogue.SetFilmPath(dir);
+  catalogue.Load();
+  FilmListBox list(catalogue);
   for (auto _ : state) {
-    list.SetItems(titles);
+    list.Resort();
     benchmark::DoNotOptimize(list.Count());
   }
 }
@@ -194,11 +194,10 @@ BENCHMARK(BM_FindAndReadCard)
 // that no title has, so the whole list is scanned.
 void BM_FindKeystroke(benchmark::State& state) {
   const std::string& dir = CatalogueDir(state);
-  Titles::TitleIndex index;
-  std::vector<std::string> titles;
-  index.Load(dir, titles);
-  FilmListBox list;
-  list.SetItems(std::move(titles));
+  Catalogue catalogue;
+  catalogue.SetFilmPath(dir);
+  catalogue.Load();
+  FilmListBox list(catalogue);
   // As the find box holds them: the code page's capitals.
   const std::string typed = Ansi::Upper(state.range(1) ? BenchData::ToCp1252("Qzé") : "LE R");
   for (auto _ : state) {

@@ -138,17 +138,21 @@ Catalogue::EntryId Catalogue::EditCard(EntryId entry, const std::string& file,
   // A card deleted behind the program's back is not created again.
   Card::WriteCard(lines, card, true, filmPath_);
 
-  const std::string oldTitle = titles_[entry];
   const std::string title = Op_Film::ReadFilmLine(card, 1);
-  RemoveEntry(entry);
+  if (Alive(entry)) {
+    titleIndex_.Remove(titles_[entry]);
+    RemoveEntry(entry);
+  }
   const EntryId id = NewEntry(title);
-  titleIndex_.Remove(oldTitle);
   titleIndex_.Add(title, file);
   search_->CardWritten(file);
   return id;
 }
 
 void Catalogue::DeleteCard(EntryId entry) {
+  if (!Alive(entry)) {
+    return;
+  }
   const std::string title = titles_[entry];
   const std::string file = FindFilmByTitle(title);
   if (!file.empty()) {

@@ -55,6 +55,9 @@ class Catalogue : public QObject {
   // The card file (no folder) of the first card in listing order whose
   // title is `title` byte for byte; "" when none.
   std::string FindFilmByTitle(const std::string& title) const;
+  // The first live entry of exactly this title (the one listed first among
+  // its equals); -1 when none.
+  std::int64_t FirstEntryOf(const std::string& title) const;
   // The path of a card of the film directory.
   std::string CardPath(const std::string& file) const { return filmPath_ + file; }
   // The path of the poster of the card at `card`, as its folder spells it;
@@ -95,9 +98,6 @@ class Catalogue : public QObject {
  private:
   EntryId NewEntry(const std::string& title);
   void RemoveEntry(EntryId id);
-  // The first live entry of exactly this title; -1 when none.
-  std::int64_t FirstEntryOf(const std::string& title) const;
-
   std::string filmPath_;
   int filmCount_ = 0;
   std::vector<std::string> titles_;

@@ -24,20 +24,20 @@
 #include "editors/edit.h"
 #include "platform/locale.h"
 #include "platform/messages.h"
-#include "platform/shared_state.h"
 #include "platform/text.h"
 #include "platform/volumes.h"
 #include "search/search.h"
+#include "tests/support/app.h"
 #include "tests/support/catalogue_window.h"
 #include "viewer/show.h"
 
 namespace {
 
 QWidget* Window(const QString& name) {
-  for (QWidget* window : {static_cast<QWidget*>(Frm_Olun), static_cast<QWidget*>(Frm_OpenDir),
-                          static_cast<QWidget*>(Frm_About), static_cast<QWidget*>(Frm_Add),
-                          static_cast<QWidget*>(Frm_Img), static_cast<QWidget*>(Frm_Edit),
-                          static_cast<QWidget*>(Frm_Search)}) {
+  for (QWidget* window : {static_cast<QWidget*>(App().Olun), static_cast<QWidget*>(App().OpenDir),
+                          static_cast<QWidget*>(App().About), static_cast<QWidget*>(App().Add),
+                          static_cast<QWidget*>(App().Img), static_cast<QWidget*>(App().Edit),
+                          static_cast<QWidget*>(App().Search)}) {
     if (window->objectName() == name) {
       return window;
     }
@@ -102,18 +102,17 @@ void AccessibleTest::initTestCase() {
   };
   UseFrenchInterface();
   QVERIFY(window_->Start(films + "/", CatalogueWindow::Show::No));
-  QCOMPARE(Shared.FilmCount, 1);
+  QCOMPARE(Films().FilmCount(), 1);
   // Each window as the user meets it; the card dialogs prepared with the card.
-  Frm_Olun->show();
-  Shared.EditedFilmFile = Text::ToPath(films + "/alien.film");
-  PrepareEditForm();
-  PrepareAddForm();
-  Frm_OpenDir->DriveCombo->Refresh();
-  Frm_OpenDir->DirectoryList->SetDirectory(films);
-  Frm_OpenDir->DriveCombo->SetDrive(Volumes::VolumeOf(films));
-  for (QWidget* dialog : {static_cast<QWidget*>(Frm_OpenDir), static_cast<QWidget*>(Frm_About),
-                          static_cast<QWidget*>(Frm_Add), static_cast<QWidget*>(Frm_Img),
-                          static_cast<QWidget*>(Frm_Edit), static_cast<QWidget*>(Frm_Search)}) {
+  App().Olun->show();
+  App().Edit->PrepareForm(App().Olun->Lst_Film->Entry(0), "alien.film");
+  App().Add->PrepareForm();
+  App().OpenDir->DriveCombo->Refresh();
+  App().OpenDir->DirectoryList->SetDirectory(films);
+  App().OpenDir->DriveCombo->SetDrive(Volumes::VolumeOf(films));
+  for (QWidget* dialog : {static_cast<QWidget*>(App().OpenDir), static_cast<QWidget*>(App().About),
+                          static_cast<QWidget*>(App().Add), static_cast<QWidget*>(App().Img),
+                          static_cast<QWidget*>(App().Edit), static_cast<QWidget*>(App().Search)}) {
     dialog->show();
   }
 }
@@ -221,7 +220,7 @@ void AccessibleTest::valueLabelsGiveNameAndValue() {
   QCOMPARE(Interface("Frm_About", "Lbl_Version")->text(QAccessible::Name),
            QString("Version : beta 3"));
   // The name follows the field as it changes; an empty field says its name.
-  Frm_Olun->SLbl_Annee->clear();
+  App().Olun->SLbl_Annee->clear();
   QCOMPARE(Interface("Frm_Olun", "SLbl_Annee")->text(QAccessible::Name), QString("Année"));
 }
 

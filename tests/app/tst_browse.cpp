@@ -29,9 +29,9 @@
 #include "platform/case_edit.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
-#include "platform/shared_state.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
+#include "tests/support/app.h"
 #include "tests/support/cards.h"
 #include "tests/support/catalogue_window.h"
 #include "tests/support/modal.h"
@@ -60,23 +60,23 @@ struct PosterWindow {
 
 PosterWindow CatchPosterWindow(const std::function<void()>& action) {
   PosterWindow seen;
-  seen.opened = WhileModal(Frm_Img, action, [&](QWidget*) {
-    seen.caption = Frm_Img->windowTitle();
-    seen.picture = Frm_Img->Img_Show->pixmap().size();
-    Frm_Img->reject();
+  seen.opened = WhileModal(App().Img, action, [&](QWidget*) {
+    seen.caption = App().Img->windowTitle();
+    seen.picture = App().Img->Img_Show->pixmap().size();
+    App().Img->reject();
   });
   return seen;
 }
 
 void ClickEntry(int index) {
-  FilmListBox* list = Frm_Olun->Lst_Film;
+  FilmListBox* list = App().Olun->Lst_Film;
   const QModelIndex item = list->model()->index(index, 0);
   list->scrollTo(item);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
 }
 
 void DoubleClickEntry(int index) {
-  FilmListBox* list = Frm_Olun->Lst_Film;
+  FilmListBox* list = App().Olun->Lst_Film;
   const QRect place = list->visualRect(list->model()->index(index, 0));
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, place.center());
@@ -84,6 +84,21 @@ void DoubleClickEntry(int index) {
 
 const QPoint kNoPicHidden(113, 185);  // moved out of the 113 x 185 poster box
 const QPoint kNoPicShown(20, 59);
+
+// Adds a card of `title` through the catalogue, as the add dialog does;
+// the row the film list gives its entry.
+int RowOfAdded(const QString& title) {
+  const std::string file = "added" + std::to_string(App().Olun->Lst_Film->Count()) + ".film";
+  Card::Lines lines;
+  lines[0] = Text::ToAnsi(title);
+  const Catalogue::Added added = Films().AddCard(lines, Films().CardPath(file), "");
+  for (int row = 0; row < App().Olun->Lst_Film->Count(); ++row) {
+    if (App().Olun->Lst_Film->Entry(row) == added.entry) {
+      return row;
+    }
+  }
+  return -1;
+}
 
 }  // namespace
 
@@ -146,23 +161,23 @@ void BrowseTest::initTestCase() {
   startFolder_ = Catalogue({{"casablanca.film", "Casablanca"}, {"alien.film", "Alien"}});
   Msg::SetApplicationTitle("Ombrelune");
   QVERIFY(window_->Start(startFolder_));
-  QVERIFY(Frm_Img != nullptr);
+  QVERIFY(App().Img != nullptr);
 }
 
 void BrowseTest::cleanupTestCase() { window_.reset(); }
 
 void BrowseTest::init() {
   window_->shown.clear();
-  Frm_Olun->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(Frm_Olun));
+  App().Olun->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(App().Olun));
 }
 
 void BrowseTest::startUpLoadsTheStoredFolder() {
-  QCOMPARE(Shared.FilmPath, Text::ToPath(startFolder_));
+  QCOMPARE(Films().FilmPath(), Text::ToPath(startFolder_));
   QCOMPARE(ListedTitles(), QStringList({"Alien", "Casablanca"}));
   QCOMPARE(Selected(), QString("Alien"));
-  QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Alien"));
-  QCOMPARE(Frm_Olun->StatusPanel(1), QString("alien.film"));
+  QCOMPARE(App().Olun->SLbl_Titre->text(), QString("Alien"));
+  QCOMPARE(App().Olun->StatusPanel(1), QString("alien.film"));
 }
 
 void BrowseTest::listOrderAndCount() {
@@ -185,53 +200,53 @@ void BrowseTest::listOrderAndCount() {
   // titles kept apart in listing order.
   QCOMPARE(ListedTitles(), QStringList({"", "alien", "Alien", "ALIEN", "Alien", "Amadeus", "Brazil",
                                         "Été meurtrier", "Zorro"}));
-  QCOMPARE(Shared.FilmCount, 9);
-  QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films (9)"));
-  QCOMPARE(Frm_Olun->StatusPanel(0), folder);
-  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 0);
-  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Sans titre"));
-  QCOMPARE(Frm_Olun->StatusPanel(1), QString("08.film"));
+  QCOMPARE(Films().FilmCount(), 9);
+  QCOMPARE(App().Olun->Frame_LstFilm->title(), QString("Liste des films (9)"));
+  QCOMPARE(App().Olun->StatusPanel(0), folder);
+  QCOMPARE(App().Olun->Lst_Film->ItemIndex(), 0);
+  QCOMPARE(App().Olun->SLbl_Realisateur->text(), QString("Sans titre"));
+  QCOMPARE(App().Olun->StatusPanel(1), QString("08.film"));
 
   // Both "Alien" entries lead to the card listed first; the selection stays
   // on the entry clicked.
   ClickEntry(4);
-  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Deuxième"));
-  QCOMPARE(Frm_Olun->StatusPanel(1), QString("03.film"));
-  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 4);
-  QCOMPARE(Frm_Olun->Lst_Film->toolTip(), QString("Alien"));
+  QCOMPARE(App().Olun->SLbl_Realisateur->text(), QString("Deuxième"));
+  QCOMPARE(App().Olun->StatusPanel(1), QString("03.film"));
+  QCOMPARE(App().Olun->Lst_Film->ItemIndex(), 4);
+  QCOMPARE(App().Olun->Lst_Film->toolTip(), QString("Alien"));
 
   // A card added keeps the order; equal titles go after their equals.
-  QCOMPARE(Frm_Olun->Lst_Film->Add(Text::ToAnsi("aLiEn")), 5);
-  QCOMPARE(Frm_Olun->Lst_Film->Add(Text::ToAnsi("Zèbre")), 9);
-  QCOMPARE(Frm_Olun->Lst_Film->Add(Text::ToAnsi("")), 1);
+  QCOMPARE(RowOfAdded("aLiEn"), 5);
+  QCOMPARE(RowOfAdded("Zèbre"), 9);
+  QCOMPARE(RowOfAdded(""), 1);
 }
 
 void BrowseTest::entriesEqualButForCaseLeadToTheirOwnCard() {
   Open(Catalogue({{"a.film", "alien", "Petit"}, {"b.film", "ALIEN", "Grand"}}));
   QCOMPARE(ListedTitles(), QStringList({"alien", "ALIEN"}));
-  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Petit"));
+  QCOMPARE(App().Olun->SLbl_Realisateur->text(), QString("Petit"));
 
   // The title test is exact: the later entry shows its own card, chosen
   // with the keyboard. The find box already held "ALIEN", so the selection
   // stays where it is.
-  Frm_Olun->Lst_Film->setFocus();
-  QTest::keyClick(Frm_Olun->Lst_Film, Qt::Key_Down);
-  QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("ALIEN"));
-  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Grand"));
-  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 1);
-  QCOMPARE(Frm_Olun->Lst_Film->toolTip(), QString("ALIEN"));
-  QTest::keyClick(Frm_Olun->Lst_Film, Qt::Key_Up);
-  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Petit"));
+  App().Olun->Lst_Film->setFocus();
+  QTest::keyClick(App().Olun->Lst_Film, Qt::Key_Down);
+  QCOMPARE(App().Olun->SLbl_Titre->text(), QString("ALIEN"));
+  QCOMPARE(App().Olun->SLbl_Realisateur->text(), QString("Grand"));
+  QCOMPARE(App().Olun->Lst_Film->ItemIndex(), 1);
+  QCOMPARE(App().Olun->Lst_Film->toolTip(), QString("ALIEN"));
+  QTest::keyClick(App().Olun->Lst_Film, Qt::Key_Up);
+  QCOMPARE(App().Olun->SLbl_Realisateur->text(), QString("Petit"));
 
   // A click on the entry already selected shows its card again.
-  QTest::keyClicks(Frm_Olun->Edt_Find, "X");  // matches nothing: the selection stays
-  Frm_Olun->Lst_Film->SetItemIndex(1);
+  QTest::keyClicks(App().Olun->Edt_Find, "X");  // matches nothing: the selection stays
+  App().Olun->Lst_Film->SetItemIndex(1);
   ClickEntry(1);
-  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Grand"));
+  QCOMPARE(App().Olun->SLbl_Realisateur->text(), QString("Grand"));
   // The box changed from "X" to "ALIEN", which the entry shown matches: it
   // stays selected.
-  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 1);
-  QCOMPARE(Frm_Olun->Lst_Film->toolTip(), QString("ALIEN"));
+  QCOMPARE(App().Olun->Lst_Film->ItemIndex(), 1);
+  QCOMPARE(App().Olun->Lst_Film->toolTip(), QString("ALIEN"));
 }
 
 void BrowseTest::selectionStaysWhereTheUserPutIt() {
@@ -244,29 +259,29 @@ void BrowseTest::selectionStaysWhereTheUserPutIt() {
 
   // Down goes through every entry, equal titles included; each shows the
   // card found first for its title.
-  Frm_Olun->Lst_Film->setFocus();
+  App().Olun->Lst_Film->setFocus();
   const struct {
     int index;
     const char* director;
   } steps[] = {{1, "Grand"}, {2, "Petit"}, {3, "Gilliam"}};
   for (const auto& step : steps) {
-    QTest::keyClick(Frm_Olun->Lst_Film, Qt::Key_Down);
-    QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), step.index);
-    QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString(step.director));
-    QCOMPARE(Frm_Olun->Lst_Film->toolTip(), ListedTitles()[step.index]);
+    QTest::keyClick(App().Olun->Lst_Film, Qt::Key_Down);
+    QCOMPARE(App().Olun->Lst_Film->ItemIndex(), step.index);
+    QCOMPARE(App().Olun->SLbl_Realisateur->text(), QString(step.director));
+    QCOMPARE(App().Olun->Lst_Film->toolTip(), ListedTitles()[step.index]);
   }
-  QTest::keyClick(Frm_Olun->Lst_Film, Qt::Key_Up);
-  QTest::keyClick(Frm_Olun->Lst_Film, Qt::Key_Up);
-  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 1);
-  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Grand"));
+  QTest::keyClick(App().Olun->Lst_Film, Qt::Key_Up);
+  QTest::keyClick(App().Olun->Lst_Film, Qt::Key_Up);
+  QCOMPARE(App().Olun->Lst_Film->ItemIndex(), 1);
+  QCOMPARE(App().Olun->SLbl_Realisateur->text(), QString("Grand"));
 
   // A click on "ALIEN" below "Alien": the delete acts on the card shown.
   ClickEntry(0);
   ClickEntry(1);
-  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 1);
-  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Grand"));
+  QCOMPARE(App().Olun->Lst_Film->ItemIndex(), 1);
+  QCOMPARE(App().Olun->SLbl_Realisateur->text(), QString("Grand"));
   window_->shown.clear();
-  Frm_Olun->Btn_Delete->click();
+  App().Olun->Btn_Delete->click();
   QCOMPARE(window_->shown.size(), std::size_t{1});
   QCOMPARE(window_->shown[0].text, QString("Supprimer le film \"ALIEN\" ?"));
   QVERIFY(!QFile::exists(folder + "b.film"));
@@ -275,10 +290,10 @@ void BrowseTest::selectionStaysWhereTheUserPutIt() {
 
   // Typing still selects the first entry that begins with the text.
   ClickEntry(1);
-  Frm_Olun->Edt_Find->setFocus();
-  Frm_Olun->Edt_Find->selectAll();
-  QTest::keyClicks(Frm_Olun->Edt_Find, "AL");
-  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 0);
+  App().Olun->Edt_Find->setFocus();
+  App().Olun->Edt_Find->selectAll();
+  QTest::keyClicks(App().Olun->Edt_Find, "AL");
+  QCOMPARE(App().Olun->Lst_Film->ItemIndex(), 0);
 }
 
 void BrowseTest::folderWithoutCards_data() {
@@ -290,7 +305,7 @@ void BrowseTest::folderWithoutCards_data() {
 void BrowseTest::folderWithoutCards() {
   QFETCH(bool, exists);
   Open(Catalogue({{"Casablanca.FILM", "Casablanca", "Curtiz"}}));
-  QCOMPARE(Frm_Olun->Edt_Find->text(), QString("CASABLANCA"));
+  QCOMPARE(App().Olun->Edt_Find->text(), QString("CASABLANCA"));
 
   QString folder = Catalogue({});
   if (!exists) {
@@ -298,41 +313,41 @@ void BrowseTest::folderWithoutCards() {
   }
   Open(folder);
   QVERIFY(Errors().empty());
-  QCOMPARE(Frm_Olun->Lst_Film->Count(), 0);
-  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), -1);
-  QCOMPARE(Shared.FilmCount, 0);
-  QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films (0)"));
-  QCOMPARE(Frm_Olun->StatusPanel(0), folder);
+  QCOMPARE(App().Olun->Lst_Film->Count(), 0);
+  QCOMPARE(App().Olun->Lst_Film->ItemIndex(), -1);
+  QCOMPARE(Films().FilmCount(), 0);
+  QCOMPARE(App().Olun->Frame_LstFilm->title(), QString("Liste des films (0)"));
+  QCOMPARE(App().Olun->StatusPanel(0), folder);
   // The panel keeps the card shown before; only "Pas d'affiche" goes away.
-  QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Casablanca"));
-  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Curtiz"));
-  QCOMPARE(Frm_Olun->StatusPanel(1), QString("Casablanca.FILM"));
-  QCOMPARE(Frm_Olun->Lbl_NoPic->pos(), kNoPicHidden);
-  QCOMPARE(Frm_Olun->Edt_Find->text(), QString("CASABLANCA"));
+  QCOMPARE(App().Olun->SLbl_Titre->text(), QString("Casablanca"));
+  QCOMPARE(App().Olun->SLbl_Realisateur->text(), QString("Curtiz"));
+  QCOMPARE(App().Olun->StatusPanel(1), QString("Casablanca.FILM"));
+  QCOMPARE(App().Olun->Lbl_NoPic->pos(), kNoPicHidden);
+  QCOMPARE(App().Olun->Edt_Find->text(), QString("CASABLANCA"));
 }
 
 void BrowseTest::refreshSeesNewCardsAndFillsTheFindBox() {
   const QString folder = Catalogue({{"casablanca.film", "Casablanca"}});
   Open(folder);
   WriteCard(folder + "amelie.film", {"amélie", "Jeunet"});
-  Frm_Olun->Lst_Film->setFocus();
+  App().Olun->Lst_Film->setFocus();
 
-  Frm_Olun->Btn_Refresh->click();
+  App().Olun->Btn_Refresh->click();
   QCOMPARE(ListedTitles(), QStringList({"amélie", "Casablanca"}));
-  QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films (2)"));
-  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Jeunet"));
+  QCOMPARE(App().Olun->Frame_LstFilm->title(), QString("Liste des films (2)"));
+  QCOMPARE(App().Olun->SLbl_Realisateur->text(), QString("Jeunet"));
   // The first title in capitals, focused and wholly selected, ready to be
   // typed over.
-  QCOMPARE(Frm_Olun->Edt_Find->text(), QString("AMÉLIE"));
-  QCOMPARE(Frm_Olun->focusWidget(), static_cast<QWidget*>(Frm_Olun->Edt_Find));
-  QCOMPARE(Frm_Olun->Edt_Find->selectedText(), QString("AMÉLIE"));
+  QCOMPARE(App().Olun->Edt_Find->text(), QString("AMÉLIE"));
+  QCOMPARE(App().Olun->focusWidget(), static_cast<QWidget*>(App().Olun->Edt_Find));
+  QCOMPARE(App().Olun->Edt_Find->selectedText(), QString("AMÉLIE"));
   QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 void BrowseTest::unreadableCardDuringTheLoad() {
   Open(Catalogue({{"casablanca.film", "Casablanca", "Curtiz"}}));
-  const QString caption = Frm_Olun->Frame_LstFilm->title();
-  const QString panel0 = Frm_Olun->StatusPanel(0);
+  const QString caption = App().Olun->Frame_LstFilm->title();
+  const QString panel0 = App().Olun->StatusPanel(0);
 
   // A card whose reading fails: the process's own memory at address 0.
   const QString folder = Catalogue({{"a.film", "Alien"}, {"z.film", "Zorro"}});
@@ -345,11 +360,11 @@ void BrowseTest::unreadableCardDuringTheLoad() {
   QCOMPARE(errors[0].caption, QString("Ombrelune"));
   // The titles read before stay; the count includes the failing card.
   QCOMPARE(ListedTitles(), QStringList({"Alien"}));
-  QCOMPARE(Shared.FilmCount, 2);
-  QCOMPARE(Frm_Olun->Frame_LstFilm->title(), caption);
-  QCOMPARE(Frm_Olun->StatusPanel(0), panel0);
-  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Curtiz"));
-  QCOMPARE(Frm_Olun->Edt_Find->text(), QString("CASABLANCA"));
+  QCOMPARE(Films().FilmCount(), 2);
+  QCOMPARE(App().Olun->Frame_LstFilm->title(), caption);
+  QCOMPARE(App().Olun->StatusPanel(0), panel0);
+  QCOMPARE(App().Olun->SLbl_Realisateur->text(), QString("Curtiz"));
+  QCOMPARE(App().Olun->Edt_Find->text(), QString("CASABLANCA"));
   QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
@@ -386,21 +401,21 @@ void BrowseTest::findRule() {
   }
   const QString folder = Catalogue(cards);
   Open(folder);
-  Frm_Olun->Edt_Find->clear();
-  Frm_Olun->Lst_Film->SetItemIndex(Frm_Olun->Lst_Film->Count() - 1);
-  const QString shown = Frm_Olun->SLbl_Titre->text();
+  App().Olun->Edt_Find->clear();
+  App().Olun->Lst_Film->SetItemIndex(App().Olun->Lst_Film->Count() - 1);
+  const QString shown = App().Olun->SLbl_Titre->text();
   // The find works on the list alone.
   QVERIFY(QDir(folder).removeRecursively());
 
-  Frm_Olun->Edt_Find->setFocus();
+  App().Olun->Edt_Find->setFocus();
   if (atOnce) {
-    Frm_Olun->Edt_Find->SetTextInCase(typed);
+    App().Olun->Edt_Find->SetTextInCase(typed);
   } else {
-    QTest::keyClicks(Frm_Olun->Edt_Find, typed);
+    QTest::keyClicks(App().Olun->Edt_Find, typed);
   }
   QCOMPARE(Selected(), selected);
   // Only the selection moves: the panel keeps the card shown before.
-  QCOMPARE(Frm_Olun->SLbl_Titre->text(), shown);
+  QCOMPARE(App().Olun->SLbl_Titre->text(), shown);
   QVERIFY(Errors().empty());
 }
 
@@ -420,28 +435,28 @@ void BrowseTest::enterThenEnter() {
   QFETCH(QString, typed);
   QFETCH(bool, secondEnterOpens);
   Open(Catalogue({{"a.film", title, "Quelqu'un", {120, 160}}, {"z.film", "Zorro", "Autre"}}));
-  CaseEdit* find = Frm_Olun->Edt_Find;
+  CaseEdit* find = App().Olun->Edt_Find;
 
   // Show Zorro first, then type the beginning of the other title over it.
   find->setFocus();
   find->selectAll();
   QTest::keyClicks(find, "Z");
   QTest::keyClick(find, Qt::Key_Return);
-  QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Zorro"));
+  QCOMPARE(App().Olun->SLbl_Titre->text(), QString("Zorro"));
   QCOMPARE(find->selectedText(), QString("ZORRO"));
   QTest::keyClicks(find, typed);
   QCOMPARE(Selected(), title);
-  QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Zorro"));
+  QCOMPARE(App().Olun->SLbl_Titre->text(), QString("Zorro"));
 
   // First Enter: the card, and its whole title selected in the box.
   PosterWindow first = CatchPosterWindow([&] { QTest::keyClick(find, Qt::Key_Return); });
   QVERIFY(!first.opened);
-  QCOMPARE(Frm_Olun->SLbl_Titre->text(), title);
-  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Quelqu'un"));
+  QCOMPARE(App().Olun->SLbl_Titre->text(), title);
+  QCOMPARE(App().Olun->SLbl_Realisateur->text(), QString("Quelqu'un"));
   QCOMPARE(find->text(), title.toUpper());
   QCOMPARE(find->selectedText(), title.toUpper());
-  QCOMPARE(Frm_Olun->focusWidget(), static_cast<QWidget*>(find));
-  QCOMPARE(Frm_Olun->Lst_Film->toolTip(), title);
+  QCOMPARE(App().Olun->focusWidget(), static_cast<QWidget*>(find));
+  QCOMPARE(App().Olun->Lst_Film->toolTip(), title);
 
   // Second Enter: the poster window, or the card once more.
   PosterWindow second = CatchPosterWindow([&] { QTest::keyClick(find, Qt::Key_Return); });
@@ -473,20 +488,20 @@ void BrowseTest::viewCommands() {
   Open(Catalogue({{"a.film", "Alien", "Scott", {90, 140}},
                   {"b.film", "Brazil", "Gilliam", poster ? QSize(140, 90) : QSize()}}));
   ClickEntry(1);
-  QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Brazil"));
+  QCOMPARE(App().Olun->SLbl_Titre->text(), QString("Brazil"));
 
   const PosterWindow seen = CatchPosterWindow([&] {
     if (way == "Voir") {
-      QTest::mouseClick(Frm_Olun->Btn_View, Qt::LeftButton);
+      QTest::mouseClick(App().Olun->Btn_View, Qt::LeftButton);
     } else if (way == "double click on the title") {
       DoubleClickEntry(1);
     } else if (way == "double click on the thumbnail") {
-      QTest::mouseDClick(Frm_Olun->Img, Qt::LeftButton);
+      QTest::mouseDClick(App().Olun->Img, Qt::LeftButton);
     } else if (way == "first item of the thumbnail menu") {
-      Frm_Olun->PopMnu_Filename->trigger();
+      App().Olun->PopMnu_Filename->trigger();
     } else {
-      Frm_Olun->Lst_Film->setFocus();
-      QTest::keyClick(Frm_Olun->Lst_Film, Qt::Key_Return);
+      App().Olun->Lst_Film->setFocus();
+      QTest::keyClick(App().Olun->Lst_Film, Qt::Key_Return);
     }
   });
   QCOMPARE(seen.opened, poster);
@@ -506,39 +521,39 @@ void BrowseTest::cardWithAndWithoutPoster() {
 
   // With a poster.
   QCOMPARE(Selected(), QString("Alien"));
-  QCOMPARE(Frm_Olun->PosterThumb.size(), QSize(97, 129));
-  QVERIFY(!Frm_Olun->Img->pixmap().isNull());
-  QCOMPARE(Frm_Olun->Lbl_NoPic->pos(), kNoPicHidden);
-  QCOMPARE(Frm_Olun->PopMnu_Filename->text(), folder + "Alien.jpg");
-  QCOMPARE(Frm_Olun->StatusPanel(1), QString("Alien.FILM"));
-  QCOMPARE(Frm_Olun->Edt_Find->text(), QString("ALIEN"));
+  QCOMPARE(App().Olun->PosterThumb.size(), QSize(97, 129));
+  QVERIFY(!App().Olun->Img->pixmap().isNull());
+  QCOMPARE(App().Olun->Lbl_NoPic->pos(), kNoPicHidden);
+  QCOMPARE(App().Olun->PopMnu_Filename->text(), folder + "Alien.jpg");
+  QCOMPARE(App().Olun->StatusPanel(1), QString("Alien.FILM"));
+  QCOMPARE(App().Olun->Edt_Find->text(), QString("ALIEN"));
 
   // Without: every field from its own line, and the poster box emptied.
   ClickEntry(1);
   const std::pair<QLabel*, QString> fields[] = {
-      {Frm_Olun->SLbl_Titre, "Casablanca"}, {Frm_Olun->SLbl_Realisateur, "Michael Curtiz"},
-      {Frm_Olun->SLbl_Annee, "1942"},       {Frm_Olun->SLbl_Nationalite, "USA"},
-      {Frm_Olun->SLbl_Type, "Drame"},       {Frm_Olun->SLbl_Duree, "102"},
+      {App().Olun->SLbl_Titre, "Casablanca"}, {App().Olun->SLbl_Realisateur, "Michael Curtiz"},
+      {App().Olun->SLbl_Annee, "1942"},       {App().Olun->SLbl_Nationalite, "USA"},
+      {App().Olun->SLbl_Type, "Drame"},       {App().Olun->SLbl_Duree, "102"},
   };
   for (const auto& [label, text] : fields) {
     QCOMPARE(label->text(), text);
     QCOMPARE(label->toolTip(), text);
   }
   QStringList actors;
-  for (int i = 0; i < Frm_Olun->Lst_Acteurs->count(); ++i) {
-    actors << Frm_Olun->Lst_Acteurs->item(i)->text();
+  for (int i = 0; i < App().Olun->Lst_Acteurs->count(); ++i) {
+    actors << App().Olun->Lst_Acteurs->item(i)->text();
   }
   QCOMPARE(actors, QStringList({"Humphrey Bogart", "Ingrid Bergman", ""}));
-  QCOMPARE(Frm_Olun->Resume->toPlainText(), QString("Rick tient un café à Casablanca."));
-  QCOMPARE(Frm_Olun->Edt_Find->text(), QString("CASABLANCA"));
-  QCOMPARE(Frm_Olun->StatusPanel(1), QString("casablanca.film"));
-  QCOMPARE(Frm_Olun->Lst_Film->toolTip(), QString("Casablanca"));
+  QCOMPARE(App().Olun->Resume->toPlainText(), QString("Rick tient un café à Casablanca."));
+  QCOMPARE(App().Olun->Edt_Find->text(), QString("CASABLANCA"));
+  QCOMPARE(App().Olun->StatusPanel(1), QString("casablanca.film"));
+  QCOMPARE(App().Olun->Lst_Film->toolTip(), QString("Casablanca"));
 
-  QVERIFY(Frm_Olun->Img->pixmap().isNull());
-  QVERIFY(Frm_Olun->PosterBytes.isEmpty());
-  QCOMPARE(Frm_Olun->Lbl_NoPic->pos(), kNoPicShown);
+  QVERIFY(App().Olun->Img->pixmap().isNull());
+  QVERIFY(App().Olun->PosterBytes.isEmpty());
+  QCOMPARE(App().Olun->Lbl_NoPic->pos(), kNoPicShown);
   // The menu item keeps the path of the last poster shown.
-  QCOMPARE(Frm_Olun->PopMnu_Filename->text(), folder + "Alien.jpg");
+  QCOMPARE(App().Olun->PopMnu_Filename->text(), folder + "Alien.jpg");
   QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
@@ -549,9 +564,9 @@ void BrowseTest::posterSpeltInCapitals() {
   Open(folder);
 
   QVERIFY(Errors().empty());
-  QCOMPARE(Frm_Olun->PosterThumb.size(), QSize(97, 129));
-  QCOMPARE(Frm_Olun->Lbl_NoPic->pos(), kNoPicHidden);
-  QCOMPARE(Frm_Olun->PopMnu_Filename->text(), folder + "Alien.JPG");
+  QCOMPARE(App().Olun->PosterThumb.size(), QSize(97, 129));
+  QCOMPARE(App().Olun->Lbl_NoPic->pos(), kNoPicHidden);
+  QCOMPARE(App().Olun->PopMnu_Filename->text(), folder + "Alien.JPG");
 }
 
 void BrowseTest::viewCommandNeverRereadsThePoster() {
@@ -559,7 +574,7 @@ void BrowseTest::viewCommandNeverRereadsThePoster() {
   Open(folder);
   QVERIFY(QFile::remove(folder + "alien.jpg"));
   const PosterWindow seen =
-      CatchPosterWindow([] { QTest::mouseClick(Frm_Olun->Btn_View, Qt::LeftButton); });
+      CatchPosterWindow([] { QTest::mouseClick(App().Olun->Btn_View, Qt::LeftButton); });
   QVERIFY(seen.opened);
   QCOMPARE(seen.picture, QSize(210, 310));
   QVERIFY(Errors().empty());
@@ -582,8 +597,8 @@ void BrowseTest::posterThatIsNoJpeg() {
   poster.write(bytes);
   poster.close();
   Open(folder);
-  const qint64 thumb = Frm_Olun->Img->pixmap().cacheKey();
-  const QByteArray posterBytes = Frm_Olun->PosterBytes;
+  const qint64 thumb = App().Olun->Img->pixmap().cacheKey();
+  const QByteArray posterBytes = App().Olun->PosterBytes;
 
   ClickEntry(1);
   const auto errors = Errors();
@@ -593,11 +608,11 @@ void BrowseTest::posterThatIsNoJpeg() {
   QCOMPARE(errors[0].text, message);
   // The display stopped at the poster: the previous card's picture and
   // texts remain, and the view command still shows that picture.
-  QCOMPARE(Frm_Olun->Img->pixmap().cacheKey(), thumb);
-  QCOMPARE(Frm_Olun->PosterBytes, posterBytes);
-  QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Alien"));
-  QCOMPARE(Frm_Olun->Lst_Acteurs->item(0)->text(), QString("Sigourney Weaver"));
-  QCOMPARE(Frm_Olun->StatusPanel(1), QString("a.film"));
+  QCOMPARE(App().Olun->Img->pixmap().cacheKey(), thumb);
+  QCOMPARE(App().Olun->PosterBytes, posterBytes);
+  QCOMPARE(App().Olun->SLbl_Titre->text(), QString("Alien"));
+  QCOMPARE(App().Olun->Lst_Acteurs->item(0)->text(), QString("Sigourney Weaver"));
+  QCOMPARE(App().Olun->StatusPanel(1), QString("a.film"));
   QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
@@ -615,11 +630,11 @@ void BrowseTest::cardVanishedSinceTheLoad() {
   QCOMPARE(errors[0].text, QString("Accès au fichier refusé."));
   // Poster box and actor list already show the missing card; the rest is
   // still the card shown before.
-  QCOMPARE(Frm_Olun->Lbl_NoPic->pos(), kNoPicShown);
-  QVERIFY(Frm_Olun->Img->pixmap().isNull());
-  QCOMPARE(Frm_Olun->Lst_Acteurs->count(), 0);
-  QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Alien"));
-  QCOMPARE(Frm_Olun->StatusPanel(1), QString("a.film"));
+  QCOMPARE(App().Olun->Lbl_NoPic->pos(), kNoPicShown);
+  QVERIFY(App().Olun->Img->pixmap().isNull());
+  QCOMPARE(App().Olun->Lst_Acteurs->count(), 0);
+  QCOMPARE(App().Olun->SLbl_Titre->text(), QString("Alien"));
+  QCOMPARE(App().Olun->StatusPanel(1), QString("a.film"));
   QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
@@ -647,15 +662,15 @@ void BrowseTest::manyEqualTitlesKeepTheListingOrder() {
   Open(Catalogue(cards));
 
   QCOMPARE(ListedTitles(), QStringList{"Alien"} + equalTitles + QStringList{"Zorro"});
-  Frm_Olun->Lst_Film->setFocus();
+  App().Olun->Lst_Film->setFocus();
   for (int i = 0; i < kEqual; ++i) {
-    QTest::keyClick(Frm_Olun->Lst_Film, Qt::Key_Down);
-    QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), i + 1);
-    QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Carte %1").arg(i));
-    QCOMPARE(Frm_Olun->StatusPanel(1), QString("c%1.film").arg(i, 2, 10, QChar('0')));
+    QTest::keyClick(App().Olun->Lst_Film, Qt::Key_Down);
+    QCOMPARE(App().Olun->Lst_Film->ItemIndex(), i + 1);
+    QCOMPARE(App().Olun->SLbl_Realisateur->text(), QString("Carte %1").arg(i));
+    QCOMPARE(App().Olun->StatusPanel(1), QString("c%1.film").arg(i, 2, 10, QChar('0')));
   }
   // One more goes after all its equals.
-  QCOMPARE(Frm_Olun->Lst_Film->Add(Text::ToAnsi("MATRIX")), kEqual + 1);
+  QCOMPARE(RowOfAdded("MATRIX"), kEqual + 1);
   QVERIFY(Errors().empty());
 }
 
@@ -681,7 +696,7 @@ void BrowseTest::busyCursorDuringTheWork() {
     shapes.push_back(cursor == nullptr ? -1 : int(cursor->shape()));
   };
   QAbstractItemModel* watched =
-      work == "load" ? Frm_Olun->Lst_Film->model() : Frm_Olun->Lst_Acteurs->model();
+      work == "load" ? App().Olun->Lst_Film->model() : App().Olun->Lst_Acteurs->model();
   const QMetaObject::Connection reset =
       QObject::connect(watched, &QAbstractItemModel::modelReset, look);
   const QMetaObject::Connection inserted =
@@ -691,11 +706,11 @@ void BrowseTest::busyCursorDuringTheWork() {
   } else if (work == "click") {
     ClickEntry(1);
   } else {
-    Frm_Olun->Edt_Find->setFocus();
-    Frm_Olun->Edt_Find->selectAll();
-    QTest::keyClicks(Frm_Olun->Edt_Find, "B");
+    App().Olun->Edt_Find->setFocus();
+    App().Olun->Edt_Find->selectAll();
+    QTest::keyClicks(App().Olun->Edt_Find, "B");
     QCOMPARE(shapes.size(), std::size_t{0});  // the find moves the selection only
-    QTest::keyClick(Frm_Olun->Edt_Find, Qt::Key_Return);
+    QTest::keyClick(App().Olun->Edt_Find, Qt::Key_Return);
   }
   QObject::disconnect(reset);
   QObject::disconnect(inserted);
@@ -706,7 +721,7 @@ void BrowseTest::busyCursorDuringTheWork() {
   }
   QCOMPARE(QApplication::overrideCursor(), nullptr);
   if (work != "load") {
-    QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Brazil"));
+    QCOMPARE(App().Olun->SLbl_Titre->text(), QString("Brazil"));
   }
   QVERIFY(Errors().empty());
 }

@@ -33,8 +33,8 @@
 #include "editors/edit.h"
 #include "platform/case_edit.h"
 #include "platform/settings.h"
-#include "platform/shared_state.h"
 #include "platform/widgets.h"
+#include "tests/support/app.h"
 #include "tests/support/catalogue_window.h"
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/files.h"
@@ -58,7 +58,7 @@ std::string JpegBytes() {
 
 bool NoPicShown() {
   // Moved into the box: a poster is missing.
-  return Frm_Olun->Lbl_NoPic->x() < Frm_Olun->Frame_Affiche->width();
+  return App().Olun->Lbl_NoPic->x() < App().Olun->Frame_Affiche->width();
 }
 
 }  // namespace
@@ -81,7 +81,7 @@ class OutsideFilesTest : public QObject {
   void cleanupTestCase() { window_.reset(); }
   void init() {
     fx_ = std::make_unique<DialogFixture>();
-    dir_ = Shared.FilmPath;
+    dir_ = Films().FilmPath();
   }
   void cleanup() { fx_.reset(); }
 
@@ -100,40 +100,40 @@ void OutsideFilesTest::latin1NamesWorkLikeAnyOther() {
   test::WriteFile(poster, JpegBytes());
   Load();
 
-  QCOMPARE(Frm_Olun->Lst_Film->Items(), std::vector<std::string>{"\xC9t\xE9"});
+  QCOMPARE(App().Olun->Lst_Film->Items(), std::vector<std::string>{"\xC9t\xE9"});
   QVERIFY2(fx_->shown.empty(), fx_->shown.empty() ? "" : qPrintable(fx_->shown[0].text));
-  QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Été"));
-  QVERIFY(!Frm_Olun->PosterThumb.isNull());
+  QCOMPARE(App().Olun->SLbl_Titre->text(), QString("Été"));
+  QVERIFY(!App().Olun->PosterThumb.isNull());
   QVERIFY(!NoPicShown());
-  QCOMPARE(Frm_Olun->StatusPanel(1), QFile::decodeName("\xC9t\xE9.film"));
-  QCOMPARE(Frm_Olun->FindFilmByTitle("\xC9t\xE9"), std::string("\xC9t\xE9.film"));
+  QCOMPARE(App().Olun->StatusPanel(1), QFile::decodeName("\xC9t\xE9.film"));
+  QCOMPARE(App().Olun->FindFilmByTitle("\xC9t\xE9"), std::string("\xC9t\xE9.film"));
 
   // Copied: the poster's name as the display shows it.
   QApplication::clipboard()->clear();
-  Frm_Olun->PopMnu_CopyFilename->trigger();
+  App().Olun->PopMnu_CopyFilename->trigger();
   QCOMPARE(QApplication::clipboard()->text(), QFile::decodeName("\xC9t\xE9.jpg"));
 
   // Edited: the card under its own bytes is rewritten, nothing else appears.
   QVERIFY(WhileModal(
-      Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); },
+      App().Edit, [] { App().Olun->Btn_Modifier->click(); },
       [](QWidget*) {
-        Frm_Edit->Edt_Realisateur->setText("Éric Rohmer");
-        Frm_Edit->Btn_OkEdit->click();
+        App().Edit->Edt_Realisateur->setText("Éric Rohmer");
+        App().Edit->Btn_OkEdit->click();
       }));
   QVERIFY2(fx_->shown.empty(), fx_->shown.empty() ? "" : qPrintable(fx_->shown[0].text));
   QCOMPARE(test::ReadFile(card),
            CardText({"\xC9t\xE9", "\xC9ric Rohmer", "1986", "France", "", "", "A;B", ""}));
-  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Éric Rohmer"));
-  QVERIFY(!Frm_Olun->PosterThumb.isNull());
+  QCOMPARE(App().Olun->SLbl_Realisateur->text(), QString("Éric Rohmer"));
+  QVERIFY(!App().Olun->PosterThumb.isNull());
   QCOMPARE(Names(dir_), (std::set<std::string>{"\xC9t\xE9.film", "\xC9t\xE9.jpg"}));
 
   // Deleted: card and poster both go.
-  Frm_Olun->Btn_Delete->click();
+  App().Olun->Btn_Delete->click();
   QCOMPARE(fx_->Texts(Msg::Kind::Confirmation).size(), qsizetype(1));
   QCOMPARE(fx_->Texts(Msg::Kind::TopLevel), QStringList());
   QVERIFY(!Exists(card));
   QVERIFY(!Exists(poster));
-  QCOMPARE(Frm_Olun->Lst_Film->Count(), 0);
+  QCOMPARE(App().Olun->Lst_Film->Count(), 0);
 }
 
 void OutsideFilesTest::specialFilesNeverBlock() {
@@ -143,9 +143,9 @@ void OutsideFilesTest::specialFilesNeverBlock() {
   test::WriteFile(dir_ + "alien.film", CardText({"Alien", "Scott", "", "", "", "", "", ""}));
   Load();
 
-  QCOMPARE(Frm_Olun->Lst_Film->Items(), std::vector<std::string>{"Alien"});
-  QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films (1)"));
-  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Scott"));
+  QCOMPARE(App().Olun->Lst_Film->Items(), std::vector<std::string>{"Alien"});
+  QCOMPARE(App().Olun->Frame_LstFilm->title(), QString("Liste des films (1)"));
+  QCOMPARE(App().Olun->SLbl_Realisateur->text(), QString("Scott"));
   // A FIFO is no poster.
   QVERIFY(NoPicShown());
   QVERIFY(fx_->shown.empty());
@@ -157,12 +157,12 @@ void OutsideFilesTest::posterDestinationThatIsAFifoIsRefusedBeforeTheCard() {
   const std::string source = Text::ToPath(fx_->OutsideFile("affiche.jpg"));
   test::WriteFile(source, JpegBytes());
   QVERIFY(WhileModal(
-      Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
+      App().Add, [] { App().Olun->Btn_Add->click(); },
       [&](QWidget*) {
-        Frm_Add->Chk_NameAuto->setChecked(true);
-        Frm_Add->Edt_Titre->setText("Alien");
-        Frm_Add->Edt_EditPoster->setText(Text::FromPath(source));
-        Frm_Add->Btn_OkEdit->click();
+        App().Add->Chk_NameAuto->setChecked(true);
+        App().Add->Edt_Titre->setText("Alien");
+        App().Add->Edt_EditPoster->setText(Text::FromPath(source));
+        App().Add->Btn_OkEdit->click();
       }));
   QCOMPARE(fx_->Texts(Msg::Kind::TopLevel), QStringList{"Accès au fichier refusé."});
   // Checked before the card was written: nothing new in the folder.
@@ -182,22 +182,22 @@ void OutsideFilesTest::hugeLinesAreShownCutButKeptWhole() {
   Load();
 
   QVERIFY(fx_->shown.empty());
-  QCOMPARE(Frm_Olun->Lst_Film->Count(), 2);
-  QCOMPARE(Frm_Olun->Lst_Film->Item(0), title);
-  QCOMPARE(Frm_Olun->SLbl_Titre->text().size(), Text::kShownChars);
-  QVERIFY(Frm_Olun->SLbl_Titre->text().startsWith("Longtt"));
-  QCOMPARE(Frm_Olun->Resume->toPlainText().size(), Text::kShownChars);
-  QVERIFY(Frm_Olun->Edt_Find->text().size() <= Text::kShownChars);
-  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Scott"));
-  QCOMPARE(Frm_Olun->FindFilmByTitle(title), std::string("long.film"));
+  QCOMPARE(App().Olun->Lst_Film->Count(), 2);
+  QCOMPARE(App().Olun->Lst_Film->Item(0), title);
+  QCOMPARE(App().Olun->SLbl_Titre->text().size(), Text::kShownChars);
+  QVERIFY(App().Olun->SLbl_Titre->text().startsWith("Longtt"));
+  QCOMPARE(App().Olun->Resume->toPlainText().size(), Text::kShownChars);
+  QVERIFY(App().Olun->Edt_Find->text().size() <= Text::kShownChars);
+  QCOMPARE(App().Olun->SLbl_Realisateur->text(), QString("Scott"));
+  QCOMPARE(App().Olun->FindFilmByTitle(title), std::string("long.film"));
   // A title that only begins like it is another title.
-  QCOMPARE(Frm_Olun->FindFilmByTitle(title.substr(0, Text::kShownChars)), std::string());
+  QCOMPARE(App().Olun->FindFilmByTitle(title.substr(0, Text::kShownChars)), std::string());
 
   // Moving through the list and back reads the card again, never writes it.
-  QTest::keyClick(Frm_Olun->Lst_Film, Qt::Key_Down);
-  QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Zorro"));
-  QTest::keyClick(Frm_Olun->Lst_Film, Qt::Key_Up);
-  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Scott"));
+  QTest::keyClick(App().Olun->Lst_Film, Qt::Key_Down);
+  QCOMPARE(App().Olun->SLbl_Titre->text(), QString("Zorro"));
+  QTest::keyClick(App().Olun->Lst_Film, Qt::Key_Up);
+  QCOMPARE(App().Olun->SLbl_Realisateur->text(), QString("Scott"));
   QCOMPARE(test::ReadFile(dir_ + "long.film"), huge);
   QVERIFY(fx_->shown.empty());
 }
@@ -207,20 +207,20 @@ void OutsideFilesTest::filmPathWithoutSeparatorNamesItsFolder() {
   const QString folder = fx_->filmDir.path();
   SettingsKey::Store().setValue("FilmPath", folder);
   test::WriteFile(dir_ + "casablanca.film", CardText({"Casablanca", "", "", "", "", "", "", ""}));
-  DestroyForms();
-  CreateForms();
-  Frm_Olun->show();
-  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
-  QCOMPARE(Shared.FilmPath, Text::ToPath(folder) + "/");
-  QCOMPARE(Frm_Olun->Lst_Film->Items(), std::vector<std::string>{"Casablanca"});
+  window_->DestroyWindows();
+  QVERIFY(window_->CreateWindows());
+  App().Olun->show();
+  QVERIFY(QTest::qWaitForWindowExposed(App().Olun));
+  QCOMPARE(Films().FilmPath(), Text::ToPath(folder) + "/");
+  QCOMPARE(App().Olun->Lst_Film->Items(), std::vector<std::string>{"Casablanca"});
 
   // An added card lands inside the folder, not beside it.
   QVERIFY(WhileModal(
-      Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
+      App().Add, [] { App().Olun->Btn_Add->click(); },
       [](QWidget*) {
-        Frm_Add->Chk_NameAuto->setChecked(true);
-        Frm_Add->Edt_Titre->setText("Hors dossier");
-        Frm_Add->Btn_OkEdit->click();
+        App().Add->Chk_NameAuto->setChecked(true);
+        App().Add->Edt_Titre->setText("Hors dossier");
+        App().Add->Btn_OkEdit->click();
       }));
   QVERIFY2(fx_->shown.empty(), fx_->shown.empty() ? "" : qPrintable(fx_->shown[0].text));
   QVERIFY(Exists(dir_ + "hors_dossier.film"));

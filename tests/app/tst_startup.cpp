@@ -37,13 +37,12 @@
 #include "platform/case_edit.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
-#include "platform/shared_state.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
+#include "tests/support/app.h"
 #include "tests/support/cards.h"
 #include "tests/support/catalogue_window.h"
 #include "tests/support/settings_store.h"
-#include "tests/support/state.h"
 #include "viewer/show.h"
 
 namespace {
@@ -108,10 +107,9 @@ class StartupTest : public QObject {
 void StartupTest::init() {
   window_ = std::make_unique<CatalogueWindow>();
   configHome_ = window_->Path("config");
-  test::ResetSharedState();
   boxBeforeWindow_ = false;
   window_->onBox = [this](const Msg::Shown&) {
-    if (Frm_Olun == nullptr || !Frm_Olun->isVisible()) {
+    if (App().Olun == nullptr || !App().Olun->isVisible()) {
       boxBeforeWindow_ = true;
     }
   };
@@ -119,7 +117,7 @@ void StartupTest::init() {
 }
 
 void StartupTest::cleanup() {
-  DestroyForms();
+  window_->DestroyWindows();
   Msg::SetMessageHook({});
   QDir::setCurrent(startDir_);
   window_.reset();
@@ -130,8 +128,8 @@ void StartupTest::Start() {
   // then the events run.
   QVERIFY(window_->CreateWindows());
   QVERIFY2(window_->shown.empty(), "a box before the window");
-  Frm_Olun->show();
-  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
+  App().Olun->show();
+  QVERIFY(QTest::qWaitForWindowExposed(App().Olun));
   QCoreApplication::processEvents();
   QVERIFY(!boxBeforeWindow_);
 }
@@ -142,10 +140,10 @@ void StartupTest::firstRunCreatesTheValues() {
   Start();
   QVERIFY2(window_->shown.empty(),
            window_->shown.empty() ? "" : qPrintable(window_->shown.front().text));
-  QCOMPARE(ExeDir, Text::ToPath(ExeFolder()));
-  QCOMPARE(Shared.FilmPath, ExeDir);
-  QCOMPARE(Shared.AddFilmPath, ExeDir);
-  QCOMPARE(Shared.AddPosterPath, ExeDir);
+  const std::string exeDir = Text::ToPath(ExeFolder());
+  QCOMPARE(Films().FilmPath(), exeDir);
+  QCOMPARE(App().addFolders->AddFilmPath, exeDir);
+  QCOMPARE(App().addFolders->AddPosterPath, exeDir);
 
   QVERIFY(QFile::exists(configHome_ + "/Brisavel/Ombrelune.conf"));
   QSettings store = Store();
@@ -204,10 +202,12 @@ void StartupTest::existingValuesAreUsedAsRead() {
            window_->shown.empty() ? "" : qPrintable(window_->shown.front().text));
   // Card paths are the film directory plus a name: it gets its separator.
   const QString folder = filmPath.endsWith('/') ? filmPath : filmPath + "/";
-  QCOMPARE(Shared.FilmPath, Text::ToPath(folder));
+  QCOMPARE(Films().FilmPath(), Text::ToPath(folder));
   // Missing folder values default to the film directory.
-  QCOMPARE(Shared.AddFilmPath, Text::ToPath(addFilmPath.isNull() ? folder : addFilmPath));
-  QCOMPARE(Shared.AddPosterPath, Text::ToPath(addPosterPath.isNull() ? folder : addPosterPath));
+  QCOMPARE(App().addFolders->AddFilmPath,
+           Text::ToPath(addFilmPath.isNull() ? folder : addFilmPath));
+  QCOMPARE(App().addFolders->AddPosterPath,
+           Text::ToPath(addPosterPath.isNull() ? folder : addPosterPath));
 
   // Values present are left alone; missing ones are written.
   QSettings store = Store();
@@ -215,10 +215,10 @@ void StartupTest::existingValuesAreUsedAsRead() {
   QCOMPARE(store.value("FilmPath").toString(), filmPath);
   QCOMPARE(store.value("AddFilmPath").toString(), addFilmPath.isNull() ? filmPath : addFilmPath);
 
-  QCOMPARE(Frm_Olun->Lst_Film->Count(), count);
-  QCOMPARE(Shared.FilmCount, count);
-  QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films (%1)").arg(count));
-  QCOMPARE(Frm_Olun->StatusPanel(0), folder);
+  QCOMPARE(App().Olun->Lst_Film->Count(), count);
+  QCOMPARE(Films().FilmCount(), count);
+  QCOMPARE(App().Olun->Frame_LstFilm->title(), QString("Liste des films (%1)").arg(count));
+  QCOMPARE(App().Olun->StatusPanel(0), folder);
 }
 
 void StartupTest::emptyFilmPathSearchesTheCurrentFolder() {
@@ -232,10 +232,10 @@ void StartupTest::emptyFilmPathSearchesTheCurrentFolder() {
   Start();
   QVERIFY2(window_->shown.empty(),
            window_->shown.empty() ? "" : qPrintable(window_->shown.front().text));
-  QCOMPARE(Shared.FilmPath, std::string());
-  QCOMPARE(Shared.AddFilmPath, std::string());
-  QCOMPARE(Frm_Olun->Lst_Film->Items(), (std::vector<std::string>{"Metropolis", "Nosferatu"}));
-  QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films (2)"));
+  QCOMPARE(Films().FilmPath(), std::string());
+  QCOMPARE(App().addFolders->AddFilmPath, std::string());
+  QCOMPARE(App().Olun->Lst_Film->Items(), (std::vector<std::string>{"Metropolis", "Nosferatu"}));
+  QCOMPARE(App().Olun->Frame_LstFilm->title(), QString("Liste des films (2)"));
 }
 
 void StartupTest::nonStringValueStopsTheStartUp_data() {
@@ -276,14 +276,14 @@ void StartupTest::nonStringValueStopsTheStartUp() {
   QCOMPARE(window_->shown.size(), size_t(1));
   QCOMPARE(errors.size(), size_t(1));
   QCOMPARE(errors[0].text, QString("Type de données incorrect pour '%1'").arg(name));
-  QCOMPARE(Shared.FilmPath, Text::ToPath(filmPath == "<exe>" ? ExeFolder() : filmPath));
-  QCOMPARE(Shared.AddFilmPath, Text::ToPath(addFilmPath));
+  QCOMPARE(Films().FilmPath(), Text::ToPath(filmPath == "<exe>" ? ExeFolder() : filmPath));
+  QCOMPARE(App().addFolders->AddFilmPath, Text::ToPath(addFilmPath));
   // The remaining steps are skipped: no list load.
-  QCOMPARE(Frm_Olun->Lst_Film->Count(), 0);
-  QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films"));
+  QCOMPARE(App().Olun->Lst_Film->Count(), 0);
+  QCOMPARE(App().Olun->Frame_LstFilm->title(), QString("Liste des films"));
   // The window is still there and can be shown.
-  Frm_Olun->show();
-  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
+  App().Olun->show();
+  QVERIFY(QTest::qWaitForWindowExposed(App().Olun));
 }
 
 void StartupTest::unwritableStoreAtStartUp() {
@@ -299,10 +299,10 @@ void StartupTest::unwritableStoreAtStartUp() {
   const auto errors = Boxes(Msg::Kind::TopLevel);
   QCOMPARE(errors.size(), size_t(1));
   QCOMPARE(errors[0].text, QString("Erreur à définition des données pour 'Version'"));
-  QCOMPARE(Shared.FilmPath, Text::ToPath(ExeFolder()));
-  QCOMPARE(Shared.AddFilmPath, std::string());
-  QCOMPARE(Shared.AddPosterPath, std::string());
-  QCOMPARE(Frm_Olun->Lst_Film->Count(), 0);
+  QCOMPARE(Films().FilmPath(), Text::ToPath(ExeFolder()));
+  QCOMPARE(App().addFolders->AddFilmPath, std::string());
+  QCOMPARE(App().addFolders->AddPosterPath, std::string());
+  QCOMPARE(App().Olun->Lst_Film->Count(), 0);
 }
 
 // The first card's poster does not decode: the list, its count and the
@@ -324,10 +324,10 @@ void StartupTest::brokenFirstPosterAfterTheWindow() {
   QCOMPARE(window_->shown.size(), size_t(1));
   QCOMPARE(errors.size(), size_t(1));
   QCOMPARE(errors[0].text, QString("Erreur JPEG #53."));
-  QCOMPARE(Frm_Olun->Lst_Film->Count(), 2);
-  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 0);
-  QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films (2)"));
-  QCOMPARE(Frm_Olun->StatusPanel(0), films);
+  QCOMPARE(App().Olun->Lst_Film->Count(), 2);
+  QCOMPARE(App().Olun->Lst_Film->ItemIndex(), 0);
+  QCOMPARE(App().Olun->Frame_LstFilm->title(), QString("Liste des films (2)"));
+  QCOMPARE(App().Olun->StatusPanel(0), films);
 }
 
 // The positions of the forms assume the caption on the frame line: the line
@@ -335,8 +335,8 @@ void StartupTest::brokenFirstPosterAfterTheWindow() {
 void StartupTest::groupBoxCaptionsSitOnTheFrameLine() {
   Start();
   int checked = 0;
-  for (QWidget* window : std::initializer_list<QWidget*>{Frm_Olun, Frm_OpenDir, Frm_About, Frm_Add,
-                                                         Frm_Img, Frm_Edit}) {
+  for (QWidget* window : std::initializer_list<QWidget*>{App().Olun, App().OpenDir, App().About,
+                                                         App().Add, App().Img, App().Edit}) {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     for (QGroupBox* box : window->findChildren<QGroupBox*>()) {
@@ -369,7 +369,7 @@ void StartupTest::groupBoxCaptionsSitOnTheFrameLine() {
                    QString("%1: line at %2, control at %3").arg(name).arg(line).arg(firstControl)));
       ++checked;
     }
-    if (window != Frm_Olun) {
+    if (window != App().Olun) {
       window->hide();
     }
   }
@@ -406,8 +406,8 @@ void StartupTest::unreadableStoreIsSetAside() {
   QCOMPARE(window_->shown[0].kind, Msg::Kind::Warning);
   QCOMPARE(window_->shown[0].caption, QString("Avertissement"));
   QVERIFY2(window_->shown[0].text.contains(store + ".bad"), qPrintable(window_->shown[0].text));
-  QCOMPARE(Shared.FilmPath, Text::ToPath(ExeFolder()));
-  QCOMPARE(Shared.AddPosterPath, Text::ToPath(ExeFolder()));
+  QCOMPARE(Films().FilmPath(), Text::ToPath(ExeFolder()));
+  QCOMPARE(App().addFolders->AddPosterPath, Text::ToPath(ExeFolder()));
 
   // The bad file is kept aside as it was; the defaults are stored.
   const QFileInfo aside(store + ".bad");
@@ -425,7 +425,7 @@ void StartupTest::unreadableStoreIsSetAside() {
   QCOMPARE(settings.value("FilmPath").toString(), ExeFolder());
 
   // The next start finds good settings and says nothing.
-  DestroyForms();
+  window_->DestroyWindows();
   window_->shown.clear();
   Start();
   QVERIFY2(window_->shown.empty(),
@@ -443,24 +443,24 @@ void StartupTest::closingWritesTheSettings() {
   QFETCH(QString, how);
   Store().setValue("Version", "Beta 1");
   Start();
-  Frm_Olun->show();
-  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
+  App().Olun->show();
+  QVERIFY(QTest::qWaitForWindowExposed(App().Olun));
 
   // As the directory chooser and the add dialog leave them.
-  Shared.FilmPath = "/films/neufs/";
-  Shared.AddFilmPath = "/import/é/";
-  Shared.AddPosterPath = "/affiches/";
+  Films().SetFilmPath("/films/neufs/");
+  App().addFolders->AddFilmPath = "/import/é/";
+  App().addFolders->AddPosterPath = "/affiches/";
 
   if (how == "click") {
-    QTest::mouseClick(Frm_Olun->Btn_Quitter, Qt::LeftButton);
+    QTest::mouseClick(App().Olun->Btn_Quitter, Qt::LeftButton);
   } else if (how == "alt+q") {
-    Frm_Olun->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Frm_Olun));
-    QTest::keyClick(Frm_Olun, Qt::Key_Q, Qt::AltModifier);
+    App().Olun->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(App().Olun));
+    QTest::keyClick(App().Olun, Qt::Key_Q, Qt::AltModifier);
   } else {
-    QVERIFY(Frm_Olun->close());
+    QVERIFY(App().Olun->close());
   }
-  QTRY_VERIFY(!Frm_Olun->isVisible());
+  QTRY_VERIFY(!App().Olun->isVisible());
   QVERIFY(window_->shown.empty());
 
   QSettings store = Store();
@@ -472,8 +472,8 @@ void StartupTest::closingWritesTheSettings() {
 
 void StartupTest::closingWithAnUnwritableStoreStillCloses() {
   Start();
-  Frm_Olun->show();
-  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
+  App().Olun->show();
+  QVERIFY(QTest::qWaitForWindowExposed(App().Olun));
 
   const QString blocker = window_->Path("blocker");
   QFile file(blocker);
@@ -481,11 +481,11 @@ void StartupTest::closingWithAnUnwritableStoreStillCloses() {
   file.close();
   UseConfigHome(blocker + "/config");
 
-  QTest::mouseClick(Frm_Olun->Btn_Quitter, Qt::LeftButton);
+  QTest::mouseClick(App().Olun->Btn_Quitter, Qt::LeftButton);
   const auto errors = Boxes(Msg::Kind::TopLevel);
   QCOMPARE(errors.size(), size_t(1));
   QCOMPARE(errors[0].text, QString("Erreur à définition des données pour 'FilmPath'"));
-  QVERIFY(!Frm_Olun->isVisible());
+  QVERIFY(!App().Olun->isVisible());
 }
 
 void StartupTest::placeholderCommandsOnlyInform_data() {
@@ -496,34 +496,34 @@ void StartupTest::placeholderCommandsOnlyInform_data() {
 void StartupTest::placeholderCommandsOnlyInform() {
   QFETCH(QString, button);
   Start();
-  Frm_Olun->show();
-  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
-  const std::string filmPath = Shared.FilmPath;
-  auto* target = Frm_Olun->findChild<QAbstractButton*>(button);
+  App().Olun->show();
+  QVERIFY(QTest::qWaitForWindowExposed(App().Olun));
+  const std::string filmPath = Films().FilmPath();
+  auto* target = App().Olun->findChild<QAbstractButton*>(button);
   QVERIFY(target != nullptr);
 
   QTest::mouseClick(target, Qt::LeftButton);
   QCOMPARE(window_->shown.size(), size_t(1));
   QCOMPARE(int(window_->shown[0].kind), int(Msg::Kind::Information));
   QCOMPARE(window_->shown[0].text, kNotYet);
-  QVERIFY(Frm_Olun->isVisible());
-  QCOMPARE(Shared.FilmPath, filmPath);
+  QVERIFY(App().Olun->isVisible());
+  QCOMPARE(Films().FilmPath(), filmPath);
 }
 
 void StartupTest::sixWindowsAreCreated() {
   // Made, none shown yet.
-  CreateForms();
+  QVERIFY(window_->CreateWindows());
   const struct {
     QWidget* window;
     const char* name;
     const char* caption;
   } windows[] = {
-      {Frm_Olun, "Frm_Olun", "Ombrelune"},
-      {Frm_OpenDir, "Frm_OpenDir", "Selection d'un repertoire"},
-      {Frm_About, "Frm_About", "A propos"},
-      {Frm_Add, "Frm_Add", "Ajouter un film"},
-      {Frm_Img, "Frm_Img", "Affiche du film"},
-      {Frm_Edit, "Frm_Edit", "Edition d'un film"},
+      {App().Olun, "Frm_Olun", "Ombrelune"},
+      {App().OpenDir, "Frm_OpenDir", "Selection d'un repertoire"},
+      {App().About, "Frm_About", "A propos"},
+      {App().Add, "Frm_Add", "Ajouter un film"},
+      {App().Img, "Frm_Img", "Affiche du film"},
+      {App().Edit, "Frm_Edit", "Edition d'un film"},
   };
   for (const auto& w : windows) {
     QVERIFY2(w.window != nullptr, w.name);
@@ -532,28 +532,28 @@ void StartupTest::sixWindowsAreCreated() {
     QVERIFY2(!w.window->isVisible(), w.name);
   }
   // The dialogs are separate windows, not widgets inside the main one.
-  for (QWidget* dialog : {static_cast<QWidget*>(Frm_OpenDir), static_cast<QWidget*>(Frm_About),
-                          static_cast<QWidget*>(Frm_Add), static_cast<QWidget*>(Frm_Img),
-                          static_cast<QWidget*>(Frm_Edit)}) {
+  for (QWidget* dialog : {static_cast<QWidget*>(App().OpenDir), static_cast<QWidget*>(App().About),
+                          static_cast<QWidget*>(App().Add), static_cast<QWidget*>(App().Img),
+                          static_cast<QWidget*>(App().Edit)}) {
     QVERIFY(dialog->isWindow());
   }
 }
 
 void StartupTest::windowFrame() {
   Start();
-  Frm_Olun->show();
-  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
-  QCOMPARE(Frm_Olun->size(), QSize(625, 444));
-  QCOMPARE(Frm_Olun->minimumSize(), QSize(625, 444));
-  QCOMPARE(Frm_Olun->maximumSize(), QSize(625, 444));
-  QVERIFY(!(Frm_Olun->windowFlags() & Qt::WindowMaximizeButtonHint));
-  QCOMPARE(Frm_Olun->windowTitle(), QString("Ombrelune"));
-  QVERIFY(!Frm_Olun->windowIcon().isNull());
-  QCOMPARE(Frm_Olun->font().family(), QString("Liberation Sans"));
-  QCOMPARE(Frm_Olun->font().pixelSize(), 11);
+  App().Olun->show();
+  QVERIFY(QTest::qWaitForWindowExposed(App().Olun));
+  QCOMPARE(App().Olun->size(), QSize(625, 444));
+  QCOMPARE(App().Olun->minimumSize(), QSize(625, 444));
+  QCOMPARE(App().Olun->maximumSize(), QSize(625, 444));
+  QVERIFY(!(App().Olun->windowFlags() & Qt::WindowMaximizeButtonHint));
+  QCOMPARE(App().Olun->windowTitle(), QString("Ombrelune"));
+  QVERIFY(!App().Olun->windowIcon().isNull());
+  QCOMPARE(App().Olun->font().family(), QString("Liberation Sans"));
+  QCOMPARE(App().Olun->font().pixelSize(), 11);
   // Every control fits in the client area, the carrier box excepted.
-  for (QWidget* child : Frm_Olun->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (child->isWindow() || child == Frm_Olun->Clp) {
+  for (QWidget* child : App().Olun->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isWindow() || child == App().Olun->Clp) {
       continue;
     }
     QVERIFY2(QRect(0, 0, 625, 444).contains(child->geometry()), qPrintable(child->objectName()));
@@ -621,10 +621,10 @@ void StartupTest::controlLayout() {
   // An empty folder: the list load moves "Pas d'affiche" out of view.
   Store().setValue("FilmPath", window_->Path() + "/");
   Start();
-  Frm_Olun->show();
-  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
+  App().Olun->show();
+  QVERIFY(QTest::qWaitForWindowExposed(App().Olun));
 
-  auto* widget = Frm_Olun->findChild<QWidget*>(name);
+  auto* widget = App().Olun->findChild<QWidget*>(name);
   QVERIFY(widget != nullptr);
   QCOMPARE(widget->parentWidget()->objectName(), parent);
   QCOMPARE(widget->geometry(), bounds);
@@ -644,29 +644,30 @@ void StartupTest::controlLayout() {
   QCOMPARE(widget->font().family(), QString("Liberation Sans"));
   QCOMPARE(widget->font().pixelSize(), pixelHeight);
   QCOMPARE(widget->font().bold(), bold);
-  const QColor expected =
-      colour.isValid() ? colour : Frm_Olun->palette().color(QPalette::Active, QPalette::WindowText);
+  const QColor expected = colour.isValid()
+                              ? colour
+                              : App().Olun->palette().color(QPalette::Active, QPalette::WindowText);
   QCOMPARE(widget->palette().color(QPalette::Active, QPalette::WindowText), expected);
 }
 
 void StartupTest::tabOrder() {
   Start();
-  Frm_Olun->show();
-  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
+  App().Olun->show();
+  QVERIFY(QTest::qWaitForWindowExposed(App().Olun));
   const QStringList expected = {
       "Edt_Find",  "Lst_Film",      "Btn_Refresh", "Btn_Add",       "Btn_Delete", "Lst_Acteurs",
       "Resume",    "Btn_Modifier",  "Btn_View",    "Btn_ChangeDir", "Btn_Search", "Btn_Web",
       "Btn_Print", "Btn_PrintConf", "Btn_About",   "Btn_Quitter",
   };
   QStringList order;
-  QWidget* w = Frm_Olun->Edt_Find;
+  QWidget* w = App().Olun->Edt_Find;
   do {
     if (w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus) &&
-        !w->objectName().isEmpty() && Frm_Olun->isAncestorOf(w)) {
+        !w->objectName().isEmpty() && App().Olun->isAncestorOf(w)) {
       order << w->objectName();
     }
     w = w->nextInFocusChain();
-  } while (w != Frm_Olun->Edt_Find && order.size() <= expected.size());
+  } while (w != App().Olun->Edt_Find && order.size() <= expected.size());
   QCOMPARE(order, expected);
 }
 
@@ -709,9 +710,9 @@ void StartupTest::popupMenus() {
   // An empty folder: no poster has been shown, so the first item has no caption.
   Store().setValue("FilmPath", window_->Path() + "/");
   Start();
-  Frm_Olun->show();
-  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
-  auto* popup = Frm_Olun->findChild<QMenu*>(menu);
+  App().Olun->show();
+  QVERIFY(QTest::qWaitForWindowExposed(App().Olun));
+  auto* popup = App().Olun->findChild<QMenu*>(menu);
   QVERIFY(popup != nullptr);
   QStringList names, texts;
   for (QAction* item : popup->actions()) {
@@ -722,7 +723,7 @@ void StartupTest::popupMenus() {
   QCOMPARE(texts, captions);
 
   // A right click on the owner opens its menu where the mouse is.
-  auto* widget = Frm_Olun->findChild<QWidget*>(owner);
+  auto* widget = App().Olun->findChild<QWidget*>(owner);
   QVERIFY(widget != nullptr);
   auto* scrollArea = qobject_cast<QAbstractScrollArea*>(widget);
   QWidget* target = scrollArea != nullptr ? scrollArea->viewport() : widget;
@@ -736,10 +737,10 @@ void StartupTest::popupMenus() {
 
 void StartupTest::controlSettings() {
   Start();
-  Frm_Olun->show();
-  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
+  App().Olun->show();
+  QVERIFY(QTest::qWaitForWindowExposed(App().Olun));
 
-  QStatusBar* bar = Frm_Olun->StatBar;
+  QStatusBar* bar = App().Olun->StatBar;
   QVERIFY(!bar->isSizeGripEnabled());
   QCOMPARE(bar->toolTip(), QString("Repertoire des films / Nom de fichier .FILM"));
   QList<QLabel*> panels = bar->findChildren<QLabel*>();
@@ -751,38 +752,40 @@ void StartupTest::controlSettings() {
   for (QLabel* panel : panels) {
     QCOMPARE(panel->alignment(), Qt::Alignment(Qt::AlignCenter));
   }
-  Frm_Olun->SetStatusPanel(1, "Alien.film");
+  App().Olun->SetStatusPanel(1, "Alien.film");
   QCOMPARE(panels[1]->text(), QString("Alien.film"));
-  QCOMPARE(Frm_Olun->StatusPanel(1), QString("Alien.film"));
-  QCOMPARE(Frm_Olun->StatusPanel(0), panels[0]->text());
+  QCOMPARE(App().Olun->StatusPanel(1), QString("Alien.film"));
+  QCOMPARE(App().Olun->StatusPanel(0), panels[0]->text());
 
-  QCOMPARE(Frm_Olun->Btn_Print->toolTip(), QString("Imprimer la liste des films"));
-  QVERIFY(Frm_Olun->Resume->toolTip().isEmpty());
-  QVERIFY(Frm_Olun->Resume->isReadOnly());
+  QCOMPARE(App().Olun->Btn_Print->toolTip(), QString("Imprimer la liste des films"));
+  QVERIFY(App().Olun->Resume->toolTip().isEmpty());
+  QVERIFY(App().Olun->Resume->isReadOnly());
 
-  QVERIFY(Frm_Olun->Resume->wordWrapMode() != QTextOption::NoWrap);
-  QCOMPARE(Frm_Olun->Resume->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-  QCOMPARE(Frm_Olun->Resume->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  QCOMPARE(Frm_Olun->Edt_Find->GetCharCase(), CharCase::Upper);
+  QVERIFY(App().Olun->Resume->wordWrapMode() != QTextOption::NoWrap);
+  QCOMPARE(App().Olun->Resume->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  QCOMPARE(App().Olun->Resume->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  QCOMPARE(App().Olun->Edt_Find->GetCharCase(), CharCase::Upper);
 
   // Both lists have entries 13 pixels high, in the order they are given.
-  Frm_Olun->Lst_Acteurs->clear();
-  Frm_Olun->Lst_Acteurs->addItems({"Zoé", "Anna"});
-  QCOMPARE(Frm_Olun->Lst_Acteurs->item(0)->text(), QString("Zoé"));
-  QCOMPARE(Frm_Olun->Lst_Acteurs->sizeHintForRow(0), 13);
-  Frm_Olun->Lst_Film->Add("Alien");
-  QCOMPARE(Frm_Olun->Lst_Film->sizeHintForRow(0), 13);
+  App().Olun->Lst_Acteurs->clear();
+  App().Olun->Lst_Acteurs->addItems({"Zoé", "Anna"});
+  QCOMPARE(App().Olun->Lst_Acteurs->item(0)->text(), QString("Zoé"));
+  QCOMPARE(App().Olun->Lst_Acteurs->sizeHintForRow(0), 13);
+  const QString films = window_->Folder("films");
+  WriteCard(films + "alien.film", QString("Alien"));
+  CatalogueWindow::Open(films);
+  QCOMPARE(App().Olun->Lst_Film->sizeHintForRow(0), 13);
 
   // The clipboard carrier is never seen nor reached.
-  QVERIFY(!Frm_Olun->Clp->isVisible());
-  QVERIFY(!Frm_Olun->Clp->isEnabled());
-  QVERIFY(Frm_Olun->Clp->maxLength() > 1000000);
+  QVERIFY(!App().Olun->Clp->isVisible());
+  QVERIFY(!App().Olun->Clp->isEnabled());
+  QVERIFY(App().Olun->Clp->maxLength() > 1000000);
 
   // The poster lies above the "Pas d'affiche" label.
-  const QObjectList stack = Frm_Olun->Frame_Affiche->children();
-  QVERIFY(stack.indexOf(Frm_Olun->Img) > stack.indexOf(Frm_Olun->Lbl_NoPic));
-  QVERIFY(Frm_Olun->Img->hasScaledContents());
-  QVERIFY(!Frm_Olun->Img->autoFillBackground());
+  const QObjectList stack = App().Olun->Frame_Affiche->children();
+  QVERIFY(stack.indexOf(App().Olun->Img) > stack.indexOf(App().Olun->Lbl_NoPic));
+  QVERIFY(App().Olun->Img->hasScaledContents());
+  QVERIFY(!App().Olun->Img->autoFillBackground());
 }
 
 QTEST_MAIN(StartupTest)

@@ -99,7 +99,7 @@ void AboutTest::cleanupTestCase() {
 }
 
 void AboutTest::layout() {
-  const TFrm_About& about = *Frm_About;
+  const TFrm_About& about = *App().About;
   QCOMPARE(about.objectName(), QString("Frm_About"));
   QCOMPARE(about.windowTitle(), QString("A propos"));
   QCOMPARE(about.size(), QSize(401, 193));
@@ -150,7 +150,7 @@ void AboutTest::logo() {
   const QImage logo(":/dialogs/logo.png");
   QCOMPARE(logo.size(), QSize(167, 125));
   QVERIFY(!logo.hasAlphaChannel());
-  QCOMPARE(Frm_About->Img_About->pixmap().size(), QSize(167, 125));
+  QCOMPARE(App().About->Img_About->pixmap().size(), QSize(167, 125));
 }
 
 void AboutTest::hoverAndReset_data() {
@@ -247,23 +247,23 @@ void AboutTest::closing() {
   bool shown = false;
   const ModalWatch watch(
       [&](QWidget* modal) {
-        shown = modal == Frm_About;
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Frm_About->Btn_Ok));
+        shown = modal == App().About;
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(App().About->Btn_Ok));
         if (how == "Ok") {
-          QTest::mouseClick(Frm_About->Btn_Ok, Qt::LeftButton);
+          QTest::mouseClick(App().About->Btn_Ok, Qt::LeftButton);
         } else if (how == "Enter") {
-          QTest::keyClick(Frm_About->Btn_Ok, Qt::Key_Return);
+          QTest::keyClick(App().About->Btn_Ok, Qt::Key_Return);
         } else if (how == "Escape") {
-          QTest::keyClick(Frm_About->Btn_Ok, Qt::Key_Escape);
+          QTest::keyClick(App().About->Btn_Ok, Qt::Key_Escape);
         } else {
-          Frm_About->close();
+          App().About->close();
         }
       },
       ModalWatch::Times::Once);
-  QTest::mouseClick(Frm_Olun->Btn_About, Qt::LeftButton);
+  QTest::mouseClick(App().Olun->Btn_About, Qt::LeftButton);
   QVERIFY(shown);
-  QVERIFY(!Frm_About->isVisible());
-  QVERIFY(Frm_About != nullptr);  // hidden, never destroyed
+  QVERIFY(!App().About->isVisible());
+  QVERIFY(App().About != nullptr);  // hidden, never destroyed
 }
 
 void AboutTest::centredAtEveryShowingAndLooksCarryOver() {
@@ -272,24 +272,24 @@ void AboutTest::centredAtEveryShowingAndLooksCarryOver() {
                       screen.top() + (screen.height() - 193) / 2);
   const ModalWatch watch(
       [&](QWidget*) {
-        QCOMPARE(Frm_About->pos(), centre);
-        Frm_About->move(centre + QPoint(50, 40));  // the user moves it away
-        QTest::mouseMove(Frm_About->Lbl_Url);
-        QTest::keyClick(Frm_About->Btn_Ok, Qt::Key_Return);
+        QCOMPARE(App().About->pos(), centre);
+        App().About->move(centre + QPoint(50, 40));  // the user moves it away
+        QTest::mouseMove(App().About->Lbl_Url);
+        QTest::keyClick(App().About->Btn_Ok, Qt::Key_Return);
       },
       ModalWatch::Times::Once);
-  QTest::mouseClick(Frm_Olun->Btn_About, Qt::LeftButton);
-  QCOMPARE(Looks(*Frm_About), QString("HRR"));
+  QTest::mouseClick(App().Olun->Btn_About, Qt::LeftButton);
+  QCOMPARE(Looks(*App().About), QString("HRR"));
 
   QString looksWhenShown;
   const ModalWatch watch2(
       [&](QWidget*) {
-        QCOMPARE(Frm_About->pos(), centre);
-        looksWhenShown = Looks(*Frm_About);
-        Frm_About->Btn_Ok->click();
+        QCOMPARE(App().About->pos(), centre);
+        looksWhenShown = Looks(*App().About);
+        App().About->Btn_Ok->click();
       },
       ModalWatch::Times::Once);
-  QTest::mouseClick(Frm_Olun->Btn_About, Qt::LeftButton);
+  QTest::mouseClick(App().Olun->Btn_About, Qt::LeftButton);
   QCOMPARE(looksWhenShown, QString("HRR"));
 }
 

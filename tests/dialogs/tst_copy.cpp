@@ -15,8 +15,8 @@
 #include "app/olun.h"
 #include "app/program.h"
 #include "platform/messages.h"
-#include "platform/shared_state.h"
 #include "platform/text.h"
+#include "tests/support/app.h"
 #include "tests/support/catalogue_window.h"
 
 namespace {
@@ -24,10 +24,10 @@ namespace {
 const QString kBefore = QStringLiteral("déjà là");
 const QString kUnchanged = QStringLiteral("<unchanged>");
 
-QAction* Command(const QString& name) { return Frm_Olun->findChild<QAction*>(name); }
+QAction* Command(const QString& name) { return App().Olun->findChild<QAction*>(name); }
 
 void SelectFilm(const QString& title) {
-  FilmListBox* list = Frm_Olun->Lst_Film;
+  FilmListBox* list = App().Olun->Lst_Film;
   if (title.isEmpty()) {
     list->SetItemIndex(-1);
     return;
@@ -37,7 +37,7 @@ void SelectFilm(const QString& title) {
   const QModelIndex item = list->model()->index(index, 0);
   list->scrollTo(item);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
-  QCOMPARE(Frm_Olun->SLbl_Titre->text(), title);
+  QCOMPARE(App().Olun->SLbl_Titre->text(), title);
 }
 
 }  // namespace
@@ -123,7 +123,7 @@ void CopyTest::commandsAndTheirMenus() {
   QFETCH(QString, menu);
   QFETCH(QString, command);
   QFETCH(QString, caption);
-  const QMenu* popup = Frm_Olun->findChild<QMenu*>(menu);
+  const QMenu* popup = App().Olun->findChild<QMenu*>(menu);
   QVERIFY(popup != nullptr);
   QAction* action = Command(command);
   QVERIFY(action != nullptr);
@@ -192,9 +192,9 @@ void CopyTest::copies() {
     SelectFilm(QString());
   }
   if (actor < 0) {
-    Frm_Olun->Lst_Acteurs->clearSelection();
+    App().Olun->Lst_Acteurs->clearSelection();
   } else {
-    Frm_Olun->Lst_Acteurs->setCurrentRow(actor);
+    App().Olun->Lst_Acteurs->setCurrentRow(actor);
   }
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->setText(kBefore);
@@ -206,22 +206,22 @@ void CopyTest::copies() {
   QCOMPARE(clipboard->text(), expected == kUnchanged ? kBefore : expected);
   QVERIFY(window_->shown.empty());
   // Copying changes nothing on the window.
-  QCOMPARE(Frm_Olun->SLbl_Titre->text(), film.isEmpty() ? QString("Alien") : film);
+  QCOMPARE(App().Olun->SLbl_Titre->text(), film.isEmpty() ? QString("Alien") : film);
 }
 
 void CopyTest::emptyFilmList() {
   const QString empty = window_->Path("vide") + "/";
   MakeFolder(empty);
-  Shared.FilmPath = Text::ToPath(empty);
-  Frm_Olun->LoadFilmList();
-  QCOMPARE(Frm_Olun->Lst_Film->Count(), 0);
+  Films().SetFilmPath(Text::ToPath(empty));
+  App().Olun->LoadFilmList();
+  QCOMPARE(App().Olun->Lst_Film->Count(), 0);
   QGuiApplication::clipboard()->setText(kBefore);
   for (const char* command : {"PopMnu_Films", "PopMnu_Film", "PopMnu_CopyFilename"}) {
     Command(command)->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), kBefore);
   }
-  Shared.FilmPath = Text::ToPath(films_);
-  Frm_Olun->LoadFilmList();
+  Films().SetFilmPath(Text::ToPath(films_));
+  App().Olun->LoadFilmList();
 }
 
 QTEST_MAIN(CopyTest)

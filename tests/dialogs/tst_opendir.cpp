@@ -21,9 +21,9 @@
 #include "dialogs/drive_combo_box.h"
 #include "dialogs/opendir.h"
 #include "platform/messages.h"
-#include "platform/shared_state.h"
 #include "platform/text.h"
 #include "platform/volumes.h"
+#include "tests/support/app.h"
 #include "tests/support/catalogue_window.h"
 #include "tests/support/modal.h"
 
@@ -147,14 +147,14 @@ void OpenDirTest::initTestCase() {
   Volumes::SetVolumeSource([a, b, e, m] { return QStringList{m, a, "/", e, b}; });
 
   window_->onBox = [this](const Msg::Shown& box) {
-    if (box.kind == Msg::Kind::Plain && Frm_OpenDir != nullptr) {
-      refusals_.push_back({box.text, Frm_OpenDir->DriveCombo->Drive(),
-                           Frm_OpenDir->DirectoryList->Directory(), Frm_OpenDir->isVisible()});
+    if (box.kind == Msg::Kind::Plain && App().OpenDir != nullptr) {
+      refusals_.push_back({box.text, App().OpenDir->DriveCombo->Drive(),
+                           App().OpenDir->DirectoryList->Directory(), App().OpenDir->isVisible()});
     }
   };
   QVERIFY(window_->Start(films_ + "/", CatalogueWindow::Show::No));
-  QVERIFY(Frm_OpenDir != nullptr);
-  QCOMPARE(Shared.FilmPath, Text::ToPath(films_ + "/"));
+  QVERIFY(App().OpenDir != nullptr);
+  QCOMPARE(Films().FilmPath(), Text::ToPath(films_ + "/"));
 }
 
 void OpenDirTest::cleanupTestCase() {
@@ -165,11 +165,11 @@ void OpenDirTest::cleanupTestCase() {
 void OpenDirTest::init() {
   window_->shown.clear();
   refusals_.clear();
-  Shared.FilmPath = Text::ToPath(films_ + "/");
+  Films().SetFilmPath(Text::ToPath(films_ + "/"));
   StoreValue("FilmPath", "avant");
   // Each opening then moves the drive box to the film directory's volume.
-  Frm_OpenDir->DriveCombo->SetDrive("/");
-  QCOMPARE(Shared.LastDrive, QString("/"));
+  App().OpenDir->DriveCombo->SetDrive("/");
+  QCOMPARE(App().OpenDir->LastDrive, QString("/"));
 }
 
 void OpenDirTest::ChangeDir(const std::function<void(TFrm_OpenDir*)>& act) {
@@ -177,16 +177,16 @@ void OpenDirTest::ChangeDir(const std::function<void(TFrm_OpenDir*)>& act) {
   const ModalWatch watch(
       [&](QWidget* modal) {
         shown = true;
-        QCOMPARE(modal, static_cast<QWidget*>(Frm_OpenDir));
-        act(Frm_OpenDir);
-        if (Frm_OpenDir->isVisible()) {  // a failed check leaves it open
-          Frm_OpenDir->reject();
+        QCOMPARE(modal, static_cast<QWidget*>(App().OpenDir));
+        act(App().OpenDir);
+        if (App().OpenDir->isVisible()) {  // a failed check leaves it open
+          App().OpenDir->reject();
         }
       },
       ModalWatch::Times::Once);
-  QTest::mouseClick(Frm_Olun->Btn_ChangeDir, Qt::LeftButton);
+  QTest::mouseClick(App().Olun->Btn_ChangeDir, Qt::LeftButton);
   QVERIFY(shown);
-  QVERIFY(!Frm_OpenDir->isVisible());
+  QVERIFY(!App().OpenDir->isVisible());
 }
 
 void OpenDirTest::volumeOf_data() {
@@ -346,7 +346,7 @@ void OpenDirTest::largeFolderListsItsSubfoldersAfterwards() {
 }
 
 void OpenDirTest::dialogLayout() {
-  TFrm_OpenDir* dialog = Frm_OpenDir;
+  TFrm_OpenDir* dialog = App().OpenDir;
   QCOMPARE(dialog->windowTitle(), QString("Selection d'un repertoire"));
   QCOMPARE(dialog->size(), QSize(280, 321));
   QVERIFY(!(dialog->windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -395,8 +395,8 @@ void OpenDirTest::opensOnTheFilmDirectory() {
   QFETCH(QString, filmPath);
   QFETCH(QString, directory);
   QFETCH(QString, drive);
-  Shared.FilmPath = Text::ToPath(Path(filmPath));
-  const std::string before = Shared.FilmPath;
+  Films().SetFilmPath(Text::ToPath(Path(filmPath)));
+  const std::string before = Films().FilmPath();
   const QString expected = directory.isEmpty() ? window_->Path() : Path(directory);
   const QString expectedDrive = drive == "/" ? drive : Path(drive);
   ChangeDir([&](TFrm_OpenDir* shown) {
@@ -406,7 +406,7 @@ void OpenDirTest::opensOnTheFilmDirectory() {
     QCOMPARE(shown->DriveCombo->currentData().toString(), expectedDrive);
     QTest::mouseClick(shown->Btn_Annule, Qt::LeftButton);
   });
-  QCOMPARE(Shared.FilmPath, before);
+  QCOMPARE(Films().FilmPath(), before);
   QVERIFY(refusals_.empty());
 }
 
@@ -434,7 +434,7 @@ void OpenDirTest::choosing() {
   QFETCH(Choice, choice);
   QFETCH(QString, filmPath);
   QFETCH(QStringList, titles);
-  Frm_Olun->LoadFilmList();
+  App().Olun->LoadFilmList();
   ChangeDir([&](TFrm_OpenDir* shown) {
     DirectoryListBox* list = shown->DirectoryList;
     switch (choice) {
@@ -485,13 +485,13 @@ void OpenDirTest::choosing() {
 
   QVERIFY(window_->shown.empty());
   if (filmPath.isEmpty()) {
-    QCOMPARE(Shared.FilmPath, Text::ToPath(films_ + "/"));
+    QCOMPARE(Films().FilmPath(), Text::ToPath(films_ + "/"));
     QCOMPARE(StoredValue("FilmPath"), QString("avant"));
   } else {
-    QCOMPARE(Text::FromPath(Shared.FilmPath), filmPath);
+    QCOMPARE(Text::FromPath(Films().FilmPath()), filmPath);
     // Stored at once, not only when the program closes.
     QCOMPARE(StoredValue("FilmPath"), filmPath);
-    QCOMPARE(Frm_Olun->StatusPanel(0), filmPath);
+    QCOMPARE(App().Olun->StatusPanel(0), filmPath);
   }
   if (choice != Choice::RootOfSlash) {  // "/" may hold cards of its own
     QCOMPARE(ListedTitles(), titles);
@@ -508,7 +508,7 @@ void OpenDirTest::refusedVolume() {
   QFETCH(QString, volume);
   ChangeDir([&](TFrm_OpenDir* shown) {
     DoubleClickEntry(shown->DirectoryList, "alpha");
-    QCOMPARE(Shared.LastDrive, volA_);
+    QCOMPARE(App().OpenDir->LastDrive, volA_);
     ChooseVolume(shown->DriveCombo, Path(volume));
     QCOMPARE(refusals_.size(), size_t(1));
     // The drive box was already back when the message came up.
@@ -518,19 +518,19 @@ void OpenDirTest::refusedVolume() {
     QCOMPARE(shown->DriveCombo->Drive(), volA_);
     QCOMPARE(shown->DriveCombo->currentData().toString(), volA_);
     QCOMPARE(shown->DirectoryList->Directory(), films_ + "/alpha");
-    QCOMPARE(Shared.LastDrive, volA_);
+    QCOMPARE(App().OpenDir->LastDrive, volA_);
     QTest::mouseClick(shown->Btn_Select, Qt::LeftButton);
   });
-  QCOMPARE(Text::FromPath(Shared.FilmPath), films_ + "/alpha/");
+  QCOMPARE(Text::FromPath(Films().FilmPath()), films_ + "/alpha/");
   QCOMPARE(window_->shown.size(), size_t(1));
   QCOMPARE(window_->shown[0].kind, Msg::Kind::Plain);
 }
 
 void OpenDirTest::refusedTwiceWhenLastDriveIsGoneToo() {
   const QString volB = Path("volB");
-  Shared.FilmPath = Text::ToPath(volB + "/");
+  Films().SetFilmPath(Text::ToPath(volB + "/"));
   ChangeDir([&](TFrm_OpenDir* shown) {
-    QCOMPARE(Shared.LastDrive, volB);
+    QCOMPARE(App().OpenDir->LastDrive, volB);
     QVERIFY(QFile::remove(volB + "/seul.film"));  // the volume is now empty
     ChooseVolume(shown->DriveCombo, Path("empty"));
     QCOMPARE(refusals_.size(), size_t(2));
@@ -540,7 +540,7 @@ void OpenDirTest::refusedTwiceWhenLastDriveIsGoneToo() {
     }
     QCOMPARE(shown->DriveCombo->Drive(), volB);
     QCOMPARE(shown->DirectoryList->Directory(), volB);
-    QCOMPARE(Shared.LastDrive, volB);
+    QCOMPARE(App().OpenDir->LastDrive, volB);
     QTest::mouseClick(shown->Btn_Annule, Qt::LeftButton);
   });
   WriteFilm(volB + "/seul.film", "Seul");
@@ -548,22 +548,22 @@ void OpenDirTest::refusedTwiceWhenLastDriveIsGoneToo() {
 
 void OpenDirTest::firstRefusalOfARunGoesToSlash() {
   ChangeDir([](TFrm_OpenDir* shown) { shown->reject(); });  // drive box now on volA
-  Frm_OpenDir->FormCreate();
-  QCOMPARE(Shared.LastDrive, QString("/"));
+  App().OpenDir->FormCreate();
+  QCOMPARE(App().OpenDir->LastDrive, QString("/"));
   ChangeDir([&](TFrm_OpenDir* shown) {
-    QCOMPARE(Shared.LastDrive, QString("/"));  // the drive box did not change
+    QCOMPARE(App().OpenDir->LastDrive, QString("/"));  // the drive box did not change
     ChooseVolume(shown->DriveCombo, Path("empty"));
     QCOMPARE(refusals_.size(), size_t(1));
     QCOMPARE(refusals_[0].comboDrive, QString("/"));
     QCOMPARE(shown->DirectoryList->Drive(), QString("/"));
-    QCOMPARE(Shared.LastDrive, QString("/"));
+    QCOMPARE(App().OpenDir->LastDrive, QString("/"));
     QTest::mouseClick(shown->Btn_Annule, Qt::LeftButton);
   });
 }
 
 void OpenDirTest::refusedWhilePreparing() {
-  Frm_OpenDir->FormCreate();
-  Shared.FilmPath = Text::ToPath(Path("empty") + "/");
+  App().OpenDir->FormCreate();
+  Films().SetFilmPath(Text::ToPath(Path("empty") + "/"));
   ChangeDir([&](TFrm_OpenDir* shown) {
     QCOMPARE(refusals_.size(), size_t(1));
     QVERIFY(!refusals_[0].dialogVisible);  // shown before the dialog opened
@@ -571,7 +571,7 @@ void OpenDirTest::refusedWhilePreparing() {
     QCOMPARE(shown->DirectoryList->Drive(), QString("/"));
     QTest::mouseClick(shown->Btn_Annule, Qt::LeftButton);
   });
-  QCOMPARE(Text::FromPath(Shared.FilmPath), Path("empty") + "/");
+  QCOMPARE(Text::FromPath(Films().FilmPath()), Path("empty") + "/");
 }
 
 void OpenDirTest::unwritableStoreStillLoadsTheNewDirectory() {
@@ -591,7 +591,7 @@ void OpenDirTest::unwritableStoreStillLoadsTheNewDirectory() {
   QCOMPARE(window_->shown.size(), size_t(1));
   QCOMPARE(window_->shown[0].kind, Msg::Kind::TopLevel);
   QVERIFY2(window_->shown[0].text.contains("FilmPath"), qPrintable(window_->shown[0].text));
-  QCOMPARE(Text::FromPath(Shared.FilmPath), volA_ + "/autres/");
+  QCOMPARE(Text::FromPath(Films().FilmPath()), volA_ + "/autres/");
   QCOMPARE(ListedTitles(), QStringList({"Casablanca"}));
   QCOMPARE(StoredValue("FilmPath"), QString("avant"));
 }

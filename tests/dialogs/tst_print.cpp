@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
@@ -20,9 +21,9 @@
 #include "app/program.h"
 #include "platform/messages.h"
 #include "platform/printing.h"
-#include "platform/shared_state.h"
 #include "platform/text.h"
 #include "tests/dialogs/pdf_tools.h"
+#include "tests/support/app.h"
 #include "tests/support/catalogue_window.h"
 #include "viewer/show.h"
 
@@ -34,12 +35,17 @@ void PdfPrinter(QPrinter& printer, const QString& file) {
   printer.setPageSize(QPageSize(QPageSize::A4));
 }
 
+// The film directory holds one card of each title, and the list shows them.
 void SetTitles(const QStringList& titles) {
-  std::vector<std::string> items;
-  for (const QString& title : titles) {
-    items.push_back(Text::ToAnsi(title));
+  QDir films(Text::FromPath(Films().FilmPath()));
+  for (const QString& card : films.entryList({"*.film"}, QDir::Files)) {
+    films.remove(card);
   }
-  Frm_Olun->Lst_Film->SetItems(std::move(items));
+  for (int i = 0; i < titles.size(); ++i) {
+    WriteFile(films.filePath(QString("t%1.film").arg(i, 5, 10, QChar('0'))),
+              CardBytes({titles[i]}));
+  }
+  Films().Load();
 }
 
 const PdfWord* FindWord(const std::vector<PdfWord>& words, const QString& text) {
@@ -88,9 +94,6 @@ class PrintTest : public QObject {
 void PrintTest::initTestCase() {
   window_ = std::make_unique<CatalogueWindow>();
   films_ = window_->Folder("films");
-  WriteFilm(films_ + "c.film", "Casablanca");
-  WriteFilm(films_ + "a.film", "Alien");
-  WriteFilm(films_ + "b.film", "Brazil");
   // Never the machine's print queues: a scheduler socket that cannot exist.
   qputenv("CUPS_SERVER", "/nonexistent/olun-no-cups.sock");
   qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/olun-no-bus");
@@ -100,15 +103,20 @@ void PrintTest::initTestCase() {
 void PrintTest::cleanupTestCase() { window_.reset(); }
 
 void PrintTest::init() {
-  Shared.FilmPath = Text::ToPath(films_);
-  Frm_Olun->LoadFilmList();
+  // The three cards, whatever a test before put in their place.
+  SetTitles({});
+  WriteFilm(films_ + "c.film", "Casablanca");
+  WriteFilm(films_ + "a.film", "Alien");
+  WriteFilm(films_ + "b.film", "Brazil");
+  Films().SetFilmPath(Text::ToPath(films_));
+  App().Olun->LoadFilmList();
 }
 
 QString PrintTest::Print() {
   const QString file = window_->Path(QString("liste%1.pdf").arg(++prints_));
   QPrinter printer(QPrinter::HighResolution);
   PdfPrinter(printer, file);
-  Frm_Olun->PrintFilmList(printer);
+  App().Olun->PrintFilmList(printer);
   return file;
 }
 
@@ -296,15 +304,15 @@ void PrintTest::outputEndsTheJobWhenWritingFails() {
 void PrintTest::jobThatCannotStart() {
   QPrinter printer(QPrinter::HighResolution);
   PdfPrinter(printer, window_->Path("pas/de/dossier/liste.pdf"));
-  QVERIFY_THROWS_EXCEPTION(std::runtime_error, Frm_Olun->PrintFilmList(printer));
+  QVERIFY_THROWS_EXCEPTION(std::runtime_error, App().Olun->PrintFilmList(printer));
   QVERIFY(QApplication::overrideCursor() == nullptr);
   QVERIFY(!QFile::exists(window_->Path("pas")));
 }
 
 void PrintTest::posterPrintItemHandsOverToThePosterWindow() {
   window_->shown.clear();
-  QSignalSpy posterPrint(Frm_Img->PopMnu_Print, &QAction::triggered);
-  Frm_Olun->PopMnu_Print->trigger();
+  QSignalSpy posterPrint(App().Img->PopMnu_Print, &QAction::triggered);
+  App().Olun->PopMnu_Print->trigger();
   QCOMPARE(posterPrint.count(), 1);
   // No card shows a poster here: nothing to print, nothing to say.
   QVERIFY(window_->shown.empty());

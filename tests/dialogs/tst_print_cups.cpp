@@ -178,6 +178,7 @@ class PrintQueueTest : public QObject {
   void AddQueue();
 
   std::unique_ptr<QTemporaryDir> temp_;
+  std::unique_ptr<Program> program_;
   QString films_;
   std::vector<Msg::Shown> shown_;
   bool queueAdded_ = false;
@@ -204,13 +205,15 @@ void PrintQueueTest::initTestCase() {
     shown_.push_back(box);
     return true;
   });
-  CreateForms();
-  Frm_Olun->show();
-  QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
+  program_ = std::make_unique<Program>();
+  test::UseProgram(*program_);
+  App().Olun->show();
+  QVERIFY(QTest::qWaitForWindowExposed(App().Olun));
 }
 
 void PrintQueueTest::cleanupTestCase() {
-  DestroyForms();
+  program_.reset();
+  App() = {};
   Msg::SetMessageHook({});
 }
 
@@ -255,7 +258,7 @@ void PrintQueueTest::withoutQueueBothButtonsRefuse() {
   QVERIFY(!queueAdded_);
   QVERIFY(!PrintersInstalled());
   ModalWatch watch;
-  QTest::mouseClick(Frm_Olun->findChild<QPushButton*>(button), Qt::LeftButton);
+  QTest::mouseClick(App().Olun->findChild<QPushButton*>(button), Qt::LeftButton);
   QCOMPARE(shown_.size(), size_t(1));
   QCOMPARE(shown_[0].kind, Msg::Kind::Error);
   QCOMPARE(shown_[0].text, kNoPrinter);
@@ -286,7 +289,7 @@ void PrintQueueTest::printsOnTheQueue() {
       dialog->accept();
     }
   });
-  QTest::mouseClick(Frm_Olun->Btn_Print, Qt::LeftButton);
+  QTest::mouseClick(App().Olun->Btn_Print, Qt::LeftButton);
   answer.Stop();
   QCOMPARE(answer.Seen(), QStringList({"PrintDlg"}));
   QVERIFY(!pageRange);
@@ -338,7 +341,7 @@ void PrintQueueTest::cancelledPrintDialogPrintsNothing() {
   REQUIRE_QUEUE();
   const int before = JobCount();
   ModalWatch watch;  // rejects the print dialog
-  QTest::mouseClick(Frm_Olun->Btn_Print, Qt::LeftButton);
+  QTest::mouseClick(App().Olun->Btn_Print, Qt::LeftButton);
   QCOMPARE(watch.Seen(), QStringList({"PrintDlg"}));
   QVERIFY(shown_.empty());
   QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -350,7 +353,7 @@ void PrintQueueTest::setupDialogOpens() {
   REQUIRE_QUEUE();
   const int before = JobCount();
   ModalWatch watch;
-  QTest::mouseClick(Frm_Olun->Btn_PrintConf, Qt::LeftButton);
+  QTest::mouseClick(App().Olun->Btn_PrintConf, Qt::LeftButton);
   QCOMPARE(watch.Seen(), QStringList({"PrintConfDlg"}));
   QVERIFY(shown_.empty());
   QCOMPARE(JobCount(), before);
@@ -385,7 +388,7 @@ void PrintQueueTest::refusedPrintIsReported() {
       dialog->accept();
     }
   });
-  QTest::mouseClick(Frm_Olun->Btn_Print, Qt::LeftButton);
+  QTest::mouseClick(App().Olun->Btn_Print, Qt::LeftButton);
   answer.Stop();
   PrivateCups::Lp({tool(restore), kQueue}, &code);
   QCOMPARE(code, 0);
@@ -401,7 +404,7 @@ void PrintQueueTest::refusedPrintIsReported() {
 
 void PrintQueueTest::posterPrintsOnTheQueue() {
   REQUIRE_QUEUE();
-  QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Alien"));
+  QCOMPARE(App().Olun->SLbl_Titre->text(), QString("Alien"));
   QFile::remove(Cups->Output());
   // The job waits in the queue until its name was seen: a finished job may
   // no longer tell it.
@@ -419,7 +422,7 @@ void PrintQueueTest::posterPrintsOnTheQueue() {
     }
   });
   // The catalogue window's poster popup, as the user reaches it.
-  Frm_Olun->PopMnu_Print->trigger();
+  App().Olun->PopMnu_Print->trigger();
   answer.Stop();
   QCOMPARE(answer.Seen(), QStringList({"PrintDlg"}));
   QVERIFY2(shown_.empty(), shown_.empty() ? "" : qPrintable(shown_[0].text));

@@ -21,17 +21,18 @@
 #include "app/olun.h"
 #include "app/program.h"
 #include "cards/op_film.h"
+#include "catalogue/catalogue_search.h"
 #include "platform/messages.h"
-#include "platform/shared_state.h"
 #include "platform/text.h"
 #include "search/search.h"
+#include "tests/support/app.h"
 #include "tests/support/catalogue_window.h"
 
 namespace {
 
 QStringList Rows() {
   QStringList rows;
-  const QAbstractItemModel* model = Frm_Search->Lst_Resultats->model();
+  const QAbstractItemModel* model = App().Search->Lst_Resultats->model();
   for (int i = 0; i < model->rowCount(); ++i) {
     rows << model->index(i, 0).data().toString();
   }
@@ -40,10 +41,10 @@ QStringList Rows() {
 
 // Types a whole query at once and waits for its reading to end.
 void Query(const QString& text, const QString& field = QStringLiteral("Tous les champs")) {
-  Frm_Search->Combo_Champ->setCurrentText(field);
-  Frm_Search->Edt_Texte->clear();  // the same text again is a new search too
-  Frm_Search->Edt_Texte->setText(text);
-  QTRY_VERIFY_WITH_TIMEOUT(!Frm_Search->Reading(), 20000);
+  App().Search->Combo_Champ->setCurrentText(field);
+  App().Search->Edt_Texte->clear();  // the same text again is a new search too
+  App().Search->Edt_Texte->setText(text);
+  QTRY_VERIFY_WITH_TIMEOUT(!App().Search->Reading(), 20000);
 }
 
 const QString kAlien = "Alien (1979) - Ridley Scott";
@@ -94,40 +95,40 @@ void SearchTest::initTestCase() {
       {"Le Fabuleux Destin d'Amélie Poulain", "Jean-Pierre Jeunet", "2001", "France", "Comédie",
        "122 min", "Audrey Tautou;Mathieu Kassovitz", "Une serveuse à Montmartre."});
   QVERIFY(window_->Start(films_, CatalogueWindow::Show::Exposed));
-  QCOMPARE(Frm_Olun->Lst_Film->Count(), 5);
+  QCOMPARE(App().Olun->Lst_Film->Count(), 5);
 }
 
 void SearchTest::cleanupTestCase() { window_.reset(); }
 
 void SearchTest::init() {
   window_->shown.clear();
-  if (!Frm_Search->isVisible()) {
-    QTest::mouseClick(Frm_Olun->Btn_Search, Qt::LeftButton);
-    QVERIFY(QTest::qWaitForWindowExposed(Frm_Search));
+  if (!App().Search->isVisible()) {
+    QTest::mouseClick(App().Olun->Btn_Search, Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowExposed(App().Search));
   }
 }
 
 void SearchTest::opensFromTheCatalogueWindow() {
-  Frm_Search->close();
-  QVERIFY(!Frm_Search->isVisible());
-  QTest::mouseClick(Frm_Olun->Btn_Search, Qt::LeftButton);
-  QVERIFY(QTest::qWaitForWindowExposed(Frm_Search));
+  App().Search->close();
+  QVERIFY(!App().Search->isVisible());
+  QTest::mouseClick(App().Olun->Btn_Search, Qt::LeftButton);
+  QVERIFY(QTest::qWaitForWindowExposed(App().Search));
   QVERIFY(window_->shown.empty());  // no "not implemented" box any more
-  QCOMPARE(Frm_Search->windowTitle(), QString("Rechercher des films"));
-  QCOMPARE(Frm_Search->minimumSize(), Frm_Search->maximumSize());
-  QVERIFY(!Frm_Search->isModal());  // the catalogue window stays usable
-  QTRY_VERIFY(Frm_Search->Edt_Texte->hasFocus());
+  QCOMPARE(App().Search->windowTitle(), QString("Rechercher des films"));
+  QCOMPARE(App().Search->minimumSize(), App().Search->maximumSize());
+  QVERIFY(!App().Search->isModal());  // the catalogue window stays usable
+  QTRY_VERIFY(App().Search->Edt_Texte->hasFocus());
 
   QStringList fields;
-  for (int i = 0; i < Frm_Search->Combo_Champ->count(); ++i) {
-    fields << Frm_Search->Combo_Champ->itemText(i);
+  for (int i = 0; i < App().Search->Combo_Champ->count(); ++i) {
+    fields << App().Search->Combo_Champ->itemText(i);
   }
   QCOMPARE(fields, QStringList({"Tous les champs", "Titre", "Réalisateur", "Année", "Nationalité",
                                 "Type", "Durée", "Acteurs", "Résumé"}));
   // Tab order: text, field, results, buttons.
-  QWidget* expected[] = {Frm_Search->Combo_Champ, Frm_Search->Lst_Resultats,
-                         Frm_Search->Btn_Afficher, Frm_Search->Btn_Fermer};
-  QWidget* at = Frm_Search->Edt_Texte;
+  QWidget* expected[] = {App().Search->Combo_Champ, App().Search->Lst_Resultats,
+                         App().Search->Btn_Afficher, App().Search->Btn_Fermer};
+  QWidget* at = App().Search->Edt_Texte;
   for (QWidget* next : expected) {
     at = at->nextInFocusChain();
     while (at->focusPolicy() == Qt::NoFocus) {
@@ -136,17 +137,17 @@ void SearchTest::opensFromTheCatalogueWindow() {
     QCOMPARE(at->objectName(), next->objectName());
   }
   // Mnemonics on the labels, each leading to its control.
-  QCOMPARE(Frm_Search->Lbl_Texte->buddy(), Frm_Search->Edt_Texte);
-  QCOMPARE(Frm_Search->Lbl_Champ->buddy(), Frm_Search->Combo_Champ);
-  QVERIFY(Frm_Search->Btn_Fermer->text().contains('&'));
+  QCOMPARE(App().Search->Lbl_Texte->buddy(), App().Search->Edt_Texte);
+  QCOMPARE(App().Search->Lbl_Champ->buddy(), App().Search->Combo_Champ);
+  QVERIFY(App().Search->Btn_Fermer->text().contains('&'));
 
   // Escape closes it, as "&Fermer" does.
-  QTest::keyClick(Frm_Search->Edt_Texte, Qt::Key_Escape);
-  QVERIFY(!Frm_Search->isVisible());
-  QTest::mouseClick(Frm_Olun->Btn_Search, Qt::LeftButton);
-  QVERIFY(Frm_Search->isVisible());
-  QTest::mouseClick(Frm_Search->Btn_Fermer, Qt::LeftButton);
-  QVERIFY(!Frm_Search->isVisible());
+  QTest::keyClick(App().Search->Edt_Texte, Qt::Key_Escape);
+  QVERIFY(!App().Search->isVisible());
+  QTest::mouseClick(App().Olun->Btn_Search, Qt::LeftButton);
+  QVERIFY(App().Search->isVisible());
+  QTest::mouseClick(App().Search->Btn_Fermer, Qt::LeftButton);
+  QVERIFY(!App().Search->isVisible());
 }
 
 void SearchTest::matching_data() {
@@ -195,7 +196,7 @@ void SearchTest::matching() {
   // Once from a first reading, once from what was read.
   for (const bool first : {true, false}) {
     if (first) {
-      Frm_Search->FilmDirChanged();
+      Films().Search().FolderChanged();
     }
     Query(text, field);
     QCOMPARE(Rows(), rows);
@@ -203,51 +204,51 @@ void SearchTest::matching() {
                               ? (text.trimmed().isEmpty() ? QString() : "Aucun film trouvé")
                           : rows.size() == 1 ? "1 film trouvé"
                                              : QString("%1 films trouvés").arg(rows.size());
-    QCOMPARE(Frm_Search->Lbl_Nombre->text(), count);
-    QCOMPARE(Frm_Search->Lbl_Illisibles->text(), QString());
+    QCOMPARE(App().Search->Lbl_Nombre->text(), count);
+    QCOMPARE(App().Search->Lbl_Illisibles->text(), QString());
   }
   // An empty text asks for no work at all.
-  Frm_Search->Edt_Texte->clear();
-  QVERIFY(!Frm_Search->Reading());
+  App().Search->Edt_Texte->clear();
+  QVERIFY(!App().Search->Reading());
   QCOMPARE(Rows(), QStringList());
-  QCOMPARE(Frm_Search->Lbl_Nombre->text(), QString());
+  QCOMPARE(App().Search->Lbl_Nombre->text(), QString());
 }
 
 void SearchTest::equalTitlesGiveTwoResultsEachShowingItsCard() {
   Query("nikita", "Titre");
   QCOMPARE(Rows(), QStringList({kNikita, kNikita2}));
-  QListView* results = Frm_Search->Lst_Resultats;
-  const int firstNikita = Frm_Olun->Lst_Film->IndexOf("Nikita");
+  QListView* results = App().Search->Lst_Resultats;
+  const int firstNikita = App().Olun->Lst_Film->IndexOf("Nikita");
   QVERIFY(firstNikita >= 0);
 
   // Enter on the second result shows the second card and selects its entry.
   results->setFocus();
   results->setCurrentIndex(results->model()->index(1, 0));
   QTest::keyClick(results, Qt::Key_Return);
-  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("John Badham"));
-  QCOMPARE(Frm_Olun->SLbl_Annee->text(), QString("1979"));
-  QCOMPARE(Frm_Olun->StatusPanel(1), QString("nikita_2.film"));
-  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), firstNikita + 1);
-  QVERIFY(Frm_Search->isVisible());
+  QCOMPARE(App().Olun->SLbl_Realisateur->text(), QString("John Badham"));
+  QCOMPARE(App().Olun->SLbl_Annee->text(), QString("1979"));
+  QCOMPARE(App().Olun->StatusPanel(1), QString("nikita_2.film"));
+  QCOMPARE(App().Olun->Lst_Film->ItemIndex(), firstNikita + 1);
+  QVERIFY(App().Search->isVisible());
   QVERIFY(window_->shown.empty());
 
   // A double click on the first shows the first.
   const QRect first = results->visualRect(results->model()->index(0, 0));
   QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, first.center());
-  QCOMPARE(Frm_Olun->StatusPanel(1), QString("nikita_2.film"));  // a click only selects
+  QCOMPARE(App().Olun->StatusPanel(1), QString("nikita_2.film"));  // a click only selects
   QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, first.center());
-  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Luc Besson"));
-  QCOMPARE(Frm_Olun->StatusPanel(1), QString("nikita.film"));
-  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), firstNikita);
-  QVERIFY(Frm_Search->isVisible());
+  QCOMPARE(App().Olun->SLbl_Realisateur->text(), QString("Luc Besson"));
+  QCOMPARE(App().Olun->StatusPanel(1), QString("nikita.film"));
+  QCOMPARE(App().Olun->Lst_Film->ItemIndex(), firstNikita);
+  QVERIFY(App().Search->isVisible());
 
   // Another title: its entry and card, with the actors of that card.
   Query("weaver", "Acteurs");
   results->setCurrentIndex(results->model()->index(0, 0));
   QTest::keyClick(results, Qt::Key_Enter);
-  QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Alien"));
-  QCOMPARE(Frm_Olun->Lst_Acteurs->count(), 3);
-  QCOMPARE(Frm_Olun->Lst_Film->Item(Frm_Olun->Lst_Film->ItemIndex()), std::string("Alien"));
+  QCOMPARE(App().Olun->SLbl_Titre->text(), QString("Alien"));
+  QCOMPARE(App().Olun->Lst_Acteurs->count(), 3);
+  QCOMPARE(App().Olun->Lst_Film->Item(App().Olun->Lst_Film->ItemIndex()), std::string("Alien"));
   QVERIFY(window_->shown.empty());
 }
 
@@ -256,39 +257,39 @@ void SearchTest::unreadableCardsAreSkippedAndCounted() {
   QVERIFY(symlink("/proc/self/mem", QFile::encodeName(films_ + "memoire.film").constData()) == 0);
   Query("besson");
   QCOMPARE(Rows(), QStringList({kEtoile, kNikita}));
-  QCOMPARE(Frm_Search->Lbl_Illisibles->text(), QString("1 fiche illisible"));
+  QCOMPARE(App().Search->Lbl_Illisibles->text(), QString("1 fiche illisible"));
   QVERIFY(symlink("/proc/self/mem", QFile::encodeName(films_ + "memoire2.film").constData()) == 0);
-  Frm_Search->FilmDirChanged();  // a first reading as well
+  Films().Search().FolderChanged();  // a first reading as well
   Query("femme");
   QCOMPARE(Rows(), QStringList({kNikita, kNikita2}));
-  QCOMPARE(Frm_Search->Lbl_Illisibles->text(), QString("2 fiches illisibles"));
+  QCOMPARE(App().Search->Lbl_Illisibles->text(), QString("2 fiches illisibles"));
   QVERIFY(window_->shown.empty());  // never a box per card
   QFile::remove(films_ + "memoire.film");
   QFile::remove(films_ + "memoire2.film");
   Query("jeune femme");
-  QCOMPARE(Frm_Search->Lbl_Illisibles->text(), QString());
+  QCOMPARE(App().Search->Lbl_Illisibles->text(), QString());
 }
 
 void SearchTest::followsTheProgramsChangesAndOtherPrograms() {
   Query("1979", "Année");
   QCOMPARE(Rows(), QStringList({kAlien, kNikita2}));
-  const std::size_t known = Frm_Search->SearchIndex().Size();
+  const std::size_t known = App().Search->SearchIndex().Size();
 
   // Deleted through the catalogue window's own command.
-  Frm_Olun->Lst_Film->SetItemIndex(Frm_Olun->Lst_Film->IndexOf("Alien"));
-  Frm_Olun->ShowFilmCard();
-  QTest::mouseClick(Frm_Olun->Btn_Delete, Qt::LeftButton);
+  App().Olun->Lst_Film->SetItemIndex(App().Olun->Lst_Film->IndexOf("Alien"));
+  App().Olun->ShowFilmCard();
+  QTest::mouseClick(App().Olun->Btn_Delete, Qt::LeftButton);
   QCOMPARE(window_->shown.size(), std::size_t(1));  // the confirmation, answered yes
   QVERIFY(!QFile::exists(films_ + "alien.film"));
   QCOMPARE(Rows(), QStringList({kNikita2}));
-  QCOMPARE(Frm_Search->SearchIndex().Size(), known - 1);
+  QCOMPARE(App().Search->SearchIndex().Size(), known - 1);
 
   // Written by the program (as the card dialogs write): seen at once.
   Op_Film::WriteFilmLine("1979", Text::ToPath(films_ + "etoile.film"), 3);
-  Frm_Search->CardWritten("etoile.film");
+  Films().Search().CardWritten("etoile.film");
   QCOMPARE(Rows(), QStringList({"L'Étoile du Nord (1979) - Luc Besson", kNikita2}));
   WriteCard(films_ + "neuf.film", {"Neuf", "Claire Denis", "1979", "", "", "", "", ""});
-  Frm_Search->CardWritten("neuf.film");
+  Films().Search().CardWritten("neuf.film");
   QCOMPARE(Rows().size(), 3);
 
   // Changed by another program: seen at the next search. (File times move
@@ -312,7 +313,7 @@ void SearchTest::followsTheProgramsChangesAndOtherPrograms() {
   WriteCard(films_ + "nikita_2.film",
             {"Nikita", "John Badham", "1979", "États-Unis", "Action", "108 min",
              "Bridget Fonda;Jean Hurt;John Reno", "Une autre jeune femme."});
-  QTest::mouseClick(Frm_Olun->Btn_Refresh, Qt::LeftButton);
+  QTest::mouseClick(App().Olun->Btn_Refresh, Qt::LeftButton);
   Query("1979", "Année");
   QCOMPARE(Rows(), QStringList({kAlien, kNikita2}));
 }
@@ -327,49 +328,49 @@ void SearchTest::cancelledByTypingAgainAndByClosing() {
               {QString("Carte %1").arg(i), i % 2 ? "Luc Besson" : "Agnès Varda", "2000", "", "", "",
                "", ""});
   }
-  const std::string saved = Shared.FilmPath;
-  Shared.FilmPath = Text::ToPath(big);
-  Frm_Search->FilmDirChanged();
+  const std::string saved = Films().FilmPath();
+  Films().SetFilmPath(Text::ToPath(big));
+  Films().Search().FolderChanged();
 
   // Closing stops the reading at once; what was read is kept.
-  Frm_Search->Combo_Champ->setCurrentText("Réalisateur");
-  Frm_Search->Edt_Texte->setText("varda");
-  QVERIFY(Frm_Search->Reading());
-  QVERIFY(Frm_Search->Prg_Lecture->isVisible());  // a first reading shows its progress
-  Frm_Search->close();
-  QVERIFY(!Frm_Search->Reading());
-  QVERIFY(Frm_Search->SearchIndex().Size() < std::size_t(kCards));
+  App().Search->Combo_Champ->setCurrentText("Réalisateur");
+  App().Search->Edt_Texte->setText("varda");
+  QVERIFY(App().Search->Reading());
+  QVERIFY(App().Search->Prg_Lecture->isVisible());  // a first reading shows its progress
+  App().Search->close();
+  QVERIFY(!App().Search->Reading());
+  QVERIFY(App().Search->SearchIndex().Size() < std::size_t(kCards));
 
   // Typing again drops the rows of the earlier text, and the reading ends
   // with every card.
-  QTest::mouseClick(Frm_Olun->Btn_Search, Qt::LeftButton);
-  QSignalSpy ended(Frm_Search, &TFrm_Search::PassEnded);
-  QVERIFY(Frm_Search->Reading());  // opening searches "varda" again
-  Frm_Search->Edt_Texte->setText("besson");
-  QTRY_VERIFY_WITH_TIMEOUT(!Frm_Search->Reading(), 20000);
+  QTest::mouseClick(App().Olun->Btn_Search, Qt::LeftButton);
+  QSignalSpy ended(App().Search, &TFrm_Search::PassEnded);
+  QVERIFY(App().Search->Reading());  // opening searches "varda" again
+  App().Search->Edt_Texte->setText("besson");
+  QTRY_VERIFY_WITH_TIMEOUT(!App().Search->Reading(), 20000);
   QCOMPARE(ended.size(), 1);  // the cancelled reading reports nothing
-  QCOMPARE(Frm_Search->SearchIndex().Size(), std::size_t(kCards));
+  QCOMPARE(App().Search->SearchIndex().Size(), std::size_t(kCards));
   const QStringList rows = Rows();
   QCOMPARE(rows.size(), kCards / 2);
   for (const QString& row : rows) {
     QVERIFY2(row.endsWith(" - Luc Besson"), qPrintable(row));
   }
-  QCOMPARE(Frm_Search->Lbl_Nombre->text(), QString("%1 films trouvés").arg(kCards / 2));
-  QVERIFY(!Frm_Search->Prg_Lecture->isVisible());
+  QCOMPARE(App().Search->Lbl_Nombre->text(), QString("%1 films trouvés").arg(kCards / 2));
+  QVERIFY(!App().Search->Prg_Lecture->isVisible());
 
-  Shared.FilmPath = saved;
-  Frm_Search->FilmDirChanged();
-  Frm_Search->Combo_Champ->setCurrentIndex(0);
+  Films().SetFilmPath(saved);
+  Films().Search().FolderChanged();
+  App().Search->Combo_Champ->setCurrentIndex(0);
 }
 
 void SearchTest::anotherFilmDirectoryStartsAfresh() {
   Query("besson");
-  QVERIFY(Frm_Search->SearchIndex().Size() >= 5);
-  Frm_Search->close();
-  Frm_Search->FilmDirChanged();
+  QVERIFY(App().Search->SearchIndex().Size() >= 5);
+  App().Search->close();
+  Films().Search().FolderChanged();
   // What was read is given back at once, and read again when asked.
-  QCOMPARE(Frm_Search->SearchIndex().Size(), std::size_t(0));
-  QTest::mouseClick(Frm_Olun->Btn_Search, Qt::LeftButton);
+  QCOMPARE(App().Search->SearchIndex().Size(), std::size_t(0));
+  QTest::mouseClick(App().Olun->Btn_Search, Qt::LeftButton);
   Query("besson");
   QCOMPARE(Rows(), QStringList({kEtoile, kNikita}));
 }

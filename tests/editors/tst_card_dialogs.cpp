@@ -24,16 +24,16 @@
 #include <QToolTip>
 #include <memory>
 
+#include "cards/op_film.h"
 #include "editors/add.h"
 #include "editors/edit.h"
 #include "platform/case_edit.h"
-#include "platform/shared_state.h"
 #include "platform/widgets.h"
+#include "tests/support/app.h"
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/modal.h"
 #include "tests/support/typing.h"
-#include "tests/support/state.h"
 
 namespace {
 
@@ -41,16 +41,16 @@ QTemporaryDir* configHome = nullptr;
 
 QDialog* DialogNamed(const QString& name) {
   if (name == "Frm_Add") {
-    return Frm_Add;
+    return App().Add;
   }
-  return Frm_Edit;
+  return App().Edit;
 }
 
 CardFields* FieldsOf(const QString& name) {
   if (name == "Frm_Add") {
-    return Frm_Add;
+    return App().Add;
   }
-  return Frm_Edit;
+  return App().Edit;
 }
 
 QStringList ListItems(const QListWidget* list) {
@@ -93,32 +93,48 @@ class CardDialogsTest : public QObject {
   }
 
  private:
+  Catalogue catalogue_;
+  AddFolders addFolders_;
   std::unique_ptr<DialogFixture> fx_;
 
   void OpenAdd() {
-    PrepareAddForm();
-    Frm_Add->show();
+    App().Add->PrepareForm();
+    App().Add->show();
   }
+  // Loads the film directory and opens the card `cardName` as the catalogue
+  // window does.
   void OpenEdit(const QString& cardName) {
-    Shared.EditedFilmFile = fx_->FilmPathOf(cardName);
-    PrepareEditForm();
-    Frm_Edit->show();
+    Films().Load();
+    const std::string file = Text::ToPath(cardName);
+    std::string title;
+    try {
+      title = Op_Film::ReadFilmLine(Films().CardPath(file), 1);
+    } catch (const Op_Film::InOutError&) {
+      // The dialog itself reports the card that cannot be read.
+    }
+    const std::int64_t entry = Films().FirstEntryOf(title);
+    App().Edit->PrepareForm(static_cast<Catalogue::EntryId>(std::max<std::int64_t>(entry, 0)),
+                            file);
+    App().Edit->show();
   }
+  // The card the last confirmation of the add dialog wrote, "" when none.
+  static std::string LastAddedFilm() { return App().Add->Added().saved.card; }
 
  private slots:
   void initTestCase() {
-    Frm_Add = new TFrm_Add;
-    Frm_Edit = new TFrm_Edit;
+    App().catalogue = &catalogue_;
+    App().addFolders = &addFolders_;
+    App().Add = new TFrm_Add(catalogue_, addFolders_);
+    App().Edit = new TFrm_Edit(catalogue_);
   }
   void init() {
-    test::ResetSharedState();
+    addFolders_ = {};
     fx_ = std::make_unique<DialogFixture>();
-    LastAddedFilm.clear();
-    Frm_Add->Chk_NameAuto->setChecked(true);
+    App().Add->Chk_NameAuto->setChecked(true);
   }
   void cleanup() {
-    Frm_Add->hide();
-    Frm_Edit->hide();
+    App().Add->hide();
+    App().Edit->hide();
     fx_.reset();
   }
 
@@ -335,47 +351,47 @@ void CardDialogsTest::modeStates() {
                                  "Btn_OkEdit"};
   const auto check = [&](bool importMode, bool nameFree) {
     for (const QString& name : importArea) {
-      QVERIFY2(Frm_Add->findChild<QWidget*>(name)->isEnabled() == importMode, qPrintable(name));
+      QVERIFY2(App().Add->findChild<QWidget*>(name)->isEnabled() == importMode, qPrintable(name));
     }
     for (const QString& name : entryArea) {
-      QVERIFY2(Frm_Add->findChild<QWidget*>(name)->isEnabled() == !importMode, qPrintable(name));
+      QVERIFY2(App().Add->findChild<QWidget*>(name)->isEnabled() == !importMode, qPrintable(name));
     }
-    QCOMPARE(Frm_Add->Lbl_FileName->isEnabled(), nameFree);
-    QCOMPARE(Frm_Add->Edt_FileName->isEnabled(), nameFree);
-    QVERIFY(Frm_Add->RBtn_Edit->isEnabled() && Frm_Add->RBtn_Import->isEnabled());
-    QVERIFY(Frm_Add->Btn_Annuler->isEnabled());
+    QCOMPARE(App().Add->Lbl_FileName->isEnabled(), nameFree);
+    QCOMPARE(App().Add->Edt_FileName->isEnabled(), nameFree);
+    QVERIFY(App().Add->RBtn_Edit->isEnabled() && App().Add->RBtn_Import->isEnabled());
+    QVERIFY(App().Add->Btn_Annuler->isEnabled());
   };
 
   OpenAdd();
-  QVERIFY(Frm_Add->RBtn_Edit->isChecked());
+  QVERIFY(App().Add->RBtn_Edit->isChecked());
   check(false, false);
 
-  Frm_Add->Chk_NameAuto->click();  // untick: the name is typed freely
+  App().Add->Chk_NameAuto->click();  // untick: the name is typed freely
   check(false, true);
-  TypeText(Frm_Add->Edt_Titre, "Vertigo");
-  QCOMPARE(Frm_Add->Edt_FileName->text(), QString());
-  TypeText(Frm_Add->Edt_FileName, "mon nom");
+  TypeText(App().Add->Edt_Titre, "Vertigo");
+  QCOMPARE(App().Add->Edt_FileName->text(), QString());
+  TypeText(App().Add->Edt_FileName, "mon nom");
 
-  Frm_Add->RBtn_Import->click();
+  App().Add->RBtn_Import->click();
   check(true, false);
-  QCOMPARE(Frm_Add->Edt_Titre->text(), QString("Vertigo"));
-  Frm_Add->RBtn_Edit->click();
+  QCOMPARE(App().Add->Edt_Titre->text(), QString("Vertigo"));
+  App().Add->RBtn_Edit->click();
   check(false, true);
-  QCOMPARE(Frm_Add->Edt_FileName->text(), QString("mon nom"));
+  QCOMPARE(App().Add->Edt_FileName->text(), QString("mon nom"));
 
   // Ticking again puts the automatic name of the current title.
-  Frm_Add->Chk_NameAuto->click();
+  App().Add->Chk_NameAuto->click();
   check(false, false);
-  QCOMPARE(Frm_Add->Edt_FileName->text(), QString("vertigo"));
+  QCOMPARE(App().Add->Edt_FileName->text(), QString("vertigo"));
 
   // The next opening is in entry mode again, fields empty, tick kept.
-  Frm_Add->RBtn_Import->click();
-  Frm_Add->Chk_NameAuto->setChecked(false);
+  App().Add->RBtn_Import->click();
+  App().Add->Chk_NameAuto->setChecked(false);
   OpenAdd();
-  QVERIFY(Frm_Add->RBtn_Edit->isChecked());
+  QVERIFY(App().Add->RBtn_Edit->isChecked());
   check(false, true);
-  QCOMPARE(Frm_Add->Edt_Titre->text(), QString());
-  QCOMPARE(Frm_Add->Edt_FileName->text(), QString());
+  QCOMPARE(App().Add->Edt_Titre->text(), QString());
+  QCOMPARE(App().Add->Edt_FileName->text(), QString());
 }
 
 void CardDialogsTest::automaticName_data() {
@@ -418,22 +434,22 @@ void CardDialogsTest::automaticName() {
   QFETCH(QString, shownName);
   QFETCH(QString, cardFile);
 
-  Frm_Add->Chk_NameAuto->setChecked(automatic);
+  App().Add->Chk_NameAuto->setChecked(automatic);
   OpenAdd();
   if (automatic) {
-    TypeText(Frm_Add->Edt_Titre, typed);
-    QCOMPARE(Frm_Add->Edt_Titre->text(), typed);
-    QCOMPARE(Frm_Add->Edt_FileName->text(), shownName);
+    TypeText(App().Add->Edt_Titre, typed);
+    QCOMPARE(App().Add->Edt_Titre->text(), typed);
+    QCOMPARE(App().Add->Edt_FileName->text(), shownName);
   } else {
-    Frm_Add->Edt_FileName->setText(typed);
+    App().Add->Edt_FileName->setText(typed);
   }
-  Frm_Add->Btn_OkEdit->click();
+  App().Add->Btn_OkEdit->click();
 
-  QCOMPARE(Frm_Add->result(), int(QDialog::Accepted));
-  QCOMPARE(Frm_Add->Edt_FileName->text(), shownName);
+  QCOMPARE(App().Add->result(), int(QDialog::Accepted));
+  QCOMPARE(App().Add->Edt_FileName->text(), shownName);
   QCOMPARE(fx_->FilmDirEntries(), QStringList{cardFile});
-  QCOMPARE(LastAddedFilm, fx_->FilmPathOf(cardFile));
-  QVERIFY(!Frm_Add->Added().replaced);
+  QCOMPARE(LastAddedFilm(), fx_->FilmPathOf(cardFile));
+  QVERIFY(!App().Add->Added().saved.replaced);
   QVERIFY(fx_->shown.empty());
 }
 
@@ -447,54 +463,54 @@ void CardDialogsTest::emptyName_data() {
 void CardDialogsTest::emptyName() {
   QFETCH(bool, automatic);
   QFETCH(QString, message);
-  Frm_Add->Chk_NameAuto->setChecked(automatic);
+  App().Add->Chk_NameAuto->setChecked(automatic);
   OpenAdd();
   if (!automatic) {
-    TypeText(Frm_Add->Edt_Titre, "Titre sans fichier");
+    TypeText(App().Add->Edt_Titre, "Titre sans fichier");
   }
-  Frm_Add->Edt_Realisateur->setText("Quelqu'un");
-  Frm_Add->Btn_OkEdit->click();
+  App().Add->Edt_Realisateur->setText("Quelqu'un");
+  App().Add->Btn_OkEdit->click();
 
   QCOMPARE(fx_->shown.size(), std::size_t(1));
   QCOMPARE(fx_->shown[0].kind, Msg::Kind::Error);
   QCOMPARE(fx_->shown[0].text, message);
-  QVERIFY(Frm_Add->isVisible());
-  QCOMPARE(Frm_Add->Edt_Realisateur->text(), QString("Quelqu'un"));
+  QVERIFY(App().Add->isVisible());
+  QCOMPARE(App().Add->Edt_Realisateur->text(), QString("Quelqu'un"));
   QVERIFY(fx_->FilmDirEntries().isEmpty());
-  QVERIFY(LastAddedFilm.empty());
+  QVERIFY(LastAddedFilm().empty());
 }
 
 void CardDialogsTest::addWritesCardAndPoster() {
   // Poster picked through the picture dialog, a .jpeg file.
   const QByteArray picture = "\xFF\xD8\xFF\xE0 not really a picture \xFF\xD9";
   WriteFile(fx_->OutsideFile("affiche.jpeg"), picture);
-  Shared.AddPosterPath = Text::ToPath(fx_->outside.path()) + "/";
+  App().addFolders->AddPosterPath = Text::ToPath(fx_->outside.path()) + "/";
   OpenAdd();
 
-  TypeText(Frm_Add->Edt_Titre, "Le Fabuleux Destin d'Amélie");
-  Frm_Add->Edt_Realisateur->setText("Jean-Pierre Jeunet");
-  Frm_Add->Edt_Annee->setText("2001");
-  Frm_Add->Edt_Nationalite->setText("Française");
-  Frm_Add->Edt_Type->setText("Comédie, cœur à 5 €");
-  Frm_Add->Edt_Duree->setText("120 min");
-  Frm_Add->Memo_Resume->setPlainText("Amélie, serveuse à Montmartre,\ndécide de faire le bien.");
+  TypeText(App().Add->Edt_Titre, "Le Fabuleux Destin d'Amélie");
+  App().Add->Edt_Realisateur->setText("Jean-Pierre Jeunet");
+  App().Add->Edt_Annee->setText("2001");
+  App().Add->Edt_Nationalite->setText("Française");
+  App().Add->Edt_Type->setText("Comédie, cœur à 5 €");
+  App().Add->Edt_Duree->setText("120 min");
+  App().Add->Memo_Resume->setPlainText("Amélie, serveuse à Montmartre,\ndécide de faire le bien.");
   fx_->inputs = {QString("Audrey Tautou"), QString("Mathieu Kassovitz"), QString("Rufus")};
   for (int i = 0; i < 3; ++i) {
-    Frm_Add->SBtn_Add->click();
+    App().Add->SBtn_Add->click();
   }
-  Shared.AddPosterPath.clear();
+  App().addFolders->AddPosterPath.clear();
   fx_->files = {fx_->OutsideFile("affiche.jpeg")};
-  Frm_Add->Btn_BrowseEditPoster->click();
+  App().Add->Btn_BrowseEditPoster->click();
   QCOMPARE(fx_->fileDialogTitles, QStringList{"Selection de l'affiche"});
   // The folder as it was when the add dialog opened.
   QCOMPARE(fx_->fileDialogFolders, QStringList{fx_->outside.path()});
-  QCOMPARE(Frm_Add->Edt_EditPoster->text(), fx_->OutsideFile("affiche.jpeg"));
-  QCOMPARE(Shared.AddPosterPath, Text::ToPath(fx_->outside.path()) + "/");
+  QCOMPARE(App().Add->Edt_EditPoster->text(), fx_->OutsideFile("affiche.jpeg"));
+  QCOMPARE(App().addFolders->AddPosterPath, Text::ToPath(fx_->outside.path()) + "/");
 
-  Frm_Add->Btn_OkEdit->click();
+  App().Add->Btn_OkEdit->click();
 
-  QCOMPARE(Frm_Add->result(), int(QDialog::Accepted));
-  QVERIFY(!Frm_Add->isVisible());
+  QCOMPARE(App().Add->result(), int(QDialog::Accepted));
+  QVERIFY(!App().Add->isVisible());
   const QString base = "le_fabuleux_destin_d'amélie";
   QCOMPARE(fx_->FilmDirEntries(), (QStringList{base + ".film", base + ".jpg"}));
   QCOMPARE(ReadFile(fx_->FilmFile(base + ".film")),
@@ -506,17 +522,17 @@ void CardDialogsTest::addWritesCardAndPoster() {
                         "die, c\x9C"
                         "ur \xE0 5 \x80\r\n"));
   QCOMPARE(ReadFile(fx_->FilmFile(base + ".jpg")), picture);
-  QCOMPARE(LastAddedFilm, fx_->FilmPathOf(base + ".film"));
+  QCOMPARE(LastAddedFilm(), fx_->FilmPathOf(base + ".film"));
   // Windows-1252, not Latin-1: the bytes of é, œ and € themselves.
   QVERIFY(ReadFile(fx_->FilmFile(base + ".film")).startsWith("Le Fabuleux Destin d'Am\xE9lie\r\n"));
   QVERIFY(fx_->shown.empty());
 
   // No poster, no actors, empty fields: eight empty-but-one lines.
-  Frm_Add->Chk_NameAuto->setChecked(false);
+  App().Add->Chk_NameAuto->setChecked(false);
   OpenAdd();
-  Frm_Add->Edt_FileName->setText("vide");
-  Frm_Add->Edt_EditPoster->setText(fx_->outside.path());  // a folder is no poster
-  Frm_Add->Btn_OkEdit->click();
+  App().Add->Edt_FileName->setText("vide");
+  App().Add->Edt_EditPoster->setText(fx_->outside.path());  // a folder is no poster
+  App().Add->Btn_OkEdit->click();
   QCOMPARE(ReadFile(fx_->FilmFile("vide.film")), QByteArray("\r\n").repeated(8));
   QVERIFY(!QFile::exists(fx_->FilmFile("vide.jpg")));
   QVERIFY(fx_->shown.empty());
@@ -545,14 +561,15 @@ void CardDialogsTest::openDialogsMadeWhenPressed() {
     WriteFile(fx_->OutsideFile(name), "x");
   }
   QDir(fx_->outside.path()).mkdir("sous-dossier");
-  Shared.AddPosterPath = Shared.AddFilmPath = Text::ToPath(fx_->outside.path()) + "/";
+  App().addFolders->AddPosterPath = App().addFolders->AddFilmPath =
+      Text::ToPath(fx_->outside.path()) + "/";
 
   // Opening the add dialog lists nothing: no open dialog exists yet.
   OpenAdd();
-  QVERIFY(Frm_Add->findChildren<QFileDialog*>().isEmpty());
-  QVERIFY(Frm_Add->DlgOpen_Image == nullptr && Frm_Add->DlgOpen_Film == nullptr);
+  QVERIFY(App().Add->findChildren<QFileDialog*>().isEmpty());
+  QVERIFY(App().Add->DlgOpen_Image == nullptr && App().Add->DlgOpen_Film == nullptr);
   if (import) {
-    Frm_Add->RBtn_Import->click();
+    App().Add->RBtn_Import->click();
   }
 
   QString shownTitle;
@@ -561,7 +578,7 @@ void CardDialogsTest::openDialogsMadeWhenPressed() {
   bool loaded = false;
   FileChoice::SetHook([&](QFileDialog& dialog) -> std::optional<QString> {
     shownTitle = dialog.windowTitle();
-    named = Frm_Add->findChild<QFileDialog*>(dialog.objectName()) == &dialog;
+    named = App().Add->findChild<QFileDialog*>(dialog.objectName()) == &dialog;
     auto* model = dialog.findChild<QFileSystemModel*>();
     if (model == nullptr) {
       return std::nullopt;
@@ -578,7 +595,7 @@ void CardDialogsTest::openDialogsMadeWhenPressed() {
     }
     return std::nullopt;
   });
-  Frm_Add->findChild<QPushButton*>(button)->click();
+  App().Add->findChild<QPushButton*>(button)->click();
 
   QCOMPARE(shownTitle, title);
   QVERIFY(named);
@@ -586,35 +603,35 @@ void CardDialogsTest::openDialogsMadeWhenPressed() {
   names.sort(Qt::CaseInsensitive);
   QCOMPARE(names, listed);
   // Gone again after use, with its folder watch.
-  QVERIFY(Frm_Add->DlgOpen_Image == nullptr && Frm_Add->DlgOpen_Film == nullptr);
-  QVERIFY(Frm_Add->findChildren<QFileDialog*>().isEmpty());
+  QVERIFY(App().Add->DlgOpen_Image == nullptr && App().Add->DlgOpen_Film == nullptr);
+  QVERIFY(App().Add->findChildren<QFileDialog*>().isEmpty());
 }
 
 void CardDialogsTest::letterCase() {
   OpenAdd();
-  TypeText(Frm_Add->Edt_Titre, "Alien");
-  ChooseCase(Frm_Add, 1);
-  QCOMPARE(Frm_Add->Edt_Titre->text(), QString("ALIEN"));
+  TypeText(App().Add->Edt_Titre, "Alien");
+  ChooseCase(App().Add, 1);
+  QCOMPARE(App().Add->Edt_Titre->text(), QString("ALIEN"));
   // The choice acts on the title alone, not on the file name.
-  QCOMPARE(Frm_Add->Edt_FileName->text(), QString("alien"));
-  ChooseCase(Frm_Add, 0);
-  QCOMPARE(Frm_Add->Edt_Titre->text(), QString("ALIEN"));
-  TypeText(Frm_Add->Edt_Titre, "s é");
-  QCOMPARE(Frm_Add->Edt_Titre->text(), QString("ALIENs é"));
-  QVERIFY(Frm_Add->Edt_Titre->isEnabled() && !Frm_Add->Edt_Titre->isReadOnly());
+  QCOMPARE(App().Add->Edt_FileName->text(), QString("alien"));
+  ChooseCase(App().Add, 0);
+  QCOMPARE(App().Add->Edt_Titre->text(), QString("ALIEN"));
+  TypeText(App().Add->Edt_Titre, "s é");
+  QCOMPARE(App().Add->Edt_Titre->text(), QString("ALIENs é"));
+  QVERIFY(App().Add->Edt_Titre->isEnabled() && !App().Add->Edt_Titre->isReadOnly());
 
-  Frm_Add->Edt_Titre->clear();
-  ChooseCase(Frm_Add, 2);
-  TypeText(Frm_Add->Edt_Titre, "Le Parrain ÉTÉ");
-  QCOMPARE(Frm_Add->Edt_Titre->text(), QString("le parrain été"));
+  App().Add->Edt_Titre->clear();
+  ChooseCase(App().Add, 2);
+  TypeText(App().Add->Edt_Titre, "Le Parrain ÉTÉ");
+  QCOMPARE(App().Add->Edt_Titre->text(), QString("le parrain été"));
 
-  ChooseCase(Frm_Add, 1);
-  Frm_Add->Btn_Annuler->click();
+  ChooseCase(App().Add, 1);
+  App().Add->Btn_Annuler->click();
   OpenAdd();
-  QCOMPARE(Frm_Add->Combo_CaseTitre->currentText(), QString("Normal"));
-  QCOMPARE(Frm_Add->Edt_Titre->GetCharCase(), CharCase::Normal);
-  TypeText(Frm_Add->Edt_Titre, "Alien");
-  QCOMPARE(Frm_Add->Edt_Titre->text(), QString("Alien"));
+  QCOMPARE(App().Add->Combo_CaseTitre->currentText(), QString("Normal"));
+  QCOMPARE(App().Add->Edt_Titre->GetCharCase(), CharCase::Normal);
+  TypeText(App().Add->Edt_Titre, "Alien");
+  QCOMPARE(App().Add->Edt_Titre->text(), QString("Alien"));
 }
 
 void CardDialogsTest::actorEditor_data() {
@@ -817,37 +834,37 @@ void CardDialogsTest::importFill() {
 
   WriteFile(fx_->OutsideFile(fileName), bytes);
   OpenAdd();
-  Frm_Add->RBtn_Import->click();
-  Frm_Add->Edt_ImportFilmPath->setText(fx_->OutsideFile(fileName));
+  App().Add->RBtn_Import->click();
+  App().Add->Edt_ImportFilmPath->setText(fx_->OutsideFile(fileName));
 
-  QCOMPARE(Frm_Add->Edt_FileName->text(), shownName);
-  const QStringList shown{Frm_Add->Edt_Titre->text(), Frm_Add->Edt_Realisateur->text(),
-                          Frm_Add->Edt_Annee->text(), Frm_Add->Edt_Nationalite->text(),
-                          Frm_Add->Edt_Type->text(),  Frm_Add->Edt_Duree->text()};
+  QCOMPARE(App().Add->Edt_FileName->text(), shownName);
+  const QStringList shown{App().Add->Edt_Titre->text(), App().Add->Edt_Realisateur->text(),
+                          App().Add->Edt_Annee->text(), App().Add->Edt_Nationalite->text(),
+                          App().Add->Edt_Type->text(),  App().Add->Edt_Duree->text()};
   QCOMPARE(shown, fields);
-  QCOMPARE(ListItems(Frm_Add->Lst_Acteurs), actors);
-  QCOMPARE(Frm_Add->Memo_Resume->toPlainText(), summary);
+  QCOMPARE(ListItems(App().Add->Lst_Acteurs), actors);
+  QCOMPARE(App().Add->Memo_Resume->toPlainText(), summary);
   // The title set by the fill does not rename in import mode.
-  QCOMPARE(Frm_Add->Edt_FileName->text(), shownName);
+  QCOMPARE(App().Add->Edt_FileName->text(), shownName);
   QVERIFY(fx_->shown.empty());
 }
 
 void CardDialogsTest::importFillAsTyped() {
   WriteFile(fx_->OutsideFile("b.film"), CardBytes({"Brazil", "Terry Gilliam"}));
   OpenAdd();
-  Frm_Add->RBtn_Import->click();
-  Frm_Add->show();
-  TypeText(Frm_Add->Edt_ImportFilmPath, fx_->outside.path() + "/b.fil");
-  QCOMPARE(Frm_Add->Edt_Titre->text(), QString());
-  TypeText(Frm_Add->Edt_ImportFilmPath, "m");
-  QCOMPARE(Frm_Add->Edt_Titre->text(), QString("Brazil"));
-  TypeText(Frm_Add->Edt_ImportFilmPath, "x");
-  QCOMPARE(Frm_Add->Edt_Titre->text(), QString("Brazil"));
-  QCOMPARE(Frm_Add->Edt_Realisateur->text(), QString("Terry Gilliam"));
-  QCOMPARE(Frm_Add->Edt_FileName->text(), QString("b"));
+  App().Add->RBtn_Import->click();
+  App().Add->show();
+  TypeText(App().Add->Edt_ImportFilmPath, fx_->outside.path() + "/b.fil");
+  QCOMPARE(App().Add->Edt_Titre->text(), QString());
+  TypeText(App().Add->Edt_ImportFilmPath, "m");
+  QCOMPARE(App().Add->Edt_Titre->text(), QString("Brazil"));
+  TypeText(App().Add->Edt_ImportFilmPath, "x");
+  QCOMPARE(App().Add->Edt_Titre->text(), QString("Brazil"));
+  QCOMPARE(App().Add->Edt_Realisateur->text(), QString("Terry Gilliam"));
+  QCOMPARE(App().Add->Edt_FileName->text(), QString("b"));
   // A folder is no card.
-  Frm_Add->Edt_ImportFilmPath->setText(fx_->outside.path());
-  QCOMPARE(Frm_Add->Edt_Titre->text(), QString("Brazil"));
+  App().Add->Edt_ImportFilmPath->setText(fx_->outside.path());
+  QCOMPARE(App().Add->Edt_Titre->text(), QString("Brazil"));
   QVERIFY(fx_->shown.empty());
 }
 
@@ -858,34 +875,34 @@ void CardDialogsTest::importCreatesCard() {
   WriteFile(fx_->OutsideFile("Alien.FILM"), alien);
   WriteFile(fx_->OutsideFile("poster.JPEG"), "jpeg bytes");
   OpenAdd();
-  Frm_Add->RBtn_Import->click();
+  App().Add->RBtn_Import->click();
   fx_->files = {fx_->OutsideFile("Alien.FILM"), fx_->OutsideFile("poster.JPEG")};
-  Frm_Add->Btn_BrowseFilm->click();
-  Frm_Add->Btn_BrowseImportPoster->click();
+  App().Add->Btn_BrowseFilm->click();
+  App().Add->Btn_BrowseImportPoster->click();
   QCOMPARE(fx_->fileDialogTitles,
            (QStringList{"Selection du fichier Film", "Selection de l'affiche"}));
-  QCOMPARE(Shared.AddFilmPath, Text::ToPath(fx_->outside.path()) + "/");
-  QCOMPARE(Shared.AddPosterPath, Text::ToPath(fx_->outside.path()) + "/");
-  QCOMPARE(Frm_Add->Edt_EditPoster->text(), fx_->OutsideFile("poster.JPEG"));
+  QCOMPARE(App().addFolders->AddFilmPath, Text::ToPath(fx_->outside.path()) + "/");
+  QCOMPARE(App().addFolders->AddPosterPath, Text::ToPath(fx_->outside.path()) + "/");
+  QCOMPARE(App().Add->Edt_EditPoster->text(), fx_->OutsideFile("poster.JPEG"));
 
-  Frm_Add->Btn_OkImport->click();
+  App().Add->Btn_OkImport->click();
 
-  QCOMPARE(Frm_Add->result(), int(QDialog::Accepted));
+  QCOMPARE(App().Add->result(), int(QDialog::Accepted));
   QCOMPARE(fx_->FilmDirEntries(), (QStringList{"alien.film", "alien.jpg"}));
   QCOMPARE(ReadFile(fx_->FilmFile("alien.film")), alien);
   QCOMPARE(ReadFile(fx_->FilmFile("alien.jpg")), QByteArray("jpeg bytes"));
-  QCOMPARE(LastAddedFilm, fx_->FilmPathOf("alien.film"));
+  QCOMPARE(LastAddedFilm(), fx_->FilmPathOf("alien.film"));
 
   // Filled from a card, corrected in entry mode: the automatic name follows.
   OpenAdd();
-  Frm_Add->RBtn_Import->click();
-  Frm_Add->Edt_ImportFilmPath->setText(fx_->OutsideFile("Alien.FILM"));
-  Frm_Add->RBtn_Edit->click();
-  QCOMPARE(Frm_Add->Edt_FileName->text(), QString("Alien"));
-  Frm_Add->Edt_Titre->selectAll();
-  TypeText(Frm_Add->Edt_Titre, "Aliens");
-  QCOMPARE(Frm_Add->Edt_FileName->text(), QString("aliens"));
-  Frm_Add->Btn_OkEdit->click();
+  App().Add->RBtn_Import->click();
+  App().Add->Edt_ImportFilmPath->setText(fx_->OutsideFile("Alien.FILM"));
+  App().Add->RBtn_Edit->click();
+  QCOMPARE(App().Add->Edt_FileName->text(), QString("Alien"));
+  App().Add->Edt_Titre->selectAll();
+  TypeText(App().Add->Edt_Titre, "Aliens");
+  QCOMPARE(App().Add->Edt_FileName->text(), QString("aliens"));
+  App().Add->Btn_OkEdit->click();
   QCOMPARE(ReadFile(fx_->FilmFile("aliens.film")).left(8), QByteArray("Aliens\r\n"));
 }
 
@@ -908,26 +925,25 @@ void CardDialogsTest::createChecksPaths() {
 
   WriteFile(fx_->OutsideFile("c.film"), CardBytes({"Casablanca"}));
   WriteFile(fx_->OutsideFile("c.jpg"), "picture");
-  LastAddedFilm = "before";
   OpenAdd();
-  Frm_Add->RBtn_Import->click();
-  Frm_Add->Edt_ImportFilmPath->setText(fx_->OutsideFile("c.film"));
+  App().Add->RBtn_Import->click();
+  App().Add->Edt_ImportFilmPath->setText(fx_->OutsideFile("c.film"));
   if (!cardGiven) {
-    Frm_Add->Edt_ImportFilmPath->setText(fx_->OutsideFile("manque.film"));
+    App().Add->Edt_ImportFilmPath->setText(fx_->OutsideFile("manque.film"));
   }
-  Frm_Add->Edt_ImportPoster->setText(posterGiven ? fx_->OutsideFile("c.jpg")
-                                                 : fx_->OutsideFile("manque.jpg"));
-  Frm_Add->Btn_OkImport->click();
+  App().Add->Edt_ImportPoster->setText(posterGiven ? fx_->OutsideFile("c.jpg")
+                                                   : fx_->OutsideFile("manque.jpg"));
+  App().Add->Btn_OkImport->click();
 
   QCOMPARE(fx_->Texts(Msg::Kind::Error), messages);
   QCOMPARE(fx_->shown.size(), std::size_t(messages.size()));
   if (cardGiven) {
-    QCOMPARE(Frm_Add->result(), int(QDialog::Accepted));
+    QCOMPARE(App().Add->result(), int(QDialog::Accepted));
     QCOMPARE(fx_->FilmDirEntries(), QStringList{"c.film"});
   } else {
-    QVERIFY(Frm_Add->isVisible());
+    QVERIFY(App().Add->isVisible());
     QVERIFY(fx_->FilmDirEntries().isEmpty());
-    QCOMPARE(LastAddedFilm, std::string("before"));
+    QVERIFY(LastAddedFilm().empty());
   }
 }
 
@@ -947,9 +963,9 @@ void CardDialogsTest::replaceExisting() {
   WriteFile(fx_->FilmFile(existing), old);
   fx_->answers = {yes};
   OpenAdd();
-  TypeText(Frm_Add->Edt_Titre, "Alien");
-  Frm_Add->Edt_Annee->setText("1979");
-  Frm_Add->Btn_OkEdit->click();
+  TypeText(App().Add->Edt_Titre, "Alien");
+  App().Add->Edt_Annee->setText("1979");
+  App().Add->Btn_OkEdit->click();
 
   QCOMPARE(fx_->shown.size(), std::size_t(1));
   QCOMPARE(fx_->shown[0].kind, Msg::Kind::Confirmation);
@@ -957,17 +973,17 @@ void CardDialogsTest::replaceExisting() {
            QString("Le fichier « %1 » existe déjà. Voulez-vous le remplacer ?").arg(existing));
   QCOMPARE(fx_->FilmDirEntries(), QStringList{existing});
   if (yes) {
-    QCOMPARE(Frm_Add->result(), int(QDialog::Accepted));
+    QCOMPARE(App().Add->result(), int(QDialog::Accepted));
     QCOMPARE(ReadFile(fx_->FilmFile(existing)),
              CardBytes({"Alien", "", "1979", "", "", "", "", ""}));
-    QCOMPARE(LastAddedFilm, fx_->FilmPathOf(existing));
-    QVERIFY(Frm_Add->Added().replaced);
-    QCOMPARE(Frm_Add->Added().replacedTitle, Text::ToAnsi("Le huitième passager"));
+    QCOMPARE(LastAddedFilm(), fx_->FilmPathOf(existing));
+    QVERIFY(App().Add->Added().saved.replaced);
+    QCOMPARE(App().Add->Added().saved.replacedTitle, Text::ToAnsi("Le huitième passager"));
   } else {
-    QVERIFY(Frm_Add->isVisible());
+    QVERIFY(App().Add->isVisible());
     QCOMPARE(ReadFile(fx_->FilmFile(existing)), old);
-    QCOMPARE(Frm_Add->Edt_Annee->text(), QString("1979"));
-    QVERIFY(LastAddedFilm.empty());
+    QCOMPARE(App().Add->Edt_Annee->text(), QString("1979"));
+    QVERIFY(LastAddedFilm().empty());
   }
 }
 
@@ -1000,18 +1016,18 @@ void CardDialogsTest::posterNotWritableWritesNothing() {
   WriteFile(fx_->OutsideFile("new.jpg"), "new poster");
   fx_->answers = {true};
   OpenAdd();
-  TypeText(Frm_Add->Edt_Titre, "Alien");
-  Frm_Add->Edt_EditPoster->setText(fx_->OutsideFile("new.jpg"));
-  Frm_Add->Btn_OkEdit->click();
+  TypeText(App().Add->Edt_Titre, "Alien");
+  App().Add->Edt_EditPoster->setText(fx_->OutsideFile("new.jpg"));
+  App().Add->Btn_OkEdit->click();
 
   const QStringList errors = fx_->Texts(Msg::Kind::TopLevel);
   QCOMPARE(errors.size(), qsizetype(1));
   if (!message.isNull()) {
     QCOMPARE(errors[0], message);
   }
-  QVERIFY(Frm_Add->isVisible());
-  QVERIFY(LastAddedFilm.empty());
-  QCOMPARE(Frm_Add->Edt_Titre->text(), QString("Alien"));
+  QVERIFY(App().Add->isVisible());
+  QVERIFY(LastAddedFilm().empty());
+  QCOMPARE(App().Add->Edt_Titre->text(), QString("Alien"));
   if (cardExists) {
     QCOMPARE(ReadFile(fx_->FilmFile("alien.film")), old);
   } else {
@@ -1042,86 +1058,86 @@ void CardDialogsTest::importFromFilmDirRewritesCard() {
   QByteArray picture(5000, 'p');
   WriteFile(fx_->FilmFile(poster), picture);
   OpenAdd();
-  Frm_Add->RBtn_Import->click();
-  Frm_Add->Edt_ImportFilmPath->setText(fx_->FilmFile(card));
-  Frm_Add->Edt_ImportPoster->setText(fx_->FilmFile(poster));
-  Frm_Add->Btn_OkImport->click();
+  App().Add->RBtn_Import->click();
+  App().Add->Edt_ImportFilmPath->setText(fx_->FilmFile(card));
+  App().Add->Edt_ImportPoster->setText(fx_->FilmFile(poster));
+  App().Add->Btn_OkImport->click();
 
   QVERIFY(fx_->shown.empty());  // the very card: nothing to ask
-  QCOMPARE(Frm_Add->result(), int(QDialog::Accepted));
+  QCOMPARE(App().Add->result(), int(QDialog::Accepted));
   QCOMPARE(fx_->FilmDirEntries(), (QStringList{card, poster}));
   QCOMPARE(ReadFile(fx_->FilmFile(card)), CardBytes({"Alien", "Ridley Scott", "1979", "USA", "SF",
                                                      "117", "S. Weaver", kAlienSummary}));
   QCOMPARE(ReadFile(fx_->FilmFile(poster)), picture);
-  QVERIFY(Frm_Add->Added().replaced);
-  QCOMPARE(Frm_Add->Added().replacedTitle, std::string("Alien"));
+  QVERIFY(App().Add->Added().saved.replaced);
+  QCOMPARE(App().Add->Added().saved.replacedTitle, std::string("Alien"));
 }
 
 void CardDialogsTest::refusedCharacters() {
   OpenAdd();
-  QVERIFY(Activate(Frm_Add));
+  QVERIFY(Activate(App().Add));
   // Line boxes refuse them as they are typed.
   for (QLineEdit* edit : std::initializer_list<QLineEdit*>{
-           Frm_Add->Edt_Titre, Frm_Add->Edt_Realisateur, Frm_Add->Edt_Annee,
-           Frm_Add->Edt_Nationalite, Frm_Add->Edt_Duree, Frm_Add->Edt_Type}) {
+           App().Add->Edt_Titre, App().Add->Edt_Realisateur, App().Add->Edt_Annee,
+           App().Add->Edt_Nationalite, App().Add->Edt_Duree, App().Add->Edt_Type}) {
     edit->setFocus();
     TypeText(edit, QString::fromUtf8("a\u263Ab\u0153"));
     QCOMPARE(edit->text(), QString::fromUtf8("ab\u0153"));
   }
   // An actor name is refused when it is given.
   fx_->inputs = {QString::fromUtf8("Bj\u00F6rk \u2603")};
-  Frm_Add->SBtn_Add->click();
-  QCOMPARE(Frm_Add->Lst_Acteurs->count(), 0);
+  App().Add->SBtn_Add->click();
+  QCOMPARE(App().Add->Lst_Acteurs->count(), 0);
   QCOMPARE(fx_->Texts(Msg::Kind::Error).size(), qsizetype(1));
   QVERIFY(fx_->Texts(Msg::Kind::Error)[0].contains(QString::fromUtf8("\u2603")));
 
   // The memo: the confirmation names the field and writes nothing.
   fx_->shown.clear();
-  Frm_Add->Memo_Resume->setPlainText(QString::fromUtf8("Neige \u2603 et \u0153uvre"));
-  Frm_Add->Btn_OkEdit->click();
+  App().Add->Memo_Resume->setPlainText(QString::fromUtf8("Neige \u2603 et \u0153uvre"));
+  App().Add->Btn_OkEdit->click();
   QCOMPARE(fx_->Texts(Msg::Kind::Error).size(), qsizetype(1));
   QVERIFY(fx_->Texts(Msg::Kind::Error)[0].contains(QString::fromUtf8("« Résumé »")));
-  QVERIFY(Frm_Add->isVisible());
+  QVERIFY(App().Add->isVisible());
   QVERIFY(fx_->FilmDirEntries().isEmpty());
-  QCOMPARE(Frm_Add->Memo_Resume->toPlainText(), QString::fromUtf8("Neige \u2603 et \u0153uvre"));
+  QCOMPARE(App().Add->Memo_Resume->toPlainText(), QString::fromUtf8("Neige \u2603 et \u0153uvre"));
 
   // The same in the edit dialog: the card stays as it was.
   const QByteArray card = CardBytes({"Titre", "", "", "", "", "", "", "Résumé"});
   WriteFile(fx_->FilmFile("t.film"), card);
   OpenEdit("t.film");
   fx_->shown.clear();
-  Frm_Edit->Memo_Resume->setPlainText(QString::fromUtf8("\u20AC et \u2603"));
-  Frm_Edit->Btn_OkEdit->click();
+  App().Edit->Memo_Resume->setPlainText(QString::fromUtf8("\u20AC et \u2603"));
+  App().Edit->Btn_OkEdit->click();
   QCOMPARE(fx_->Texts(Msg::Kind::Error).size(), qsizetype(1));
-  QVERIFY(Frm_Edit->isVisible());
+  QVERIFY(App().Edit->isVisible());
   QCOMPARE(ReadFile(fx_->FilmFile("t.film")), card);
 }
 
 void CardDialogsTest::addFailureWritesNothing() {
   // A film directory that is gone.
-  Shared.FilmPath = Text::ToPath(fx_->filmDir.path()) + "/manque/";
+  Films().SetFilmPath(Text::ToPath(fx_->filmDir.path()) + "/manque/");
   OpenAdd();
-  TypeText(Frm_Add->Edt_Titre, "Alien");
+  TypeText(App().Add->Edt_Titre, "Alien");
   fx_->inputs = {QString("Sigourney Weaver")};
-  Frm_Add->SBtn_Add->click();
-  Frm_Add->Btn_OkEdit->click();
+  App().Add->SBtn_Add->click();
+  App().Add->Btn_OkEdit->click();
   QCOMPARE(fx_->shown.size(), std::size_t(1));
   QCOMPARE(fx_->shown[0].kind, Msg::Kind::TopLevel);
-  QVERIFY(Frm_Add->isVisible());
-  QCOMPARE(Frm_Add->Edt_Titre->text(), QString("Alien"));
-  QCOMPARE(ListItems(Frm_Add->Lst_Acteurs), QStringList{"Sigourney Weaver"});
-  QVERIFY(LastAddedFilm.empty());
+  QVERIFY(App().Add->isVisible());
+  QCOMPARE(App().Add->Edt_Titre->text(), QString("Alien"));
+  QCOMPARE(ListItems(App().Add->Lst_Acteurs), QStringList{"Sigourney Weaver"});
+  QVERIFY(LastAddedFilm().empty());
   QVERIFY(fx_->FilmDirEntries().isEmpty());
 
   // A disk that fills during the save of a replacing card.
-  Shared.FilmPath = Text::ToPath(fx_->filmDir.path()) + "/";
+  Films().SetFilmPath(Text::ToPath(fx_->filmDir.path()) + "/");
   const QByteArray old = CardBytes({"Alien", "Ridley Scott"});
   WriteFile(fx_->FilmFile("alien.film"), old);
   fx_->shown.clear();
-  Frm_Add->Memo_Resume->setPlainText(QString("r").repeated(4000));
+  App().Add->Memo_Resume->setPlainText(QString("r").repeated(4000));
   {
     test::FileSizeLimit limit(1024);
-    Frm_Add->Btn_OkEdit->click();
+    App().Add->Btn_OkEdit->click();
   }
   QCOMPARE(fx_->shown.size(), std::size_t(2));
   QCOMPARE(fx_->shown[0].kind, Msg::Kind::Confirmation);
@@ -1129,8 +1145,8 @@ void CardDialogsTest::addFailureWritesNothing() {
   QCOMPARE(fx_->shown[1].text, QString("Disque plein."));
   QCOMPARE(ReadFile(fx_->FilmFile("alien.film")), old);
   QCOMPARE(fx_->FilmDirEntries(), QStringList{"alien.film"});
-  QVERIFY(Frm_Add->isVisible());
-  QVERIFY(LastAddedFilm.empty());
+  QVERIFY(App().Add->isVisible());
+  QVERIFY(LastAddedFilm().empty());
 }
 
 void CardDialogsTest::addUnreadablePosterWritesNothing() {
@@ -1156,12 +1172,12 @@ void CardDialogsTest::addUnreadablePosterWritesNothing() {
     }
   }
   OpenAdd();
-  TypeText(Frm_Add->Edt_Titre, "Alien");
-  Frm_Add->Edt_EditPoster->setText(poster);
-  Frm_Add->Btn_OkEdit->click();
+  TypeText(App().Add->Edt_Titre, "Alien");
+  App().Add->Edt_EditPoster->setText(poster);
+  App().Add->Btn_OkEdit->click();
   QCOMPARE(fx_->Texts(Msg::Kind::TopLevel), QStringList{"Accès au fichier refusé."});
-  QVERIFY(Frm_Add->isVisible());
-  QVERIFY(LastAddedFilm.empty());
+  QVERIFY(App().Add->isVisible());
+  QVERIFY(LastAddedFilm().empty());
   QVERIFY(fx_->FilmDirEntries().isEmpty());
 }
 
@@ -1176,23 +1192,23 @@ void CardDialogsTest::editWritesCard() {
   WriteFile(fx_->FilmFile("Alien.jpg"), "poster");
   OpenEdit("Alien.FILM");
 
-  QCOMPARE(Frm_Edit->Edt_Titre->text(), QString("Alien"));
-  QCOMPARE(Frm_Edit->Edt_Realisateur->text(), QString("Ridley Scott"));
-  QCOMPARE(Frm_Edit->Edt_Annee->text(), QString("1979"));
-  QCOMPARE(Frm_Edit->Edt_Nationalite->text(), QString("Américain"));
-  QCOMPARE(Frm_Edit->Edt_Type->text(), QString("Science-fiction"));
-  QCOMPARE(Frm_Edit->Edt_Duree->text(), QString("117 min"));
-  QCOMPARE(ListItems(Frm_Edit->Lst_Acteurs), many);
-  QCOMPARE(Frm_Edit->Memo_Resume->toPlainText(), kAlienSummary);
+  QCOMPARE(App().Edit->Edt_Titre->text(), QString("Alien"));
+  QCOMPARE(App().Edit->Edt_Realisateur->text(), QString("Ridley Scott"));
+  QCOMPARE(App().Edit->Edt_Annee->text(), QString("1979"));
+  QCOMPARE(App().Edit->Edt_Nationalite->text(), QString("Américain"));
+  QCOMPARE(App().Edit->Edt_Type->text(), QString("Science-fiction"));
+  QCOMPARE(App().Edit->Edt_Duree->text(), QString("117 min"));
+  QCOMPARE(ListItems(App().Edit->Lst_Acteurs), many);
+  QCOMPARE(App().Edit->Memo_Resume->toPlainText(), kAlienSummary);
 
-  Frm_Edit->Edt_Titre->end(false);
-  TypeText(Frm_Edit->Edt_Titre, "s");
-  Frm_Edit->Memo_Resume->setPlainText("Une suite.\nSur LV-426.");
+  App().Edit->Edt_Titre->end(false);
+  TypeText(App().Edit->Edt_Titre, "s");
+  App().Edit->Memo_Resume->setPlainText("Une suite.\nSur LV-426.");
   fx_->inputs = {QString("Zoé")};
-  Frm_Edit->SBtn_Add->click();
-  Frm_Edit->Btn_OkEdit->click();
+  App().Edit->SBtn_Add->click();
+  App().Edit->Btn_OkEdit->click();
 
-  QCOMPARE(Frm_Edit->result(), int(QDialog::Accepted));
+  QCOMPARE(App().Edit->result(), int(QDialog::Accepted));
   QCOMPARE(fx_->FilmDirEntries(), (QStringList{"Alien.FILM", "Alien.jpg"}));
   QCOMPARE(ReadFile(fx_->FilmFile("Alien.FILM")),
            CardBytes({"Aliens", "Ridley Scott", "1979", "Américain", "Science-fiction", "117 min",
@@ -1202,10 +1218,10 @@ void CardDialogsTest::editWritesCard() {
 
   // An emptied title and an emptied list are written as empty lines.
   OpenEdit("Alien.FILM");
-  Frm_Edit->Edt_Titre->clear();
-  Frm_Edit->Lst_Acteurs->clear();
-  Frm_Edit->Memo_Resume->clear();
-  Frm_Edit->Btn_OkEdit->click();
+  App().Edit->Edt_Titre->clear();
+  App().Edit->Lst_Acteurs->clear();
+  App().Edit->Memo_Resume->clear();
+  App().Edit->Btn_OkEdit->click();
   QCOMPARE(
       ReadFile(fx_->FilmFile("Alien.FILM")),
       CardBytes({"", "Ridley Scott", "1979", "Américain", "Science-fiction", "117 min", "", ""}));
@@ -1214,14 +1230,14 @@ void CardDialogsTest::editWritesCard() {
 void CardDialogsTest::editUpperCaseTitle() {
   WriteFile(fx_->FilmFile("e.film"), CardBytes({"Le Mépris"}));
   OpenEdit("e.film");
-  ChooseCase(Frm_Edit, 1);
-  QCOMPARE(Frm_Edit->Edt_Titre->text(), QString("LE MÉPRIS"));
-  Frm_Edit->Btn_OkEdit->click();
+  ChooseCase(App().Edit, 1);
+  QCOMPARE(App().Edit->Edt_Titre->text(), QString("LE MÉPRIS"));
+  App().Edit->Btn_OkEdit->click();
   QCOMPARE(ReadFile(fx_->FilmFile("e.film")), CardBytes({"LE MÉPRIS", "", "", "", "", "", "", ""}));
   // The next opening is back to "Normal".
   OpenEdit("e.film");
-  QCOMPARE(Frm_Edit->Combo_CaseTitre->currentIndex(), 0);
-  QCOMPARE(Frm_Edit->Edt_Titre->GetCharCase(), CharCase::Normal);
+  QCOMPARE(App().Edit->Combo_CaseTitre->currentIndex(), 0);
+  QCOMPARE(App().Edit->Edt_Titre->GetCharCase(), CharCase::Normal);
 }
 
 void CardDialogsTest::editCancelAndEsc() {
@@ -1229,24 +1245,24 @@ void CardDialogsTest::editCancelAndEsc() {
   const QByteArray card = CardBytes({"Vertigo", "Hitchcock"});
   WriteFile(fx_->FilmFile("v.film"), card);
   OpenEdit("v.film");
-  QVERIFY(Activate(Frm_Edit));
-  Frm_Edit->Edt_Titre->setText("Sueurs froides");
-  QTest::keyClick(Frm_Edit, Qt::Key_Escape);
-  QVERIFY(Frm_Edit->isVisible());
-  Frm_Edit->Btn_Annuler->click();
-  QVERIFY(!Frm_Edit->isVisible());
-  QCOMPARE(Frm_Edit->result(), int(QDialog::Rejected));
+  QVERIFY(Activate(App().Edit));
+  App().Edit->Edt_Titre->setText("Sueurs froides");
+  QTest::keyClick(App().Edit, Qt::Key_Escape);
+  QVERIFY(App().Edit->isVisible());
+  App().Edit->Btn_Annuler->click();
+  QVERIFY(!App().Edit->isVisible());
+  QCOMPARE(App().Edit->result(), int(QDialog::Rejected));
   QCOMPARE(ReadFile(fx_->FilmFile("v.film")), card);
 
   // Esc presses "&Annuler" in the add dialog.
   OpenAdd();
-  QVERIFY(Activate(Frm_Add));
-  TypeText(Frm_Add->Edt_Titre, "Rien");
-  QSignalSpy cancelled(Frm_Add->Btn_Annuler, &QPushButton::clicked);
-  QTest::keyClick(Frm_Add->Edt_Titre, Qt::Key_Escape);
+  QVERIFY(Activate(App().Add));
+  TypeText(App().Add->Edt_Titre, "Rien");
+  QSignalSpy cancelled(App().Add->Btn_Annuler, &QPushButton::clicked);
+  QTest::keyClick(App().Add->Edt_Titre, Qt::Key_Escape);
   QCOMPARE(cancelled.count(), 1);
-  QVERIFY(!Frm_Add->isVisible());
-  QCOMPARE(Frm_Add->result(), int(QDialog::Rejected));
+  QVERIFY(!App().Add->isVisible());
+  QCOMPARE(App().Add->result(), int(QDialog::Rejected));
   QVERIFY(fx_->FilmDirEntries() == QStringList{"v.film"});
 }
 
@@ -1267,23 +1283,23 @@ void CardDialogsTest::editFailures() {
   const QByteArray card = CardBytes({"Brazil", "Terry Gilliam", "1985", "", "", "", "", ""});
   WriteFile(fx_->FilmFile("brazil.film"), card);
   OpenEdit("brazil.film");
-  Frm_Edit->Edt_Annee->setText("1986");
-  Frm_Edit->Memo_Resume->setPlainText(QString("m").repeated(5000));
+  App().Edit->Edt_Annee->setText("1986");
+  App().Edit->Memo_Resume->setPlainText(QString("m").repeated(5000));
   if (fault == "deleted") {
     QFile::remove(fx_->FilmFile("brazil.film"));
-    Frm_Edit->Btn_OkEdit->click();
+    App().Edit->Btn_OkEdit->click();
   } else if (fault == "read-only") {
     QFile(fx_->FilmFile("brazil.film")).setPermissions(QFile::ReadOwner | QFile::ReadGroup);
-    Frm_Edit->Btn_OkEdit->click();
+    App().Edit->Btn_OkEdit->click();
   } else {
     test::FileSizeLimit limit(2048);
-    Frm_Edit->Btn_OkEdit->click();
+    App().Edit->Btn_OkEdit->click();
   }
   QCOMPARE(fx_->shown.size(), std::size_t(1));
   QCOMPARE(fx_->shown[0].kind, Msg::Kind::TopLevel);
   QCOMPARE(fx_->shown[0].text, message);
-  QVERIFY(Frm_Edit->isVisible());
-  QCOMPARE(Frm_Edit->Edt_Annee->text(), QString("1986"));
+  QVERIFY(App().Edit->isVisible());
+  QCOMPARE(App().Edit->Edt_Annee->text(), QString("1986"));
   if (fault == "deleted") {
     QVERIFY(fx_->FilmDirEntries().isEmpty());
   } else {
@@ -1346,15 +1362,15 @@ void CardDialogsTest::untouchedBoxesKeepTheCardBytes() {
   if (dialog == "Frm_Edit") {
     WriteFile(fx_->FilmFile("c.film"), card);
     OpenEdit("c.film");
-    Frm_Edit->Btn_OkEdit->click();
-    QCOMPARE(Frm_Edit->result(), int(QDialog::Accepted));
+    App().Edit->Btn_OkEdit->click();
+    QCOMPARE(App().Edit->result(), int(QDialog::Accepted));
   } else {
     WriteFile(fx_->OutsideFile("c.film"), card);
     OpenAdd();
-    Frm_Add->RBtn_Import->click();
-    Frm_Add->Edt_ImportFilmPath->setText(fx_->OutsideFile("c.film"));
-    Frm_Add->Btn_OkImport->click();  // no poster: said, and the card is made
-    QCOMPARE(Frm_Add->result(), int(QDialog::Accepted));
+    App().Add->RBtn_Import->click();
+    App().Add->Edt_ImportFilmPath->setText(fx_->OutsideFile("c.film"));
+    App().Add->Btn_OkImport->click();  // no poster: said, and the card is made
+    QCOMPARE(App().Add->result(), int(QDialog::Accepted));
   }
   QCOMPARE(fx_->Texts(Msg::Kind::TopLevel), QStringList());
   const QByteArray written = ReadFile(fx_->FilmFile("c.film"));
@@ -1369,21 +1385,21 @@ void CardDialogsTest::changedBoxesKeepWhatWasLeft() {
   WriteFile(fx_->FilmFile("c.film"), RawCard({"Alien", "Ridley\nScott", "1979", "", "", "",
                                               "Un;" + longName, "Avant\nApr\xe8s"}));
   OpenEdit("c.film");
-  QCOMPARE(Frm_Edit->Memo_Resume->toPlainText(), QString("Avant\nAprès"));
-  QCOMPARE(ListItems(Frm_Edit->Lst_Acteurs), (QStringList{"Un", QString(longName.left(256))}));
+  QCOMPARE(App().Edit->Memo_Resume->toPlainText(), QString("Avant\nAprès"));
+  QCOMPARE(ListItems(App().Edit->Lst_Acteurs), (QStringList{"Un", QString(longName.left(256))}));
 
-  QVERIFY(Activate(Frm_Edit));
-  Frm_Edit->Memo_Resume->setFocus();
-  Frm_Edit->Memo_Resume->moveCursor(QTextCursor::End);
-  TypeText(Frm_Edit->Memo_Resume, " Fin.");
+  QVERIFY(Activate(App().Edit));
+  App().Edit->Memo_Resume->setFocus();
+  App().Edit->Memo_Resume->moveCursor(QTextCursor::End);
+  TypeText(App().Edit->Memo_Resume, " Fin.");
   // A line break pasted into the summary is joined, as typed lines are.
   QGuiApplication::clipboard()->setText(" Un\r\ndeux");
-  Frm_Edit->Memo_Resume->paste();
-  Frm_Edit->Edt_Annee->selectAll();
-  TypeText(Frm_Edit->Edt_Annee, "1980");
+  App().Edit->Memo_Resume->paste();
+  App().Edit->Edt_Annee->selectAll();
+  TypeText(App().Edit->Edt_Annee, "1980");
   fx_->inputs = {QString("Zoé")};
-  Frm_Edit->SBtn_Add->click();
-  Frm_Edit->Btn_OkEdit->click();
+  App().Edit->SBtn_Add->click();
+  App().Edit->Btn_OkEdit->click();
 
   QCOMPARE(ReadFile(fx_->FilmFile("c.film")),
            RawCard({"Alien", "Ridley\nScott", "1980", "", "", "", "Un;" + longName + ";Zo\xe9",
@@ -1391,10 +1407,10 @@ void CardDialogsTest::changedBoxesKeepWhatWasLeft() {
 
   // A name modified in the list is written as it now stands.
   OpenEdit("c.film");
-  Frm_Edit->Lst_Acteurs->setCurrentRow(1);
+  App().Edit->Lst_Acteurs->setCurrentRow(1);
   fx_->inputs = {QString("Sigourney Weaver")};
-  Frm_Edit->SBtn_Edit->click();
-  Frm_Edit->Btn_OkEdit->click();
+  App().Edit->SBtn_Edit->click();
+  App().Edit->Btn_OkEdit->click();
   QCOMPARE(ReadFile(fx_->FilmFile("c.film")),
            RawCard({"Alien", "Ridley\nScott", "1980", "", "", "", "Un;Sigourney Weaver;Zo\xe9",
                     "Avant\nApr\xe8s Fin. Undeux"}));
@@ -1472,12 +1488,12 @@ void CardDialogsTest::refusalIsTold() {
 // The input box of "Ajouter" refuses and tells as the boxes do.
 void CardDialogsTest::actorInputBoxTellsTheRefusal() {
   OpenAdd();
-  QVERIFY(Activate(Frm_Add));
+  QVERIFY(Activate(App().Add));
   Msg::SetInputHook({});
   QString tip;
   QString typed;
   const bool seen = WhileModal(
-      nullptr, [] { Frm_Add->SBtn_Add->click(); },
+      nullptr, [] { App().Add->SBtn_Add->click(); },
       [&](QWidget* box) {
         QCOMPARE(box->objectName(), QString("InputBox"));
         auto* edit = box->findChild<QLineEdit*>("Edt_Input");
@@ -1490,7 +1506,7 @@ void CardDialogsTest::actorInputBoxTellsTheRefusal() {
   QVERIFY(seen);
   QCOMPARE(typed, QString::fromUtf8("Bj\u00F6rk "));
   QVERIFY2(tip.contains("« ☃ » (U+2603)") && tip.contains("fiche de film"), qPrintable(tip));
-  QCOMPARE(ListItems(Frm_Add->Lst_Acteurs), QStringList{QString::fromUtf8("Bj\u00F6rk ")});
+  QCOMPARE(ListItems(App().Add->Lst_Acteurs), QStringList{QString::fromUtf8("Bj\u00F6rk ")});
 }
 
 QTEST_MAIN(CardDialogsTest)

@@ -23,8 +23,8 @@
 #include "editors/edit.h"
 #include "platform/case_edit.h"
 #include "platform/settings.h"
-#include "platform/shared_state.h"
 #include "platform/widgets.h"
+#include "tests/support/app.h"
 #include "tests/support/cards.h"
 #include "tests/support/catalogue_window.h"
 #include "tests/support/dialog_fixture.h"
@@ -33,10 +33,10 @@
 namespace {
 
 void Select(const QString& title) {
-  Frm_Olun->Lst_Film->SetItemIndex(Frm_Olun->Lst_Film->IndexOf(Text::ToAnsi(title)));
+  App().Olun->Lst_Film->SetItemIndex(App().Olun->Lst_Film->IndexOf(Text::ToAnsi(title)));
 }
 
-QString Caption() { return Frm_Olun->Frame_LstFilm->title(); }
+QString Caption() { return App().Olun->Frame_LstFilm->title(); }
 
 }  // namespace
 
@@ -63,7 +63,7 @@ class CatalogueCommandsTest : public QObject {
   void cleanupTestCase() { window_.reset(); }
   void init() {
     fx_ = std::make_unique<DialogFixture>();
-    Frm_Add->Chk_NameAuto->setChecked(true);
+    App().Add->Chk_NameAuto->setChecked(true);
   }
   void cleanup() { fx_.reset(); }
 
@@ -82,78 +82,77 @@ class CatalogueCommandsTest : public QObject {
 
 void CatalogueCommandsTest::addCommand() {
   Open({{"casablanca.film", "Casablanca"}, {"zorro.film", "Zorro"}});
-  QCOMPARE(Shared.FilmCount, 2);
+  QCOMPARE(Films().FilmCount(), 2);
   const bool opened = WhileModal(
-      Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
+      App().Add, [] { App().Olun->Btn_Add->click(); },
       [](QWidget*) {
-        Frm_Add->Edt_Titre->setText("Alien");
-        Frm_Add->Edt_Realisateur->setText("Ridley Scott");
-        Frm_Add->Btn_OkEdit->click();
+        App().Add->Edt_Titre->setText("Alien");
+        App().Add->Edt_Realisateur->setText("Ridley Scott");
+        App().Add->Btn_OkEdit->click();
       });
   QVERIFY(opened);
   QVERIFY(fx_->shown.empty());
   QCOMPARE(ListedTitles(), (QStringList{"Alien", "Casablanca", "Zorro"}));
   QCOMPARE(Selected(), QString("Alien"));
-  QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Ridley Scott"));
-  QCOMPARE(Shared.FilmCount, 3);
+  QCOMPARE(App().Olun->SLbl_Realisateur->text(), QString("Ridley Scott"));
+  QCOMPARE(Films().FilmCount(), 3);
   QCOMPARE(Caption(), QString("Liste des films (3)"));
-  QCOMPARE(Frm_Olun->focusWidget(), static_cast<QWidget*>(Frm_Olun->Edt_Find));
-  QCOMPARE(Frm_Olun->Edt_Find->selectedText(), QString("ALIEN"));
-  QCOMPARE(Frm_Olun->FindFilmByTitle("Alien"), std::string("alien.film"));
+  QCOMPARE(App().Olun->focusWidget(), static_cast<QWidget*>(App().Olun->Edt_Find));
+  QCOMPARE(App().Olun->Edt_Find->selectedText(), QString("ALIEN"));
+  QCOMPARE(App().Olun->FindFilmByTitle("Alien"), std::string("alien.film"));
 }
 
 void CatalogueCommandsTest::addCancelled() {
   Open({{"casablanca.film", "Casablanca"}});
-  LastAddedFilm = "earlier";
   QVERIFY(WhileModal(
-      Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
+      App().Add, [] { App().Olun->Btn_Add->click(); },
       [](QWidget*) {
-        Frm_Add->Edt_Titre->setText("Alien");
-        QTest::keyClick(Frm_Add, Qt::Key_Escape);
+        App().Add->Edt_Titre->setText("Alien");
+        QTest::keyClick(App().Add, Qt::Key_Escape);
       }));
   QCOMPARE(ListedTitles(), QStringList{"Casablanca"});
   QCOMPARE(Caption(), QString("Liste des films (1)"));
   QCOMPARE(fx_->FilmDirEntries(), QStringList{"casablanca.film"});
-  QCOMPARE(LastAddedFilm, std::string("earlier"));
+  QVERIFY(App().Add->Added().saved.card.empty());
 }
 
 void CatalogueCommandsTest::addEqualTitle() {
   Open({{"casablanca.film", "Casablanca"}, {"zorro.film", "Zorro"}});
   QVERIFY(WhileModal(
-      Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
+      App().Add, [] { App().Olun->Btn_Add->click(); },
       [](QWidget*) {
-        Frm_Add->Chk_NameAuto->setChecked(false);
-        Frm_Add->Edt_FileName->setText("casablanca 2");
-        Frm_Add->Edt_Titre->setText("Casablanca");
-        Frm_Add->Btn_OkEdit->click();
+        App().Add->Chk_NameAuto->setChecked(false);
+        App().Add->Edt_FileName->setText("casablanca 2");
+        App().Add->Edt_Titre->setText("Casablanca");
+        App().Add->Btn_OkEdit->click();
       }));
   QCOMPARE(ListedTitles(), (QStringList{"Casablanca", "Casablanca", "Zorro"}));
-  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 0);
-  QCOMPARE(Shared.FilmCount, 3);
+  QCOMPARE(App().Olun->Lst_Film->ItemIndex(), 0);
+  QCOMPARE(Films().FilmCount(), 3);
   QCOMPARE(fx_->FilmDirEntries(),
            (QStringList{"casablanca 2.film", "casablanca.film", "zorro.film"}));
   // The title leads to the first card of the listing, here the new one.
-  QCOMPARE(Frm_Olun->FindFilmByTitle("Casablanca"), std::string("casablanca 2.film"));
+  QCOMPARE(App().Olun->FindFilmByTitle("Casablanca"), std::string("casablanca 2.film"));
 }
 
 void CatalogueCommandsTest::addReplacingCard() {
   Open({{"Alien.FILM", "Le huitième passager"}, {"zorro.film", "Zorro"}});
   QVERIFY(WhileModal(
-      Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
+      App().Add, [] { App().Olun->Btn_Add->click(); },
       [](QWidget*) {
-        Frm_Add->Edt_Titre->setText("Alien");
-        Frm_Add->Btn_OkEdit->click();
+        App().Add->Edt_Titre->setText("Alien");
+        App().Add->Btn_OkEdit->click();
       }));
   QCOMPARE(fx_->Texts(Msg::Kind::Confirmation),
            QStringList{"Le fichier « Alien.FILM » existe déjà. Voulez-vous le remplacer ?"});
   // One entry per card file: the replaced card's entry is gone.
   QCOMPARE(ListedTitles(), (QStringList{"Alien", "Zorro"}));
   QCOMPARE(Selected(), QString("Alien"));
-  QCOMPARE(Shared.FilmCount, 2);
+  QCOMPARE(Films().FilmCount(), 2);
   QCOMPARE(Caption(), QString("Liste des films (2)"));
   QCOMPARE(fx_->FilmDirEntries(), (QStringList{"Alien.FILM", "zorro.film"}));
-  QCOMPARE(Frm_Olun->FindFilmByTitle("Alien"), std::string("Alien.FILM"));
-  QCOMPARE(Frm_Olun->FindFilmByTitle(Text::ToAnsi("Le huitième passager")), std::string());
+  QCOMPARE(App().Olun->FindFilmByTitle("Alien"), std::string("Alien.FILM"));
+  QCOMPARE(App().Olun->FindFilmByTitle(Text::ToAnsi("Le huitième passager")), std::string());
 }
 
 void CatalogueCommandsTest::modifyCommand() {
@@ -162,38 +161,38 @@ void CatalogueCommandsTest::modifyCommand() {
   const QByteArray poster = ReadFile(fx_->FilmFile("alien.jpg"));
   Select("Alien");
   QVERIFY(WhileModal(
-      Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); },
+      App().Edit, [] { App().Olun->Btn_Modifier->click(); },
       [](QWidget*) {
-        QCOMPARE(Frm_Edit->Edt_Titre->text(), QString("Alien"));
-        Frm_Edit->Edt_Titre->setText("Casablanca II");
-        Frm_Edit->Btn_OkEdit->click();
+        QCOMPARE(App().Edit->Edt_Titre->text(), QString("Alien"));
+        App().Edit->Edt_Titre->setText("Casablanca II");
+        App().Edit->Btn_OkEdit->click();
       }));
-  QCOMPARE(Shared.EditedFilmFile, fx_->FilmPathOf("alien.film"));
+  QCOMPARE(App().Edit->EditedFilmFile(), fx_->FilmPathOf("alien.film"));
   QCOMPARE(ListedTitles(), (QStringList{"Brazil", "Casablanca", "Casablanca II"}));
   QCOMPARE(Selected(), QString("Casablanca II"));
-  QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Casablanca II"));
-  QCOMPARE(Shared.FilmCount, 3);
+  QCOMPARE(App().Olun->SLbl_Titre->text(), QString("Casablanca II"));
+  QCOMPARE(Films().FilmCount(), 3);
   QCOMPARE(Caption(), QString("Liste des films (3)"));
   QCOMPARE(fx_->FilmDirEntries(),
            (QStringList{"alien.film", "alien.jpg", "brazil.film", "casablanca.film"}));
   QCOMPARE(ReadFile(fx_->FilmFile("alien.jpg")), poster);
   QVERIFY(fx_->shown.empty());
-  QCOMPARE(Frm_Olun->FindFilmByTitle("Casablanca II"), std::string("alien.film"));
-  QCOMPARE(Frm_Olun->FindFilmByTitle("Alien"), std::string());
+  QCOMPARE(App().Olun->FindFilmByTitle("Casablanca II"), std::string("alien.film"));
+  QCOMPARE(App().Olun->FindFilmByTitle("Alien"), std::string());
 
   // A title equal to another but for the case of a to z: the first such
   // entry is selected.
   Select("Brazil");
   QVERIFY(WhileModal(
-      Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); },
+      App().Edit, [] { App().Olun->Btn_Modifier->click(); },
       [](QWidget*) {
-        Frm_Edit->Edt_Titre->setText("CASABLANCA");
-        Frm_Edit->Btn_OkEdit->click();
+        App().Edit->Edt_Titre->setText("CASABLANCA");
+        App().Edit->Btn_OkEdit->click();
       }));
-  QCOMPARE(Frm_Olun->Lst_Film->Count(), 3);
-  QCOMPARE(Text::FromAnsi(Frm_Olun->Lst_Film->Item(Frm_Olun->Lst_Film->ItemIndex())).toUpper(),
+  QCOMPARE(App().Olun->Lst_Film->Count(), 3);
+  QCOMPARE(Text::FromAnsi(App().Olun->Lst_Film->Item(App().Olun->Lst_Film->ItemIndex())).toUpper(),
            QString("CASABLANCA"));
-  QCOMPARE(Frm_Olun->Lst_Film->ItemIndex(), 0);
+  QCOMPARE(App().Olun->Lst_Film->ItemIndex(), 0);
 }
 
 void CatalogueCommandsTest::modifyCancelledOrCardGone() {
@@ -201,10 +200,10 @@ void CatalogueCommandsTest::modifyCancelledOrCardGone() {
   const QByteArray alien = ReadFile(fx_->FilmFile("alien.film"));
   Select("Alien");
   QVERIFY(WhileModal(
-      Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); },
+      App().Edit, [] { App().Olun->Btn_Modifier->click(); },
       [](QWidget*) {
-        Frm_Edit->Edt_Titre->setText("Aliens");
-        Frm_Edit->Btn_Annuler->click();
+        App().Edit->Edt_Titre->setText("Aliens");
+        App().Edit->Btn_Annuler->click();
       }));
   QCOMPARE(ReadFile(fx_->FilmFile("alien.film")), alien);
   QCOMPARE(ListedTitles(), (QStringList{"Alien", "Brazil"}));
@@ -214,16 +213,16 @@ void CatalogueCommandsTest::modifyCancelledOrCardGone() {
   QFile::remove(fx_->FilmFile("brazil.film"));
   Select("Brazil");
   QVERIFY(!WhileModal(
-      Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); }, [](QWidget*) {}));
+      App().Edit, [] { App().Olun->Btn_Modifier->click(); }, [](QWidget*) {}));
   QVERIFY(fx_->shown.empty());
   QCOMPARE(ListedTitles(), (QStringList{"Alien", "Brazil"}));
 
   // No selection: nothing happens.
-  Frm_Olun->Lst_Film->SetItemIndex(-1);
+  App().Olun->Lst_Film->SetItemIndex(-1);
   QVERIFY(!WhileModal(
-      Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); }, [](QWidget*) {}));
+      App().Edit, [] { App().Olun->Btn_Modifier->click(); }, [](QWidget*) {}));
   QVERIFY(!WhileModal(
-      Frm_Edit, [] { Frm_Olun->Btn_Delete->click(); }, [](QWidget*) {}));
+      App().Edit, [] { App().Olun->Btn_Delete->click(); }, [](QWidget*) {}));
   QVERIFY(fx_->shown.empty());
 }
 
@@ -273,11 +272,11 @@ void CatalogueCommandsTest::deleteCommand() {
   }
   Open(cards);
   fx_->shown.clear();
-  const int count = Shared.FilmCount;
+  const int count = Films().FilmCount();
   Select(title);
-  Frm_Olun->Edt_Find->SetTextInCase("AVANT");
+  App().Olun->Edt_Find->SetTextInCase("AVANT");
   fx_->answers = {yes};
-  Frm_Olun->Btn_Delete->click();
+  App().Olun->Btn_Delete->click();
 
   QCOMPARE(fx_->Texts(Msg::Kind::Confirmation),
            QStringList{"Supprimer le film \"" + title + "\" ?"});
@@ -286,22 +285,22 @@ void CatalogueCommandsTest::deleteCommand() {
   QCOMPARE(ListedTitles(), listAfter);
   QCOMPARE(Selected(), selectedAfter);
   const int expectedCount = yes ? count - 1 : count;
-  QCOMPARE(Shared.FilmCount, expectedCount);
+  QCOMPARE(Films().FilmCount(), expectedCount);
   QCOMPARE(Caption(), QString("Liste des films (%1)").arg(expectedCount));
   if (!yes || listAfter.isEmpty()) {
-    QCOMPARE(Frm_Olun->Edt_Find->text(), QString("AVANT"));
+    QCOMPARE(App().Olun->Edt_Find->text(), QString("AVANT"));
   } else {
-    QCOMPARE(Frm_Olun->Edt_Find->text(), selectedAfter.toUpper());
-    QCOMPARE(Frm_Olun->SLbl_Titre->text(), selectedAfter);
+    QCOMPARE(App().Olun->Edt_Find->text(), selectedAfter.toUpper());
+    QCOMPARE(App().Olun->SLbl_Titre->text(), selectedAfter);
   }
-  QCOMPARE(Frm_Olun->FindFilmByTitle(Text::ToAnsi(title)).empty(), yes);
+  QCOMPARE(App().Olun->FindFilmByTitle(Text::ToAnsi(title)).empty(), yes);
 }
 
 // Every change the window makes to the film list keeps the rules views rely
 // on (rows announced before they are read, indexes valid, one column), and
 // the model shows what the list holds.
 void CatalogueCommandsTest::filmListModelKeepsQtsRules() {
-  QAbstractItemModel* model = Frm_Olun->Lst_Film->model();
+  QAbstractItemModel* model = App().Olun->Lst_Film->model();
   const QAbstractItemModelTester tester(model,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
   const auto modelTitles = [model] {
@@ -318,26 +317,26 @@ void CatalogueCommandsTest::filmListModelKeepsQtsRules() {
 
   // Adding, in the middle of the list.
   QVERIFY(WhileModal(
-      Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
+      App().Add, [] { App().Olun->Btn_Add->click(); },
       [](QWidget*) {
-        Frm_Add->Edt_Titre->setText("Ben-Hur");
-        Frm_Add->Btn_OkEdit->click();
+        App().Add->Edt_Titre->setText("Ben-Hur");
+        App().Add->Btn_OkEdit->click();
       }));
   QCOMPARE(modelTitles(), (QStringList{"Ben-Hur", "Brazil", "Casablanca", "Zorro"}));
 
   // Modifying a title moves its entry.
   Select("Ben-Hur");
   QVERIFY(WhileModal(
-      Frm_Edit, [] { Frm_Olun->Btn_Modifier->click(); },
+      App().Edit, [] { App().Olun->Btn_Modifier->click(); },
       [](QWidget*) {
-        Frm_Edit->Edt_Titre->setText("Vertigo");
-        Frm_Edit->Btn_OkEdit->click();
+        App().Edit->Edt_Titre->setText("Vertigo");
+        App().Edit->Btn_OkEdit->click();
       }));
   QCOMPARE(modelTitles(), (QStringList{"Brazil", "Casablanca", "Vertigo", "Zorro"}));
 
   // Deleting.
   Select("Casablanca");
-  Frm_Olun->Btn_Delete->click();
+  App().Olun->Btn_Delete->click();
   QCOMPARE(modelTitles(), (QStringList{"Brazil", "Vertigo", "Zorro"}));
 
   // Changing folder: to one without cards, and back.
@@ -372,11 +371,11 @@ void CatalogueCommandsTest::deleteReadOnlyFiles() {
   fx_->shown.clear();
   Select("Alien");
   fx_->answers = {true};
-  Frm_Olun->Btn_Delete->click();
+  App().Olun->Btn_Delete->click();
 
   QCOMPARE(fx_->Texts(Msg::Kind::TopLevel), QStringList{"Accès au fichier refusé."});
   QCOMPARE(fx_->FilmDirEntries(), filesAfter);
   QCOMPARE(ListedTitles(), (QStringList{"Alien", "Zorro"}));
-  QCOMPARE(Shared.FilmCount, 2);
+  QCOMPARE(Films().FilmCount(), 2);
   QCOMPARE(Caption(), QString("Liste des films (2)"));
 }

@@ -21,8 +21,8 @@
 #include "app/olun.h"
 #include "app/program.h"
 #include "platform/messages.h"
-#include "platform/shared_state.h"
 #include "platform/text.h"
+#include "tests/support/app.h"
 #include "tests/support/cards.h"
 #include "tests/support/settings_store.h"
 
@@ -49,7 +49,7 @@ class CatalogueWindow {
     });
   }
   ~CatalogueWindow() {
-    DestroyForms();
+    DestroyWindows();
     Msg::SetMessageHook({});
   }
   CatalogueWindow(const CatalogueWindow&) = delete;
@@ -74,22 +74,27 @@ class CatalogueWindow {
     if (show == Show::No) {
       return true;
     }
-    Frm_Olun->show();
-    return show == Show::Active ? QTest::qWaitForWindowActive(Frm_Olun)
-                                : QTest::qWaitForWindowExposed(Frm_Olun);
+    App().Olun->show();
+    return show == Show::Active ? QTest::qWaitForWindowActive(App().Olun)
+                                : QTest::qWaitForWindowExposed(App().Olun);
   }
 
   // The windows alone, on what the store holds.
   [[nodiscard]] bool CreateWindows() {
-    CreateForms();
-    return Frm_Olun != nullptr;
+    program_ = std::make_unique<Program>();
+    test::UseProgram(*program_);
+    return App().Olun != nullptr;
+  }
+  void DestroyWindows() {
+    program_.reset();
+    App() = {};
   }
 
   // Makes `folder` the film directory and loads it with "Ra&fraichir".
   static void Open(const QString& folder) { Open(Text::ToPath(folder)); }
   static void Open(const std::string& folder) {
-    Shared.FilmPath = folder;
-    Frm_Olun->Btn_Refresh->click();
+    Films().SetFilmPath(folder);
+    App().Olun->Btn_Refresh->click();
   }
 
   // The boxes recorded of these kinds.
@@ -113,18 +118,19 @@ class CatalogueWindow {
 
  private:
   std::unique_ptr<QTemporaryDir> temp_;
+  std::unique_ptr<Program> program_;
 };
 
 // The film list as the user reads it.
 inline QStringList ListedTitles() {
   QStringList titles;
-  for (const std::string& title : Frm_Olun->Lst_Film->Items()) {
+  for (const std::string& title : App().Olun->Lst_Film->Items()) {
     titles << Text::FromAnsi(title);
   }
   return titles;
 }
 
 inline QString Selected() {
-  const int index = Frm_Olun->Lst_Film->ItemIndex();
-  return index < 0 ? QString("<none>") : Text::FromAnsi(Frm_Olun->Lst_Film->Item(index));
+  const int index = App().Olun->Lst_Film->ItemIndex();
+  return index < 0 ? QString("<none>") : Text::FromAnsi(App().Olun->Lst_Film->Item(index));
 }

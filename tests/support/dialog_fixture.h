@@ -15,8 +15,8 @@
 
 #include "editors/file_choice.h"
 #include "platform/messages.h"
-#include "platform/shared_state.h"
 #include "platform/text.h"
+#include "tests/support/app.h"
 #include "tests/support/cards.h"
 
 struct InputAsked {
@@ -35,7 +35,7 @@ class DialogFixture {
   std::deque<std::optional<QString>> files;
 
   DialogFixture() {
-    Shared.FilmPath = Text::ToPath(filmDir.path()) + "/";
+    Films().SetFilmPath(Text::ToPath(filmDir.path()) + "/");
     Msg::SetMessageHook([this](const Msg::Shown& s) {
       shown.push_back(s);
       if (answers.empty()) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/messages.h"
+#include "tests/support/app.h"
 #include "tests/support/modal.h"
 #include "viewer/show.h"
 
@@ -35,15 +36,15 @@ QImage Picture(QSize size) {
 // showed up.
 bool WhileShown(const QImage& picture, const QString& title, const std::function<void()>& body) {
   return WhileModal(
-      Frm_Img, [&] { Frm_Img->ShowPoster(picture, title); }, [&](QWidget*) { body(); });
+      App().Img, [&] { App().Img->ShowPoster(picture, title); }, [&](QWidget*) { body(); });
 }
 
 void Activate() {
-  Frm_Img->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(Frm_Img));
+  App().Img->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(App().Img));
 }
 
-bool Frameless() { return bool(Frm_Img->windowFlags() & Qt::FramelessWindowHint); }
+bool Frameless() { return bool(App().Img->windowFlags() & Qt::FramelessWindowHint); }
 
 }  // namespace
 
@@ -80,13 +81,13 @@ void ShowTest::initTestCase() {
   qputenv("CUPS_SERVER", "/nonexistent/olun-no-cups.sock");
   qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/olun-no-bus");
   printer_ = std::make_unique<QPrinter>();
-  Frm_Img = new TFrm_Img;
-  Frm_Img->Printer = [this]() -> QPrinter& { return *printer_; };
+  App().Img = new TFrm_Img;
+  App().Img->Printer = [this]() -> QPrinter& { return *printer_; };
 }
 
 void ShowTest::cleanupTestCase() {
-  delete Frm_Img;
-  Frm_Img = nullptr;
+  delete App().Img;
+  App().Img = nullptr;
   Msg::SetMessageHook({});
 }
 
@@ -119,11 +120,11 @@ void ShowTest::windowFitsPictureAndScreen() {
   QSize viewport;
   bool horizontalBar = false, verticalBar = false;
   QVERIFY(WhileShown(Picture(picture), "Alien", [&] {
-    outer = Frm_Img->frameGeometry();
-    client = Frm_Img->geometry();
-    viewport = Frm_Img->Scroll->viewport()->size();
-    horizontalBar = Frm_Img->Scroll->horizontalScrollBar()->isVisible();
-    verticalBar = Frm_Img->Scroll->verticalScrollBar()->isVisible();
+    outer = App().Img->frameGeometry();
+    client = App().Img->geometry();
+    viewport = App().Img->Scroll->viewport()->size();
+    horizontalBar = App().Img->Scroll->horizontalScrollBar()->isVisible();
+    verticalBar = App().Img->Scroll->verticalScrollBar()->isVisible();
   }));
   const QRect screen = Screen();
   if (clampHeight) {
@@ -161,13 +162,13 @@ void ShowTest::captionAndApplicationTitle() {
   QFETCH(QString, caption);
   QString shownCaption, shownTitle;
   QVERIFY(WhileShown(Picture({100, 100}), title, [&] {
-    shownCaption = Frm_Img->windowTitle();
+    shownCaption = App().Img->windowTitle();
     shownTitle = Msg::ApplicationTitle();
   }));
   QCOMPARE(shownCaption, caption);
   QCOMPARE(shownTitle, caption);
   QCOMPARE(Msg::ApplicationTitle(), QString("Ombrelune"));
-  QCOMPARE(Frm_Img->windowTitle(), caption);  // kept until the next showing
+  QCOMPARE(App().Img->windowTitle(), caption);  // kept until the next showing
 }
 
 void ShowTest::onlyEscapeCloses_data() {
@@ -181,15 +182,15 @@ void ShowTest::onlyEscapeCloses() {
   bool openAfterOtherKeys = false, openAfterEscape = true;
   QVERIFY(WhileShown(Picture({120, 80}), "Alien", [&] {
     if (fullScreen) {
-      Frm_Img->PopMnu_FullScreen->trigger();
+      App().Img->PopMnu_FullScreen->trigger();
     }
     Activate();
-    QTest::keyClick(Frm_Img, Qt::Key_A);
-    QTest::keyClick(Frm_Img, Qt::Key_Return);
-    QTest::keyClick(Frm_Img, Qt::Key_Space);
-    openAfterOtherKeys = Frm_Img->isVisible();
-    QTest::keyClick(Frm_Img, Qt::Key_Escape);
-    openAfterEscape = Frm_Img->isVisible();
+    QTest::keyClick(App().Img, Qt::Key_A);
+    QTest::keyClick(App().Img, Qt::Key_Return);
+    QTest::keyClick(App().Img, Qt::Key_Space);
+    openAfterOtherKeys = App().Img->isVisible();
+    QTest::keyClick(App().Img, Qt::Key_Escape);
+    openAfterEscape = App().Img->isVisible();
   }));
   QVERIFY(openAfterOtherKeys);
   QVERIFY(!openAfterEscape);
@@ -212,32 +213,32 @@ void ShowTest::fullScreenTwiceGivesBackPlaceAndSize() {
   QVERIFY(WhileShown(Picture(picture), "Alien", [&] {
     Activate();
     // Somewhere else than where the view command put it.
-    Frm_Img->move(Frm_Img->pos() + QPoint(13, 7));
-    outerBefore = Frm_Img->frameGeometry();
-    clientBefore = Frm_Img->geometry();
+    App().Img->move(App().Img->pos() + QPoint(13, 7));
+    outerBefore = App().Img->frameGeometry();
+    clientBefore = App().Img->geometry();
     auto toggle = [&] {
       if (way == "key") {
-        QTest::keyClick(Frm_Img, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClick(App().Img, Qt::Key_F, Qt::ControlModifier);
       } else if (way == "menu") {
-        Frm_Img->PopMnu_FullScreen->trigger();
+        App().Img->PopMnu_FullScreen->trigger();
       } else {
-        QTest::mouseDClick(Frm_Img->Img_Show, Qt::LeftButton, {},
-                           Frm_Img->Img_Show->rect().center());
+        QTest::mouseDClick(App().Img->Img_Show, Qt::LeftButton, {},
+                           App().Img->Img_Show->rect().center());
       }
     };
     toggle();
     fullFrameless = Frameless();
-    fullChecked = Frm_Img->PopMnu_FullScreen->isChecked();
-    fullGeometry = Frm_Img->geometry();
-    fullOpen = Frm_Img->isVisible() && Frm_Img->isModal();
+    fullChecked = App().Img->PopMnu_FullScreen->isChecked();
+    fullGeometry = App().Img->geometry();
+    fullOpen = App().Img->isVisible() && App().Img->isModal();
     Activate();
     toggle();
     afterFrameless = Frameless();
-    afterChecked = Frm_Img->PopMnu_FullScreen->isChecked();
-    outerAfter = Frm_Img->frameGeometry();
-    clientAfter = Frm_Img->geometry();
-    afterOpen = Frm_Img->isVisible();
-    labelAfter = Frm_Img->Img_Show->size();
+    afterChecked = App().Img->PopMnu_FullScreen->isChecked();
+    outerAfter = App().Img->frameGeometry();
+    clientAfter = App().Img->geometry();
+    afterOpen = App().Img->isVisible();
+    labelAfter = App().Img->Img_Show->size();
   }));
   QVERIFY(fullFrameless);
   QVERIFY(fullChecked);
@@ -254,28 +255,28 @@ void ShowTest::fullScreenTwiceGivesBackPlaceAndSize() {
 
 void ShowTest::closingEndsFullScreen() {
   QVERIFY(WhileShown(Picture({300, 200}), "Alien", [&] {
-    Frm_Img->PopMnu_FullScreen->trigger();
+    App().Img->PopMnu_FullScreen->trigger();
     QVERIFY(Frameless());
-    Frm_Img->close();  // the window's own close, not the close command
+    App().Img->close();  // the window's own close, not the close command
   }));
-  QVERIFY(!Frm_Img->PopMnu_FullScreen->isChecked());
+  QVERIFY(!App().Img->PopMnu_FullScreen->isChecked());
   QVERIFY(!Frameless());
 
   bool checkedAtStart = true, framelessAtStart = true, enteredFullScreen = false;
   QSize client;
   QVERIFY(WhileShown(Picture({160, 120}), "Amadeus", [&] {
-    checkedAtStart = Frm_Img->PopMnu_FullScreen->isChecked();
+    checkedAtStart = App().Img->PopMnu_FullScreen->isChecked();
     framelessAtStart = Frameless();
-    client = Frm_Img->geometry().size();
-    Frm_Img->PopMnu_FullScreen->trigger();
-    enteredFullScreen = Frameless() && Frm_Img->geometry() == Screen();
-    QTest::keyClick(Frm_Img, Qt::Key_Escape);
+    client = App().Img->geometry().size();
+    App().Img->PopMnu_FullScreen->trigger();
+    enteredFullScreen = Frameless() && App().Img->geometry() == Screen();
+    QTest::keyClick(App().Img, Qt::Key_Escape);
   }));
   QVERIFY(!checkedAtStart);
   QVERIFY(!framelessAtStart);
   QCOMPARE(client, QSize(160, 120));
   QVERIFY(enteredFullScreen);  // the first toggle enters, as in a fresh window
-  QVERIFY(!Frm_Img->PopMnu_FullScreen->isChecked());
+  QVERIFY(!App().Img->PopMnu_FullScreen->isChecked());
 }
 
 void ShowTest::printWithoutPrinterRefuses_data() {
@@ -290,11 +291,11 @@ void ShowTest::printWithoutPrinterRefuses() {
   QVERIFY(WhileShown(Picture({100, 100}), "Alien", [&] {
     Activate();
     if (byShortcut) {
-      QTest::keyClick(Frm_Img, Qt::Key_P, Qt::ControlModifier);
+      QTest::keyClick(App().Img, Qt::Key_P, Qt::ControlModifier);
     } else {
-      Frm_Img->PopMnu_Print->trigger();
+      App().Img->PopMnu_Print->trigger();
     }
-    stillOpen = Frm_Img->isVisible();
+    stillOpen = App().Img->isVisible();
   }));
   QCOMPARE(shown_.size(), std::size_t{1});
   QCOMPARE(shown_[0].kind, Msg::Kind::Error);
@@ -303,20 +304,20 @@ void ShowTest::printWithoutPrinterRefuses() {
 }
 
 void ShowTest::printWithoutPosterDoesNothing() {
-  Frm_Img->SetPoster(QImage(), "Alien");
-  Frm_Img->PopMnu_Print->trigger();
+  App().Img->SetPoster(QImage(), "Alien");
+  App().Img->PopMnu_Print->trigger();
   QVERIFY(shown_.empty());
 }
 
 void ShowTest::popupMenuItems() {
   QStringList captions;
-  for (const QAction* action : Frm_Img->Popup_Show->actions()) {
+  for (const QAction* action : App().Img->Popup_Show->actions()) {
     captions << (action->isSeparator() ? "-"
                                        : action->text() + " " + action->shortcut().toString());
   }
   QCOMPARE(captions, QStringList({"&Plein écran Ctrl+F", "&Imprimer Ctrl+P", "-", "&Fermer "}));
-  QCOMPARE(Frm_Img->objectName(), QString("Frm_Img"));
-  QCOMPARE(Frm_Img->PopMnu_Sep1->objectName(), QString("PopMnu_Sep1"));
+  QCOMPARE(App().Img->objectName(), QString("Frm_Img"));
+  QCOMPARE(App().Img->PopMnu_Sep1->objectName(), QString("PopMnu_Sep1"));
 }
 
 QTEST_MAIN(ShowTest)

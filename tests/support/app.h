@@ -1,0 +1,49 @@
+#pragma once
+
+// The windows a test built, through Program or one by one, and what they
+// were given: the test's checks reach them as App().Olun, App().Add, ...
+// The fixture that builds them fills this in and clears it after.
+
+#include "app/olun.h"
+#include "app/program.h"
+#include "catalogue/catalogue.h"
+#include "dialogs/about.h"
+#include "dialogs/opendir.h"
+#include "editors/add.h"
+#include "editors/edit.h"
+#include "platform/settings.h"
+#include "search/search.h"
+#include "viewer/show.h"
+
+namespace test {
+
+struct AppWindows {
+  Catalogue* catalogue = nullptr;
+  AddFolders* addFolders = nullptr;
+  TFrm_Olun* Olun = nullptr;
+  TFrm_OpenDir* OpenDir = nullptr;
+  TFrm_About* About = nullptr;
+  TFrm_Add* Add = nullptr;
+  TFrm_Img* Img = nullptr;
+  TFrm_Edit* Edit = nullptr;
+  TFrm_Search* Search = nullptr;
+};
+
+inline AppWindows& App() {
+  static AppWindows app;
+  return app;
+}
+
+inline void UseProgram(Program& program) {
+  App() = {&program.catalogue, &program.addFolders, program.Olun, program.OpenDir,
+           program.About,      program.Add,         program.Img,  program.Edit,
+           program.Search};
+}
+
+// The catalogue the windows show.
+inline Catalogue& Films() { return *App().catalogue; }
+
+}  // namespace test
+
+using test::App;
+using test::Films;

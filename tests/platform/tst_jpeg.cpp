@@ -227,11 +227,27 @@ class JpegTest : public QObject {
     QFETCH(QSize, decoded);
     const QByteArray data = WithSize(Solid(16, 16, qRgb(9, 9, 9)), width, height);
     QCOMPARE(DecodeJpeg(data, QSize(97, 129)).size(), decoded);
-    // The thumbnail takes the same scaled decode, never the full size first.
+    QCOMPARE(JpegThumbnail(data, QSize(97, 129)).size(), QSize(97, 129));
+  }
+
+  // The thumbnail is decoded at libjpeg's 1/8 scale, never at full size and
+  // then shrunk: that would cost as much as the full decode (seen in time, as
+  // nothing else of the decode shows outside).
+  void thumbnailNeverDecodesTheFullSize() {
+    const QByteArray data = WithSize(Solid(16, 16, qRgb(9, 9, 9)), 4000, 6000);
     QElapsedTimer timer;
     timer.start();
-    QCOMPARE(JpegThumbnail(data, QSize(97, 129)).size(), QSize(97, 129));
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(DecodeJpeg(data).size(), QSize(4000, 6000));
+    const qint64 full = timer.nsecsElapsed();
+    qint64 thumbnail = full;
+    for (int i = 0; i < 3; ++i) {
+      timer.restart();
+      QCOMPARE(JpegThumbnail(data, QSize(97, 129)).size(), QSize(97, 129));
+      thumbnail = std::min(thumbnail, timer.nsecsElapsed());
+    }
+    QVERIFY2(
+        thumbnail * 4 < full,
+        qPrintable(u"thumbnail %1 µs, full decode %2 µs"_s.arg(thumbnail / 1000).arg(full / 1000)));
   }
 
   void scaleCoversTheBox_data() {

@@ -19,7 +19,9 @@ JpegTooLarge::JpegTooLarge(long long width, long long height)
 
 namespace {
 
-constexpr long long kMaxPixels = 100'000'000;
+// 50 million pixels hold 200 MB once decoded; a few hundred bytes of header
+// can announce that much.
+constexpr long long kMaxPixels = 50'000'000;
 constexpr int kMaxWarnings = 16;
 
 struct ErrorManager {

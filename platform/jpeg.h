@@ -27,12 +27,13 @@ class JpegTooLarge : public std::runtime_error {
 // Decodes `data`. With a non-empty `cover`, decodes at libjpeg's smallest
 // DCT scale whose output still covers `cover` in both directions. Warnings
 // (a truncated file) still give what was decoded. Pictures announcing more
-// than 100 million pixels are refused.
+// than 50 million pixels are refused (JpegTooLarge) before any decoding.
 QImage DecodeJpeg(const QByteArray& data, QSize cover = QSize());
 // The same, handing back libjpeg's warning codes in the order raised (120:
 // the data ended early and the rest of the picture is grey).
 QImage DecodeJpeg(const QByteArray& data, QSize cover, std::vector<int>* warnings);
 
-// The thumbnail: decoded at the smallest covering scale, then scaled
-// smoothly to exactly `size`.
+// The thumbnail: decoded at the smallest covering scale, never at full size
+// first, then scaled smoothly to exactly `size`. Refuses what DecodeJpeg
+// refuses.
 QImage JpegThumbnail(const QByteArray& data, QSize size);

@@ -41,7 +41,8 @@ pids+=($!)
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$program" >"$scratch/program.log" 2>&1 &
 pids+=($!)
 
-timeout 300 /usr/bin/python3 "$checker"
+# -B: no __pycache__ beside the checker in the source tree.
+timeout 300 /usr/bin/python3 -B "$checker"
 status=$?
 [ "$status" -eq 0 ] || { echo "--- program output"; cat "$scratch/program.log"; }
 exit "$status"

@@ -1,8 +1,10 @@
+#include <QElapsedTimer>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // clang-format off
@@ -169,34 +171,83 @@ class JpegTest : public QObject {
     QCOMPARE(cut.pixel(127, 127), qRgb(128, 128, 128));
   }
 
+  // A file of a few hundred bytes whose header announces more than 50
+  // million pixels: refused from the header, for the poster window (no cover)
+  // and the thumbnail alike, before anything is decoded.
   void oversizedHeaderIsRefused_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
     QTest::newRow("20000 x 20000") << 20000 << 20000;
-    QTest::newRow("one row over 100 million") << 10000 << 10001;
+    QTest::newRow("10000 x 10001") << 10000 << 10001;
+    QTest::newRow("10000 x 9999") << 10000 << 9999;
+    QTest::newRow("one row over 50 million") << 10000 << 5001;
     QTest::newRow("widest") << 65500 << 1600;
+    QTest::newRow("width huge, just over") << 65500 << 764;
+    QTest::newRow("height huge, just over") << 764 << 65500;
   }
   void oversizedHeaderIsRefused() {
     QFETCH(int, width);
     QFETCH(int, height);
     const QByteArray data = WithSize(Solid(16, 16, qRgb(9, 9, 9)), width, height);
-    for (const QSize cover : {QSize(), QSize(97, 129)}) {
+    QVERIFY(data.size() < 1000);
+    const std::vector<std::pair<const char*, std::function<QImage()>>> paths = {
+        {"poster", [&] { return DecodeJpeg(data); }},
+        {"covering decode", [&] { return DecodeJpeg(data, QSize(97, 129)); }},
+        {"thumbnail", [&] { return JpegThumbnail(data, QSize(97, 129)); }},
+    };
+    for (const auto& [path, decode] : paths) {
+      QElapsedTimer timer;
+      timer.start();
       try {
-        DecodeJpeg(data, cover);
-        QFAIL("decoded");
+        decode();
+        QFAIL(path);
       } catch (const JpegTooLarge& e) {
         const QString message = QString::fromUtf8(e.what());
         QVERIFY2(message.contains(u"trop grande"_s), qPrintable(message));
         QVERIFY2(message.contains(u"%1 x %2"_s.arg(width).arg(height)), qPrintable(message));
       }
+      // Read from the header alone: a decode of that size takes seconds.
+      QVERIFY2(timer.elapsed() < 1000, path);
     }
   }
 
-  void hundredMillionPixelsAreAllowed() {
-    // Announced 10000 x 10000, decoded at 1/8: the data runs out, the rest is grey.
-    const QByteArray data = WithSize(Solid(16, 16, qRgb(9, 9, 9)), 10000, 10000);
-    const QImage image = DecodeJpeg(data, QSize(97, 129));
-    QCOMPARE(image.size(), QSize(1250, 1250));
+  // Up to 50 million pixels announced, decoded at the smallest covering
+  // scale: the data runs out and the rest is grey.
+  void fiftyMillionPixelsAreAllowed_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QSize>("decoded");
+    QTest::newRow("exactly 50 million, 1/8") << 10000 << 5000 << QSize(1250, 625);
+    QTest::newRow("width huge, just under, 2/8") << 65500 << 763 << QSize(16375, 191);
+    QTest::newRow("height huge, just under, 2/8") << 763 << 65500 << QSize(191, 16375);
+  }
+  void fiftyMillionPixelsAreAllowed() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QSize, decoded);
+    const QByteArray data = WithSize(Solid(16, 16, qRgb(9, 9, 9)), width, height);
+    QCOMPARE(DecodeJpeg(data, QSize(97, 129)).size(), decoded);
+    QCOMPARE(JpegThumbnail(data, QSize(97, 129)).size(), QSize(97, 129));
+  }
+
+  // The thumbnail is decoded at libjpeg's 1/8 scale, never at full size and
+  // then shrunk: that would cost as much as the full decode (seen in time, as
+  // nothing else of the decode shows outside).
+  void thumbnailNeverDecodesTheFullSize() {
+    const QByteArray data = WithSize(Solid(16, 16, qRgb(9, 9, 9)), 4000, 6000);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(DecodeJpeg(data).size(), QSize(4000, 6000));
+    const qint64 full = timer.nsecsElapsed();
+    qint64 thumbnail = full;
+    for (int i = 0; i < 3; ++i) {
+      timer.restart();
+      QCOMPARE(JpegThumbnail(data, QSize(97, 129)).size(), QSize(97, 129));
+      thumbnail = std::min(thumbnail, timer.nsecsElapsed());
+    }
+    QVERIFY2(
+        thumbnail * 4 < full,
+        qPrintable(u"thumbnail %1 µs, full decode %2 µs"_s.arg(thumbnail / 1000).arg(full / 1000)));
   }
 
   void scaleCoversTheBox_data() {

@@ -28,9 +28,9 @@
 #include "app/program.h"
 #include "platform/messages.h"
 #include "platform/printing.h"
-#include "tests/dialogs/pdf_tools.h"
 #include "tests/support/catalogue_window.h"
 #include "tests/support/modal.h"
+#include "tests/support/pdf_tools.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "platform/printing.h"
 #include "platform/shared_state.h"
 #include "platform/text.h"
-#include "tests/dialogs/pdf_tools.h"
 #include "tests/support/catalogue_window.h"
+#include "tests/support/pdf_tools.h"
 #include "viewer/show.h"
 
 namespace {

@@ -577,10 +577,7 @@ void BrowseTest::posterThatIsNoJpeg() {
   QFETCH(QString, message);
   const QString folder = Catalogue({{"a.film", "Alien", "Scott", {100, 150}}});
   WriteCard(folder + "b.film", {"Brazil", "Gilliam", "1985", "", "", "", "Jonathan Pryce", ""});
-  QFile poster(folder + "b.jpg");
-  QVERIFY(poster.open(QIODevice::WriteOnly));
-  poster.write(bytes);
-  poster.close();
+  WriteFile(folder + "b.jpg", bytes);
   Open(folder);
   const qint64 thumb = Frm_Olun->Img->pixmap().cacheKey();
   const QByteArray posterBytes = Frm_Olun->PosterBytes;

@@ -2,17 +2,14 @@
 // that are not UTF-8, FIFOs where cards and posters go, lines of megabytes,
 // a film directory stored without its trailing separator.
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGroupBox>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,9 +17,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <set>
 
@@ -35,6 +30,7 @@
 #include "platform/settings.h"
 #include "platform/shared_state.h"
 #include "platform/widgets.h"
+#include "tests/support/cards.h"
 #include "tests/support/catalogue_window.h"
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/files.h"
@@ -46,15 +42,7 @@ using test::CardText;
 using test::Exists;
 using test::Names;
 
-std::string JpegBytes() {
-  QImage picture(20, 30, QImage::Format_RGB32);
-  picture.fill(Qt::darkRed);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "JPG");
-  return bytes.toStdString();
-}
+std::string Jpeg() { return JpegBytes({20, 30}, Qt::darkRed).toStdString(); }
 
 bool NoPicShown() {
   // Moved into the box: a poster is missing.
@@ -97,7 +85,7 @@ void OutsideFilesTest::latin1NamesWorkLikeAnyOther() {
   const std::string card = dir_ + "\xC9t\xE9.film";
   const std::string poster = dir_ + "\xC9t\xE9.jpg";
   test::WriteFile(card, CardText({"\xC9t\xE9", "Rohmer", "1986", "France", "", "", "A;B", ""}));
-  test::WriteFile(poster, JpegBytes());
+  test::WriteFile(poster, Jpeg());
   Load();
 
   QCOMPARE(Frm_Olun->Lst_Film->Items(), std::vector<std::string>{"\xC9t\xE9"});
@@ -155,7 +143,7 @@ void OutsideFilesTest::posterDestinationThatIsAFifoIsRefusedBeforeTheCard() {
   Load();
   QCOMPARE(mkfifo((dir_ + "alien.jpg").c_str(), 0666), 0);
   const std::string source = Text::ToPath(fx_->OutsideFile("affiche.jpg"));
-  test::WriteFile(source, JpegBytes());
+  test::WriteFile(source, Jpeg());
   QVERIFY(WhileModal(
       Frm_Add, [] { Frm_Olun->Btn_Add->click(); },
       [&](QWidget*) {

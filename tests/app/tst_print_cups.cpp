@@ -29,6 +29,7 @@
 #include "platform/messages.h"
 #include "platform/printing.h"
 #include "tests/support/catalogue_window.h"
+#include "tests/support/message_boxes.h"
 #include "tests/support/modal.h"
 #include "tests/support/pdf_tools.h"
 
@@ -179,7 +180,7 @@ class PrintQueueTest : public QObject {
 
   std::unique_ptr<QTemporaryDir> temp_;
   QString films_;
-  std::vector<Msg::Shown> shown_;
+  std::unique_ptr<MessageBoxRecorder> boxes_;
   bool queueAdded_ = false;
 };
 
@@ -200,10 +201,7 @@ void PrintQueueTest::initTestCase() {
   QVERIFY(poster.save(films_ + "a.jpg", "JPG", 95));
   WriteFilm(films_ + "m.film", "Metropolis");
   StoreValue("FilmPath", films_);
-  Msg::SetMessageHook([this](const Msg::Shown& box) {
-    shown_.push_back(box);
-    return true;
-  });
+  boxes_ = std::make_unique<MessageBoxRecorder>();
   CreateForms();
   Frm_Olun->show();
   QVERIFY(QTest::qWaitForWindowExposed(Frm_Olun));
@@ -211,10 +209,10 @@ void PrintQueueTest::initTestCase() {
 
 void PrintQueueTest::cleanupTestCase() {
   DestroyForms();
-  Msg::SetMessageHook({});
+  boxes_.reset();
 }
 
-void PrintQueueTest::init() { shown_.clear(); }
+void PrintQueueTest::init() { boxes_->shown.clear(); }
 
 // Skips the test when the scheduler could not start; adds the queue once.
 #define REQUIRE_QUEUE()                                                                 \
@@ -256,9 +254,9 @@ void PrintQueueTest::withoutQueueBothButtonsRefuse() {
   QVERIFY(!PrintersInstalled());
   ModalWatch watch;
   QTest::mouseClick(Frm_Olun->findChild<QPushButton*>(button), Qt::LeftButton);
-  QCOMPARE(shown_.size(), size_t(1));
-  QCOMPARE(shown_[0].kind, Msg::Kind::Error);
-  QCOMPARE(shown_[0].text, kNoPrinter);
+  QCOMPARE(boxes_->shown.size(), size_t(1));
+  QCOMPARE(boxes_->shown[0].kind, Msg::Kind::Error);
+  QCOMPARE(boxes_->shown[0].text, kNoPrinter);
   QCOMPARE(watch.Seen(), QStringList());
 }
 
@@ -293,7 +291,7 @@ void PrintQueueTest::printsOnTheQueue() {
   QVERIFY(!selection);
   QCOMPARE(rangeShown, QStringList());
   QCOMPARE(printerName, kQueue);
-  QVERIFY2(shown_.empty(), shown_.empty() ? "" : qPrintable(shown_[0].text));
+  QVERIFY2(boxes_->shown.empty(), boxes_->shown.empty() ? "" : qPrintable(boxes_->shown[0].text));
   QVERIFY(QApplication::overrideCursor() == nullptr);
 
   // The queue lists the job under its name...
@@ -340,7 +338,7 @@ void PrintQueueTest::cancelledPrintDialogPrintsNothing() {
   ModalWatch watch;  // rejects the print dialog
   QTest::mouseClick(Frm_Olun->Btn_Print, Qt::LeftButton);
   QCOMPARE(watch.Seen(), QStringList({"PrintDlg"}));
-  QVERIFY(shown_.empty());
+  QVERIFY(boxes_->shown.empty());
   QVERIFY(QApplication::overrideCursor() == nullptr);
   QTest::qWait(500);
   QCOMPARE(JobCount(), before);
@@ -352,7 +350,7 @@ void PrintQueueTest::setupDialogOpens() {
   ModalWatch watch;
   QTest::mouseClick(Frm_Olun->Btn_PrintConf, Qt::LeftButton);
   QCOMPARE(watch.Seen(), QStringList({"PrintConfDlg"}));
-  QVERIFY(shown_.empty());
+  QVERIFY(boxes_->shown.empty());
   QCOMPARE(JobCount(), before);
 }
 
@@ -391,10 +389,10 @@ void PrintQueueTest::refusedPrintIsReported() {
   QCOMPARE(code, 0);
 
   // Said in the top-level error box, nothing left waiting in the queue.
-  QCOMPARE(shown_.size(), size_t(1));
-  QCOMPARE(shown_[0].kind, Msg::Kind::TopLevel);
-  QVERIFY2(shown_[0].text.contains(why) && shown_[0].text.contains(kQueue),
-           qPrintable(shown_[0].text));
+  QCOMPARE(boxes_->shown.size(), size_t(1));
+  QCOMPARE(boxes_->shown[0].kind, Msg::Kind::TopLevel);
+  QVERIFY2(boxes_->shown[0].text.contains(why) && boxes_->shown[0].text.contains(kQueue),
+           qPrintable(boxes_->shown[0].text));
   QVERIFY(QApplication::overrideCursor() == nullptr);
   QCOMPARE(JobCount(), before);
 }
@@ -422,7 +420,7 @@ void PrintQueueTest::posterPrintsOnTheQueue() {
   Frm_Olun->PopMnu_Print->trigger();
   answer.Stop();
   QCOMPARE(answer.Seen(), QStringList({"PrintDlg"}));
-  QVERIFY2(shown_.empty(), shown_.empty() ? "" : qPrintable(shown_[0].text));
+  QVERIFY2(boxes_->shown.empty(), boxes_->shown.empty() ? "" : qPrintable(boxes_->shown[0].text));
 
   // Several jobs are listed by now: the name is looked for among all of them.
   const QStringList check = {"ipptool",

@@ -97,7 +97,7 @@ std::string TFrm_Olun::PosterOfCard(const std::string& card) {
 
 void TFrm_Olun::ShowFilmCard(const std::string& cardFile) {
   BusyCursor busy;
-  Lbl_NoPic->move(Frame_Affiche->width(), Frame_Affiche->height());
+  Lbl_NoPic->setVisible(false);
 
   const int index = Lst_Film->ItemIndex();
   if (cardFile.empty() && (Lst_Film->Count() == 0 || index < 0)) {
@@ -123,8 +123,10 @@ void TFrm_Olun::ShowFilmCard(const std::string& cardFile) {
     PosterThumb = QImage();
     Img->clear();
     Img->update();
+    // Centred in the box, above "&Voir".
     Lbl_NoPic->move((Frame_Affiche->width() - Lbl_NoPic->width()) / 2,
                     (Frame_Affiche->height() - Lbl_NoPic->height() - Btn_View->height()) / 2);
+    Lbl_NoPic->setVisible(true);
   }
 
   Lst_Acteurs->clear();

@@ -82,7 +82,7 @@ void DoubleClickEntry(int index) {
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, place.center());
 }
 
-const QPoint kNoPicHidden(113, 185);  // moved out of the 113 x 185 poster box
+// "Pas d'affiche" when shown: centred in the poster box, above "&Voir".
 const QPoint kNoPicShown(20, 59);
 
 }  // namespace
@@ -307,7 +307,7 @@ void BrowseTest::folderWithoutCards() {
   QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Casablanca"));
   QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Curtiz"));
   QCOMPARE(Frm_Olun->StatusPanel(1), QString("Casablanca.FILM"));
-  QCOMPARE(Frm_Olun->Lbl_NoPic->pos(), kNoPicHidden);
+  QVERIFY(!NoPosterShown());
   QCOMPARE(Frm_Olun->Edt_Find->text(), QString("CASABLANCA"));
 }
 
@@ -508,7 +508,7 @@ void BrowseTest::cardWithAndWithoutPoster() {
   QCOMPARE(Selected(), QString("Alien"));
   QCOMPARE(Frm_Olun->PosterThumb.size(), QSize(97, 129));
   QVERIFY(!Frm_Olun->Img->pixmap().isNull());
-  QCOMPARE(Frm_Olun->Lbl_NoPic->pos(), kNoPicHidden);
+  QVERIFY(!NoPosterShown());
   QCOMPARE(Frm_Olun->PopMnu_Filename->text(), folder + "Alien.jpg");
   QCOMPARE(Frm_Olun->StatusPanel(1), QString("Alien.FILM"));
   QCOMPARE(Frm_Olun->Edt_Find->text(), QString("ALIEN"));
@@ -536,6 +536,7 @@ void BrowseTest::cardWithAndWithoutPoster() {
 
   QVERIFY(Frm_Olun->Img->pixmap().isNull());
   QVERIFY(Frm_Olun->PosterBytes.isEmpty());
+  QVERIFY(NoPosterShown());
   QCOMPARE(Frm_Olun->Lbl_NoPic->pos(), kNoPicShown);
   // The menu item keeps the path of the last poster shown.
   QCOMPARE(Frm_Olun->PopMnu_Filename->text(), folder + "Alien.jpg");
@@ -550,7 +551,7 @@ void BrowseTest::posterSpeltInCapitals() {
 
   QVERIFY(Errors().empty());
   QCOMPARE(Frm_Olun->PosterThumb.size(), QSize(97, 129));
-  QCOMPARE(Frm_Olun->Lbl_NoPic->pos(), kNoPicHidden);
+  QVERIFY(!NoPosterShown());
   QCOMPARE(Frm_Olun->PopMnu_Filename->text(), folder + "Alien.JPG");
 }
 
@@ -612,6 +613,7 @@ void BrowseTest::cardVanishedSinceTheLoad() {
   QCOMPARE(errors[0].text, QString("Accès au fichier refusé."));
   // Poster box and actor list already show the missing card; the rest is
   // still the card shown before.
+  QVERIFY(NoPosterShown());
   QCOMPARE(Frm_Olun->Lbl_NoPic->pos(), kNoPicShown);
   QVERIFY(Frm_Olun->Img->pixmap().isNull());
   QCOMPARE(Frm_Olun->Lst_Acteurs->count(), 0);

@@ -44,11 +44,6 @@ using test::Names;
 
 std::string Jpeg() { return JpegBytes({20, 30}, Qt::darkRed).toStdString(); }
 
-bool NoPicShown() {
-  // Moved into the box: a poster is missing.
-  return Frm_Olun->Lbl_NoPic->x() < Frm_Olun->Frame_Affiche->width();
-}
-
 }  // namespace
 
 class OutsideFilesTest : public QObject {
@@ -92,7 +87,7 @@ void OutsideFilesTest::latin1NamesWorkLikeAnyOther() {
   QVERIFY2(fx_->shown.empty(), fx_->shown.empty() ? "" : qPrintable(fx_->shown[0].text));
   QCOMPARE(Frm_Olun->SLbl_Titre->text(), QString("Été"));
   QVERIFY(!Frm_Olun->PosterThumb.isNull());
-  QVERIFY(!NoPicShown());
+  QVERIFY(!NoPosterShown());
   QCOMPARE(Frm_Olun->StatusPanel(1), QFile::decodeName("\xC9t\xE9.film"));
   QCOMPARE(Frm_Olun->FindFilmByTitle("\xC9t\xE9"), std::string("\xC9t\xE9.film"));
 
@@ -135,7 +130,7 @@ void OutsideFilesTest::specialFilesNeverBlock() {
   QCOMPARE(Frm_Olun->Frame_LstFilm->title(), QString("Liste des films (1)"));
   QCOMPARE(Frm_Olun->SLbl_Realisateur->text(), QString("Scott"));
   // A FIFO is no poster.
-  QVERIFY(NoPicShown());
+  QVERIFY(NoPosterShown());
   QVERIFY(fx_->shown.empty());
 }
 

@@ -573,7 +573,7 @@ void StartupTest::controlLayout_data() {
   row("Resume", "Frame_Info", {144, 96, 169, 129}, "");
   row("Btn_Modifier", "Frame_Info", {8, 200, 129, 25}, "&Modifier");
   row("Frame_Affiche", "Frm_Olun", {304, 240, 113, 185}, "Affiche du film");
-  row("Lbl_NoPic", "Frame_Affiche", {113, 185, 73, 41}, "Pas d'affiche", 13, true, maroon);
+  row("Lbl_NoPic", "Frame_Affiche", {24, 56, 73, 41}, "Pas d'affiche", 13, true, maroon);
   row("Img", "Frame_Affiche", {8, 16, 97, 129}, "");
   row("Btn_View", "Frame_Affiche", {8, 152, 97, 25}, "&Voir");
   row("Frame_Commandes", "Frm_Olun", {424, 240, 201, 97}, "Commandes");
@@ -598,7 +598,8 @@ void StartupTest::controlLayout() {
   QFETCH(bool, bold);
   QFETCH(QColor, colour);
 
-  // An empty folder: the list load moves "Pas d'affiche" out of view.
+  // An empty folder: the list load hides "Pas d'affiche", left where the
+  // form put it.
   Store().setValue("FilmPath", window_->Path() + "/");
   Start();
   Frm_Olun->show();
@@ -608,6 +609,9 @@ void StartupTest::controlLayout() {
   QVERIFY(widget != nullptr);
   QCOMPARE(widget->parentWidget()->objectName(), parent);
   QCOMPARE(widget->geometry(), bounds);
+  if (name == "Lbl_NoPic") {
+    QVERIFY(!widget->isVisibleTo(Frm_Olun));
+  }
 
   QString text;
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) {

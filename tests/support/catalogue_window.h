@@ -6,6 +6,8 @@
 // MessageBoxRecorder does. The windows are destroyed with the fixture.
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -92,6 +94,9 @@ inline QStringList ListedTitles() {
   }
   return titles;
 }
+
+// "Pas d'affiche" in the poster box: the card shown has no poster.
+inline bool NoPosterShown() { return Frm_Olun->Lbl_NoPic->isVisibleTo(Frm_Olun->Frame_Affiche); }
 
 inline QString Selected() {
   const int index = Frm_Olun->Lst_Film->ItemIndex();

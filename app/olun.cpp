@@ -138,8 +138,8 @@ void TFrm_Olun::BuildControls() {
   }
   Btn_Modifier = NewButton(Frame_Info, "Btn_Modifier", "&Modifier", 8, 200, 129, 25);
 
-  // Poster box: the label lies under the picture and shows only when moved
-  // into the free part of the box.
+  // Poster box: the label lies under the picture and shows, centred, only
+  // for a card without a poster.
   Frame_Affiche = NewGroupBox(this, "Frame_Affiche", "Affiche du film", 304, 240, 113, 185);
   Lbl_NoPic = Placed(new QLabel("Pas d'affiche", Frame_Affiche), "Lbl_NoPic", 24, 56, 73, 41);
   Lbl_NoPic->setAlignment(Qt::AlignCenter);

@@ -67,7 +67,7 @@ std::string TFrm_Olun::FindFilmByTitle(const std::string& title) const {
 
 void TFrm_Olun::ShowFilmCard(const std::string& cardFile) {
   BusyCursor busy;
-  Lbl_NoPic->move(Frame_Affiche->width(), Frame_Affiche->height());
+  Lbl_NoPic->setVisible(false);
 
   const int index = Lst_Film->ItemIndex();
   if (cardFile.empty() && (Lst_Film->Count() == 0 || index < 0)) {
@@ -93,8 +93,10 @@ void TFrm_Olun::ShowFilmCard(const std::string& cardFile) {
     PosterThumb = QImage();
     Img->clear();
     Img->update();
+    // Centred in the box, above "&Voir".
     Lbl_NoPic->move((Frame_Affiche->width() - Lbl_NoPic->width()) / 2,
                     (Frame_Affiche->height() - Lbl_NoPic->height() - Btn_View->height()) / 2);
+    Lbl_NoPic->setVisible(true);
   }
 
   Lst_Acteurs->clear();

@@ -82,7 +82,7 @@ void DoubleClickEntry(int index) {
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, place.center());
 }
 
-const QPoint kNoPicHidden(113, 185);  // moved out of the 113 x 185 poster box
+// "Pas d'affiche" when shown: centred in the poster box, above "&Voir".
 const QPoint kNoPicShown(20, 59);
 
 // Adds a card of `title` through the catalogue, as the add dialog does;
@@ -322,7 +322,7 @@ void BrowseTest::folderWithoutCards() {
   QCOMPARE(App().Olun->SLbl_Titre->text(), QString("Casablanca"));
   QCOMPARE(App().Olun->SLbl_Realisateur->text(), QString("Curtiz"));
   QCOMPARE(App().Olun->StatusPanel(1), QString("Casablanca.FILM"));
-  QCOMPARE(App().Olun->Lbl_NoPic->pos(), kNoPicHidden);
+  QVERIFY(!NoPosterShown());
   QCOMPARE(App().Olun->Edt_Find->text(), QString("CASABLANCA"));
 }
 
@@ -523,7 +523,7 @@ void BrowseTest::cardWithAndWithoutPoster() {
   QCOMPARE(Selected(), QString("Alien"));
   QCOMPARE(App().Olun->PosterThumb.size(), QSize(97, 129));
   QVERIFY(!App().Olun->Img->pixmap().isNull());
-  QCOMPARE(App().Olun->Lbl_NoPic->pos(), kNoPicHidden);
+  QVERIFY(!NoPosterShown());
   QCOMPARE(App().Olun->PopMnu_Filename->text(), folder + "Alien.jpg");
   QCOMPARE(App().Olun->StatusPanel(1), QString("Alien.FILM"));
   QCOMPARE(App().Olun->Edt_Find->text(), QString("ALIEN"));
@@ -551,6 +551,7 @@ void BrowseTest::cardWithAndWithoutPoster() {
 
   QVERIFY(App().Olun->Img->pixmap().isNull());
   QVERIFY(App().Olun->PosterBytes.isEmpty());
+  QVERIFY(NoPosterShown());
   QCOMPARE(App().Olun->Lbl_NoPic->pos(), kNoPicShown);
   // The menu item keeps the path of the last poster shown.
   QCOMPARE(App().Olun->PopMnu_Filename->text(), folder + "Alien.jpg");
@@ -565,7 +566,7 @@ void BrowseTest::posterSpeltInCapitals() {
 
   QVERIFY(Errors().empty());
   QCOMPARE(App().Olun->PosterThumb.size(), QSize(97, 129));
-  QCOMPARE(App().Olun->Lbl_NoPic->pos(), kNoPicHidden);
+  QVERIFY(!NoPosterShown());
   QCOMPARE(App().Olun->PopMnu_Filename->text(), folder + "Alien.JPG");
 }
 
@@ -592,10 +593,7 @@ void BrowseTest::posterThatIsNoJpeg() {
   QFETCH(QString, message);
   const QString folder = Catalogue({{"a.film", "Alien", "Scott", {100, 150}}});
   WriteCard(folder + "b.film", {"Brazil", "Gilliam", "1985", "", "", "", "Jonathan Pryce", ""});
-  QFile poster(folder + "b.jpg");
-  QVERIFY(poster.open(QIODevice::WriteOnly));
-  poster.write(bytes);
-  poster.close();
+  WriteFile(folder + "b.jpg", bytes);
   Open(folder);
   const qint64 thumb = App().Olun->Img->pixmap().cacheKey();
   const QByteArray posterBytes = App().Olun->PosterBytes;
@@ -630,6 +628,7 @@ void BrowseTest::cardVanishedSinceTheLoad() {
   QCOMPARE(errors[0].text, QString("Accès au fichier refusé."));
   // Poster box and actor list already show the missing card; the rest is
   // still the card shown before.
+  QVERIFY(NoPosterShown());
   QCOMPARE(App().Olun->Lbl_NoPic->pos(), kNoPicShown);
   QVERIFY(App().Olun->Img->pixmap().isNull());
   QCOMPARE(App().Olun->Lst_Acteurs->count(), 0);

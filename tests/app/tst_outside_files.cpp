@@ -2,17 +2,14 @@
 // that are not UTF-8, FIFOs where cards and posters go, lines of megabytes,
 // a film directory stored without its trailing separator.
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGroupBox>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,9 +17,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <set>
 
@@ -34,7 +29,7 @@
 #include "platform/case_edit.h"
 #include "platform/settings.h"
 #include "platform/widgets.h"
-#include "tests/support/app.h"
+#include "tests/support/cards.h"
 #include "tests/support/catalogue_window.h"
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/files.h"
@@ -46,20 +41,7 @@ using test::CardText;
 using test::Exists;
 using test::Names;
 
-std::string JpegBytes() {
-  QImage picture(20, 30, QImage::Format_RGB32);
-  picture.fill(Qt::darkRed);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "JPG");
-  return bytes.toStdString();
-}
-
-bool NoPicShown() {
-  // Moved into the box: a poster is missing.
-  return App().Olun->Lbl_NoPic->x() < App().Olun->Frame_Affiche->width();
-}
+std::string Jpeg() { return JpegBytes({20, 30}, Qt::darkRed).toStdString(); }
 
 }  // namespace
 
@@ -97,14 +79,14 @@ void OutsideFilesTest::latin1NamesWorkLikeAnyOther() {
   const std::string card = dir_ + "\xC9t\xE9.film";
   const std::string poster = dir_ + "\xC9t\xE9.jpg";
   test::WriteFile(card, CardText({"\xC9t\xE9", "Rohmer", "1986", "France", "", "", "A;B", ""}));
-  test::WriteFile(poster, JpegBytes());
+  test::WriteFile(poster, Jpeg());
   Load();
 
   QCOMPARE(App().Olun->Lst_Film->Items(), std::vector<std::string>{"\xC9t\xE9"});
   QVERIFY2(fx_->shown.empty(), fx_->shown.empty() ? "" : qPrintable(fx_->shown[0].text));
   QCOMPARE(App().Olun->SLbl_Titre->text(), QString("Été"));
   QVERIFY(!App().Olun->PosterThumb.isNull());
-  QVERIFY(!NoPicShown());
+  QVERIFY(!NoPosterShown());
   QCOMPARE(App().Olun->StatusPanel(1), QFile::decodeName("\xC9t\xE9.film"));
   QCOMPARE(App().Olun->FindFilmByTitle("\xC9t\xE9"), std::string("\xC9t\xE9.film"));
 
@@ -147,7 +129,7 @@ void OutsideFilesTest::specialFilesNeverBlock() {
   QCOMPARE(App().Olun->Frame_LstFilm->title(), QString("Liste des films (1)"));
   QCOMPARE(App().Olun->SLbl_Realisateur->text(), QString("Scott"));
   // A FIFO is no poster.
-  QVERIFY(NoPicShown());
+  QVERIFY(NoPosterShown());
   QVERIFY(fx_->shown.empty());
 }
 
@@ -155,7 +137,7 @@ void OutsideFilesTest::posterDestinationThatIsAFifoIsRefusedBeforeTheCard() {
   Load();
   QCOMPARE(mkfifo((dir_ + "alien.jpg").c_str(), 0666), 0);
   const std::string source = Text::ToPath(fx_->OutsideFile("affiche.jpg"));
-  test::WriteFile(source, JpegBytes());
+  test::WriteFile(source, Jpeg());
   QVERIFY(WhileModal(
       App().Add, [] { App().Olun->Btn_Add->click(); },
       [&](QWidget*) {

@@ -51,11 +51,6 @@ const QString kNotYet = QStringLiteral("Fonction non implenté pour le moment.")
 
 QString ExeFolder() { return QCoreApplication::applicationDirPath() + "/"; }
 
-// A card with placeholders around its title.
-void WriteCard(const QString& path, const QString& title) {
-  WriteCard(path, {title, "Réalisateur", "1999", "France", "Drame", "90", "A;B", "Résumé"});
-}
-
 }  // namespace
 
 class StartupTest : public QObject {
@@ -118,7 +113,6 @@ void StartupTest::init() {
 
 void StartupTest::cleanup() {
   window_->DestroyWindows();
-  Msg::SetMessageHook({});
   QDir::setCurrent(startDir_);
   window_.reset();
 }
@@ -181,8 +175,8 @@ void StartupTest::existingValuesAreUsedAsRead() {
   QFETCH(int, count);
 
   if (filmPath == "<temp>") {
-    QVERIFY(QDir().mkpath(window_->Path("films")));
-    WriteCard(window_->Path("films/Alien.film"), "Alien");
+    MakeFolder(window_->Path("films"));
+    WriteFilm(window_->Path("films/Alien.film"), "Alien");
     filmPath = window_->Path("films") + "/";
   }
   {
@@ -223,9 +217,9 @@ void StartupTest::existingValuesAreUsedAsRead() {
 
 void StartupTest::emptyFilmPathSearchesTheCurrentFolder() {
   const QString here = window_->Path("here");
-  QVERIFY(QDir().mkpath(here));
-  WriteCard(here + "/Metropolis.film", "Metropolis");
-  WriteCard(here + "/Nosferatu.FILM", "Nosferatu");
+  MakeFolder(here);
+  WriteFilm(here + "/Metropolis.film", "Metropolis");
+  WriteFilm(here + "/Nosferatu.FILM", "Nosferatu");
   QVERIFY(QDir::setCurrent(here));
   Store().setValue("FilmPath", "");
 
@@ -265,11 +259,8 @@ void StartupTest::nonStringValueStopsTheStartUp() {
   QFETCH(QString, filmPath);
   QFETCH(QString, addFilmPath);
 
-  QVERIFY(QDir().mkpath(configHome_ + "/Brisavel"));
-  QFile file(configHome_ + "/Brisavel/Ombrelune.conf");
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write("[General]\nVersion=Beta 3\n" + raw + "\n");
-  file.close();
+  MakeFolder(configHome_ + "/Brisavel");
+  WriteFile(configHome_ + "/Brisavel/Ombrelune.conf", "[General]\nVersion=Beta 3\n" + raw + "\n");
 
   Start();
   const auto errors = Boxes(Msg::Kind::TopLevel);
@@ -290,9 +281,7 @@ void StartupTest::unwritableStoreAtStartUp() {
   // A regular file where the store's folder should be: nobody can create it,
   // root included.
   const QString blocker = window_->Path("blocker");
-  QFile file(blocker);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.close();
+  WriteFile(blocker, {});
   UseConfigHome(blocker + "/config");
 
   Start();
@@ -309,14 +298,11 @@ void StartupTest::unwritableStoreAtStartUp() {
 // status bar are there, the window shows, and then the error box.
 void StartupTest::brokenFirstPosterAfterTheWindow() {
   const QString films = window_->Path("films") + "/";
-  QVERIFY(QDir().mkpath(films));
-  WriteCard(films + "a.film", "Alien");
-  WriteCard(films + "b.film", "Brazil");
-  QFile poster(films + "a.jpg");
-  QVERIFY(poster.open(QIODevice::WriteOnly));
-  poster.write("Ceci n'est pas une affiche.");
-  poster.close();
-  QVERIFY(QDir().mkpath(configHome_ + "/Brisavel"));
+  MakeFolder(films);
+  WriteFilm(films + "a.film", "Alien");
+  WriteFilm(films + "b.film", "Brazil");
+  WriteFile(films + "a.jpg", "Ceci n'est pas une affiche.");
+  MakeFolder(configHome_ + "/Brisavel");
   Store().setValue("FilmPath", films);
 
   Start();
@@ -386,15 +372,13 @@ void StartupTest::unreadableStoreIsSetAside_data() {
 void StartupTest::unreadableStoreIsSetAside() {
   QFETCH(QString, kind);
   const QString store = configHome_ + "/Brisavel/Ombrelune.conf";
-  QVERIFY(QDir().mkpath(configHome_ + "/Brisavel"));
+  MakeFolder(configHome_ + "/Brisavel");
   static const char kGarbage[] = "\x89PNG\r\n\x1a\n[\xff\xfe\x00=\x01]\n[[]=\n";
   const QByteArray garbage(kGarbage, sizeof kGarbage - 1);
   if (kind == "garbage") {
-    QFile file(store);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(garbage);
+    WriteFile(store, garbage);
   } else if (kind == "folder") {
-    QVERIFY(QDir().mkpath(store + "/inside"));
+    MakeFolder(store + "/inside");
   } else {
     // Read as settings, it would keep the window from ever showing.
     QCOMPARE(::mkfifo(QFile::encodeName(store).constData(), 0666), 0);
@@ -413,9 +397,7 @@ void StartupTest::unreadableStoreIsSetAside() {
   const QFileInfo aside(store + ".bad");
   QVERIFY(aside.exists());
   if (kind == "garbage") {
-    QFile file(store + ".bad");
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), garbage);
+    QCOMPARE(ReadFile(store + ".bad"), garbage);
   } else if (kind == "folder") {
     QVERIFY(aside.isDir());
   }
@@ -476,9 +458,7 @@ void StartupTest::closingWithAnUnwritableStoreStillCloses() {
   QVERIFY(QTest::qWaitForWindowExposed(App().Olun));
 
   const QString blocker = window_->Path("blocker");
-  QFile file(blocker);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.close();
+  WriteFile(blocker, {});
   UseConfigHome(blocker + "/config");
 
   QTest::mouseClick(App().Olun->Btn_Quitter, Qt::LeftButton);
@@ -593,7 +573,7 @@ void StartupTest::controlLayout_data() {
   row("Resume", "Frame_Info", {144, 96, 169, 129}, "");
   row("Btn_Modifier", "Frame_Info", {8, 200, 129, 25}, "&Modifier");
   row("Frame_Affiche", "Frm_Olun", {304, 240, 113, 185}, "Affiche du film");
-  row("Lbl_NoPic", "Frame_Affiche", {113, 185, 73, 41}, "Pas d'affiche", 13, true, maroon);
+  row("Lbl_NoPic", "Frame_Affiche", {24, 56, 73, 41}, "Pas d'affiche", 13, true, maroon);
   row("Img", "Frame_Affiche", {8, 16, 97, 129}, "");
   row("Btn_View", "Frame_Affiche", {8, 152, 97, 25}, "&Voir");
   row("Frame_Commandes", "Frm_Olun", {424, 240, 201, 97}, "Commandes");
@@ -618,7 +598,8 @@ void StartupTest::controlLayout() {
   QFETCH(bool, bold);
   QFETCH(QColor, colour);
 
-  // An empty folder: the list load moves "Pas d'affiche" out of view.
+  // An empty folder: the list load hides "Pas d'affiche", left where the
+  // form put it.
   Store().setValue("FilmPath", window_->Path() + "/");
   Start();
   App().Olun->show();
@@ -628,6 +609,9 @@ void StartupTest::controlLayout() {
   QVERIFY(widget != nullptr);
   QCOMPARE(widget->parentWidget()->objectName(), parent);
   QCOMPARE(widget->geometry(), bounds);
+  if (name == "Lbl_NoPic") {
+    QVERIFY(!widget->isVisibleTo(App().Olun));
+  }
 
   QString text;
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -772,7 +756,7 @@ void StartupTest::controlSettings() {
   QCOMPARE(App().Olun->Lst_Acteurs->item(0)->text(), QString("Zoé"));
   QCOMPARE(App().Olun->Lst_Acteurs->sizeHintForRow(0), 13);
   const QString films = window_->Folder("films");
-  WriteCard(films + "alien.film", QString("Alien"));
+  WriteFilm(films + "alien.film", "Alien");
   CatalogueWindow::Open(films);
   QCOMPARE(App().Olun->Lst_Film->sizeHintForRow(0), 13);
 

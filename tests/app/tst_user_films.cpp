@@ -12,20 +12,9 @@
 
 #include "app/user_films.h"
 #include "platform/text.h"
+#include "tests/support/cards.h"
 
 namespace {
-
-void Write(const QString& path, const QByteArray& bytes) {
-  QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray Read(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const QByteArray kCard = "Alien\r\nRidley Scott\r\n1979\r\n\r\n\r\n\r\n\r\n\r\n";
 const QByteArray kPoster = "\xff\xd8\xff\xe0 not much of a picture";
@@ -64,16 +53,18 @@ void UserFilmsTest::init() {
 }
 
 void UserFilmsTest::LayInstalledTree() {
-  QVERIFY(QDir().mkpath(Bin()));
-  Write(Samples() + "/Alien.FILM", kCard);
-  Write(Samples() + "/Alien.jpg", kPoster);
+  MakeFolder(Bin());
+  MakeFolder(Samples());
+  WriteFile(Samples() + "/Alien.FILM", kCard);
+  WriteFile(Samples() + "/Alien.jpg", kPoster);
   // Installed files belong to root and are read-only for everyone.
   QVERIFY(QFile::setPermissions(Samples() + "/Alien.FILM", QFile::ReadOwner | QFile::ReadOther));
 }
 
 void UserFilmsTest::buildFolderKeepsItsCards() {
   const QString build = temp_->filePath("build") + "/";
-  Write(build + "Alien.FILM", kCard);
+  MakeFolder(build);
+  WriteFile(build + "Alien.FILM", kCard);
   QCOMPARE(First(build), Text::ToPath(build));
   QVERIFY(!QFileInfo::exists(Data()));
 }
@@ -85,8 +76,8 @@ void UserFilmsTest::installedProgramCopiesTheSamples() {
 
   QCOMPARE(QDir(films).entryList(QDir::Files | QDir::Hidden, QDir::Name),
            QStringList({"Alien.FILM", "Alien.jpg"}));
-  QCOMPARE(Read(films + "Alien.FILM"), kCard);
-  QCOMPARE(Read(films + "Alien.jpg"), kPoster);
+  QCOMPARE(ReadFile(films + "Alien.FILM"), kCard);
+  QCOMPARE(ReadFile(films + "Alien.jpg"), kPoster);
   QVERIFY(QFileInfo(films + "Alien.FILM").isWritable());
   // No scratch folder is left beside it.
   QCOMPARE(QDir(Data()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -96,10 +87,11 @@ void UserFilmsTest::installedProgramCopiesTheSamples() {
 void UserFilmsTest::existingUserFolderIsLeftAlone() {
   LayInstalledTree();
   // The user deleted the samples and kept a card of their own.
-  Write(Data() + "/Films/Mine.film", "Mine\r\n");
+  MakeFolder(Data() + "/Films");
+  WriteFile(Data() + "/Films/Mine.film", "Mine\r\n");
   QCOMPARE(First(Bin()), Text::ToPath(Data() + "/Films/"));
   QCOMPARE(QDir(Data() + "/Films").entryList(QDir::Files), QStringList({"Mine.film"}));
-  QCOMPARE(Read(Data() + "/Films/Mine.film"), QByteArray("Mine\r\n"));
+  QCOMPARE(ReadFile(Data() + "/Films/Mine.film"), QByteArray("Mine\r\n"));
 }
 
 void UserFilmsTest::unwritableProgramFolder() {
@@ -107,7 +99,8 @@ void UserFilmsTest::unwritableProgramFolder() {
     QSKIP("root may write in any folder");
   }
   const QString program = temp_->filePath("opt") + "/";
-  Write(program + "Alien.FILM", kCard);
+  MakeFolder(program);
+  WriteFile(program + "Alien.FILM", kCard);
   QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
   const std::string first = First(program);
   QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -120,7 +113,8 @@ void UserFilmsTest::unwritableProgramFolder() {
 void UserFilmsTest::folderThatCannotBeMadeIsReported() {
   LayInstalledTree();
   // A file where the data folder should be: nothing can be made under it.
-  Write(Data(), "not a folder");
+  MakeFolder(QFileInfo(Data()).path());
+  WriteFile(Data(), "not a folder");
   try {
     First(Bin());
     QFAIL("no error");
@@ -128,7 +122,7 @@ void UserFilmsTest::folderThatCannotBeMadeIsReported() {
     QCOMPARE(QString::fromUtf8(e.what()),
              "Impossible de créer le répertoire de films " + Data() + "/Films");
   }
-  QCOMPARE(Read(Data()), QByteArray("not a folder"));
+  QCOMPARE(ReadFile(Data()), QByteArray("not a folder"));
 }
 
 QTEST_GUILESS_MAIN(UserFilmsTest)

@@ -235,8 +235,7 @@ void OpenDirTest::driveReady() {
     if (content.endsWith('/')) {
       MakeFolder(root + "/" + content);
     } else if (!content.isEmpty()) {
-      QFile file(root + "/" + content);
-      QVERIFY(file.open(QIODevice::WriteOnly));
+      WriteFile(root + "/" + content, {});
     }
   }
   QCOMPARE(DriveReady(root), ready);
@@ -328,8 +327,7 @@ void OpenDirTest::largeFolderListsItsSubfoldersAfterwards() {
   MakeFolder(big + "/Aa");
   MakeFolder(big + "/.cache");
   for (int i = 0; i < 9000; ++i) {
-    QFile file(big + QString("/f%1.film").arg(i));
-    QVERIFY(file.open(QIODevice::WriteOnly));
+    WriteFile(big + QString("/f%1.film").arg(i), {});
   }
   DirectoryListBox list;
   list.SetDirectory(big);
@@ -576,10 +574,7 @@ void OpenDirTest::refusedWhilePreparing() {
 
 void OpenDirTest::unwritableStoreStillLoadsTheNewDirectory() {
   const QString blocker = Path("un-fichier");
-  {
-    QFile file(blocker);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-  }
+  WriteFile(blocker, {});
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, blocker + "/config");
   ChangeDir([&](TFrm_OpenDir* shown) {
     DoubleClickEntry(shown->DirectoryList, volA_);

@@ -1321,14 +1321,6 @@ QByteArray EveryStorableByte() {
   return bytes;
 }
 
-QByteArray RawCard(const QList<QByteArray>& lines) {
-  QByteArray bytes;
-  for (const QByteArray& line : lines) {
-    bytes += line + "\r\n";
-  }
-  return bytes;
-}
-
 }  // namespace
 
 void CardDialogsTest::untouchedBoxesKeepTheCardBytes_data() {
@@ -1338,16 +1330,17 @@ void CardDialogsTest::untouchedBoxesKeepTheCardBytes_data() {
   const QByteArray every = EveryStorableByte();
   const QByteArray longLine = QByteArray("Long ").repeated(8000);  // 40,000 characters
   const QList<QPair<const char*, QByteArray>> cards{
-      {"lone LF in the summary", RawCard({"Alien", "", "", "", "", "", "", "Avant\n\xc0pr\xe8s"})},
+      {"lone LF in the summary",
+       RawCardBytes({"Alien", "", "", "", "", "", "", "Avant\n\xc0pr\xe8s"})},
       {"lone LF in every field",
-       RawCard({"A\nB", "R\n", "\n1979", "F\nR", "S\nF", "1\n2", "Un\nDeux;Trois", "\n\n"})},
+       RawCardBytes({"A\nB", "R\n", "\n1979", "F\nR", "S\nF", "1\n2", "Un\nDeux;Trois", "\n\n"})},
       {"every storable byte in every line",
-       RawCard({every, every, every, every, every, every, every, every})},
-      {"40,000-character lines",
-       RawCard({longLine, longLine, longLine, longLine, longLine, longLine, longLine, longLine})},
+       RawCardBytes({every, every, every, every, every, every, every, every})},
+      {"40,000-character lines", RawCardBytes({longLine, longLine, longLine, longLine, longLine,
+                                               longLine, longLine, longLine})},
       {"last actor over 256 characters",
-       RawCard({"T", "", "", "", "", "", "Un;Deux;" + QByteArray(300, 'x'), ""})},
-      {"empty names and doubled separators", RawCard({"T", "", "", "", "", "", ";A;;B;", ""})},
+       RawCardBytes({"T", "", "", "", "", "", "Un;Deux;" + QByteArray(300, 'x'), ""})},
+      {"empty names and doubled separators", RawCardBytes({"T", "", "", "", "", "", ";A;;B;", ""})},
   };
   for (const auto& [name, card] : cards) {
     QTest::addRow("edit, %s", name) << "Frm_Edit" << card;
@@ -1382,8 +1375,8 @@ void CardDialogsTest::untouchedBoxesKeepTheCardBytes() {
 // the user did not touch inside a changed summary or actor list, stay.
 void CardDialogsTest::changedBoxesKeepWhatWasLeft() {
   const QByteArray longName(300, 'x');
-  WriteFile(fx_->FilmFile("c.film"), RawCard({"Alien", "Ridley\nScott", "1979", "", "", "",
-                                              "Un;" + longName, "Avant\nApr\xe8s"}));
+  WriteFile(fx_->FilmFile("c.film"), RawCardBytes({"Alien", "Ridley\nScott", "1979", "", "", "",
+                                                   "Un;" + longName, "Avant\nApr\xe8s"}));
   OpenEdit("c.film");
   QCOMPARE(App().Edit->Memo_Resume->toPlainText(), QString("Avant\nAprès"));
   QCOMPARE(ListItems(App().Edit->Lst_Acteurs), (QStringList{"Un", QString(longName.left(256))}));
@@ -1402,8 +1395,8 @@ void CardDialogsTest::changedBoxesKeepWhatWasLeft() {
   App().Edit->Btn_OkEdit->click();
 
   QCOMPARE(ReadFile(fx_->FilmFile("c.film")),
-           RawCard({"Alien", "Ridley\nScott", "1980", "", "", "", "Un;" + longName + ";Zo\xe9",
-                    "Avant\nApr\xe8s Fin. Undeux"}));
+           RawCardBytes({"Alien", "Ridley\nScott", "1980", "", "", "", "Un;" + longName + ";Zo\xe9",
+                         "Avant\nApr\xe8s Fin. Undeux"}));
 
   // A name modified in the list is written as it now stands.
   OpenEdit("c.film");
@@ -1412,8 +1405,8 @@ void CardDialogsTest::changedBoxesKeepWhatWasLeft() {
   App().Edit->SBtn_Edit->click();
   App().Edit->Btn_OkEdit->click();
   QCOMPARE(ReadFile(fx_->FilmFile("c.film")),
-           RawCard({"Alien", "Ridley\nScott", "1980", "", "", "", "Un;Sigourney Weaver;Zo\xe9",
-                    "Avant\nApr\xe8s Fin. Undeux"}));
+           RawCardBytes({"Alien", "Ridley\nScott", "1980", "", "", "", "Un;Sigourney Weaver;Zo\xe9",
+                         "Avant\nApr\xe8s Fin. Undeux"}));
 }
 
 void CardDialogsTest::refusalIsTold_data() {

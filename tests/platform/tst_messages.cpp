@@ -14,26 +14,15 @@
 #include "platform/busy_cursor.h"
 #include "platform/guard.h"
 #include "platform/messages.h"
+#include "tests/support/files.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/message_boxes.h"
 #include "tests/support/modal.h"
 #include "tests/support/typing.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Records every box shown through the hook; answers with `answer`.
-struct Recorder {
-  std::vector<Msg::Shown> shown;
-  bool answer = true;
-  Recorder() {
-    Msg::SetMessageHook([this](const Msg::Shown& s) {
-      shown.push_back(s);
-      return answer;
-    });
-  }
-  ~Recorder() { Msg::SetMessageHook({}); }
-};
 
 QStringList ButtonTexts(const QMessageBox* box) {
   QStringList texts;
@@ -71,30 +60,20 @@ class MessagesTest : public QObject {
     const std::string folder = QFile::encodeName(dir.path()).toStdString() + "/";
     const std::string card = folder + "alien.film";
     const std::string old = "Alien\r\nScott\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
-    {
-      QFile file(QFile::decodeName(QByteArray::fromStdString(card)));
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write(old.data(), qint64(old.size()));
-    }
+    QVERIFY(test::WriteFile(card, old));
     const int rc = test::WithFileSizeLimit(
         4096,
         [&] {
           // Nothing here may touch the parent's windows: only the guard's
           // box, answered by a hook.
-          QString shown;
-          Msg::SetMessageHook([&shown](const Msg::Shown& box) {
-            shown = box.text;
-            return true;
-          });
+          const MessageBoxRecorder boxes;
           Guarded([&] { Op_Film::WriteFilmLine(std::string(20000, 'r'), card, 8); });
-          return shown == u"Disque plein."_s ? 0 : 1;
+          return !boxes.shown.empty() && boxes.shown.back().text == u"Disque plein."_s ? 0 : 1;
         },
         test::SizeSignal::Program);
     QVERIFY2(!test::Killed(rc), "killed by a signal");
     QCOMPARE(rc, 0);
-    QFile file(QFile::decodeName(QByteArray::fromStdString(card)));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll().toStdString(), old);
+    QCOMPARE(test::ReadFile(card), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"alien.film"});
   }
 
@@ -119,7 +98,7 @@ class MessagesTest : public QObject {
   void topLevelAddsFullStop() {
     QFETCH(QString, message);
     QFETCH(QString, shown);
-    Recorder r;
+    MessageBoxRecorder r;
     Msg::TopLevelError(message);
     QCOMPARE(int(r.shown.size()), 1);
     QCOMPARE(r.shown[0].kind, Msg::Kind::TopLevel);
@@ -141,7 +120,7 @@ class MessagesTest : public QObject {
     QFETCH(Msg::Kind, kind);
     QFETCH(QString, caption);
     Msg::SetApplicationTitle(u"Titre de test"_s);
-    Recorder r;
+    MessageBoxRecorder r;
     const QString text = u"Voulez-vous <b>vraiment</b> ?"_s;
     switch (which) {
       case 0:
@@ -164,7 +143,7 @@ class MessagesTest : public QObject {
   }
 
   void confirmReturnsTheHooksAnswer() {
-    Recorder r;
+    MessageBoxRecorder r;
     r.answer = false;
     QVERIFY(!Msg::Confirm(u"Supprimer ?"_s));
     r.answer = true;
@@ -336,13 +315,11 @@ class MessagesTest : public QObject {
   void guardShowsWhatWasThrown() {
     QFETCH(int, what);
     QFETCH(QString, shown);
-    Recorder r;
+    MessageBoxRecorder r;
     bool cursorBackWhenShown = false;
-    Msg::SetMessageHook([&](const Msg::Shown& s) {
-      r.shown.push_back(s);
+    r.onBox = [&](const Msg::Shown&) {
       cursorBackWhenShown = QGuiApplication::overrideCursor() == nullptr;
-      return true;
-    });
+    };
     bool after = false;
     Guarded([&] {
       BusyCursor outer;
@@ -371,7 +348,7 @@ class MessagesTest : public QObject {
   }
 
   void guardRunsAQuietHandlerAndShowsNothing() {
-    Recorder r;
+    MessageBoxRecorder r;
     int runs = 0;
     Guarded([&] { ++runs; });
     QCOMPARE(runs, 1);
@@ -391,7 +368,7 @@ class MessagesTest : public QObject {
         }
       }
     };
-    Recorder r;
+    MessageBoxRecorder r;
     QLineEdit edit;
     auto* handlers = new Handlers;
     int bare = 0;
@@ -424,7 +401,7 @@ class MessagesTest : public QObject {
   }
 
   void applicationCatchesWhatEscapesAHandler() {
-    Recorder r;
+    MessageBoxRecorder r;
     Thrower thrower;
     QEvent event(QEvent::User);
     QCOMPARE(QCoreApplication::sendEvent(&thrower, &event), false);

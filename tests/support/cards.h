@@ -1,19 +1,22 @@
 #pragma once
 
-// Cards and posters on disk for the window tests, written as the program
-// stores them: eight lines of Windows-1252 ended by CR LF, a JPEG beside.
-// A file that cannot be written stops the test program: the test would
-// otherwise check something else than it means to.
+// Files, cards and posters on disk for the window tests, written as the
+// program stores them: eight lines of Windows-1252 ended by CR LF, a JPEG
+// beside. Built on files.h, with the paths and bytes Qt hands over. A file
+// that cannot be written stops the test program: the test would otherwise
+// check something else than it means to.
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +25,7 @@
 
 // Card text as a card holds it: Windows-1252 bytes.
 inline QByteArray Ansi(const QString& text) {
-  const std::string bytes = Text::ToAnsi(text);
-  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  return QByteArray::fromStdString(Text::ToAnsi(text));
 }
 
 // The lines (eight, or fewer for a short card) each ended by CR LF.
@@ -32,25 +34,32 @@ inline QByteArray CardBytes(const QStringList& lines) {
   for (const QString& line : lines) {
     ansi.push_back(Text::ToAnsi(line));
   }
-  const std::string bytes = test::CardText(ansi);
-  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  return QByteArray::fromStdString(test::CardText(ansi));
+}
+
+// Lines given as bytes (Windows-1252, or any the test needs), each ended
+// by CR LF.
+inline QByteArray RawCardBytes(const QList<QByteArray>& lines) {
+  std::vector<std::string> raw;
+  for (const QByteArray& line : lines) {
+    raw.push_back(line.toStdString());
+  }
+  return QByteArray::fromStdString(test::CardText(raw));
 }
 
 inline void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+  if (!test::WriteFile(Text::ToPath(path), bytes.toStdString())) {
     qFatal("cannot write %s", qPrintable(path));
   }
 }
 
+// "<missing>" when the file cannot be opened, which no test expects.
 inline QByteArray ReadFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    return QByteArray("<missing>");
-  }
-  return file.readAll();
+  const std::optional<std::string> bytes = test::ReadFileIfAny(Text::ToPath(path));
+  return bytes ? QByteArray::fromStdString(*bytes) : QByteArray("<missing>");
 }
 
+// The folder and the folders above it.
 inline void MakeFolder(const QString& path) {
   if (!QDir().mkpath(path)) {
     qFatal("cannot make %s", qPrintable(path));
@@ -63,12 +72,20 @@ inline QString PosterOf(const QString& card) {
   return info.path() + "/" + info.completeBaseName() + ".jpg";
 }
 
-inline void WritePoster(const QString& path, QSize size = {8, 8}, QColor colour = Qt::darkBlue) {
+// A picture of one colour, as the JPEG file of a poster holds it.
+inline QByteArray JpegBytes(QSize size = {8, 8}, QColor colour = Qt::darkBlue) {
   QImage picture(size, QImage::Format_RGB32);
   picture.fill(colour);
-  if (!picture.save(path, "JPG")) {
-    qFatal("cannot write %s", qPrintable(path));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "JPG")) {
+    qFatal("cannot make a JPEG picture");
   }
+  return bytes;
+}
+
+inline void WritePoster(const QString& path, QSize size = {8, 8}, QColor colour = Qt::darkBlue) {
+  WriteFile(path, JpegBytes(size, colour));
 }
 
 // A card, and its poster of `poster` pixels when that is not empty.

@@ -2,31 +2,30 @@
 
 // The catalogue window started as the program starts it, on a film
 // directory of its own in a temporary folder, with a settings store of its
-// own. Message boxes are recorded (and confirmed) instead of shown. The
-// windows are destroyed with the fixture.
+// own. Message boxes are recorded (and confirmed) instead of shown, as a
+// MessageBoxRecorder does. The windows are destroyed with the fixture.
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
-#include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/film_list_box.h"
 #include "app/olun.h"
 #include "app/program.h"
-#include "platform/messages.h"
 #include "platform/text.h"
 #include "tests/support/app.h"
 #include "tests/support/cards.h"
+#include "tests/support/message_boxes.h"
 #include "tests/support/settings_store.h"
 
-class CatalogueWindow {
+class CatalogueWindow : public MessageBoxRecorder {
  public:
   enum class Show { No, Exposed, Active };
 
@@ -40,18 +39,9 @@ class CatalogueWindow {
       qFatal("no temporary folder");
     }
     UseConfigHome(Path("config"));
-    Msg::SetMessageHook([this](const Msg::Shown& box) {
-      shown.push_back(box);
-      if (onBox) {
-        onBox(box);
-      }
-      return true;
-    });
   }
-  ~CatalogueWindow() {
-    DestroyWindows();
-    Msg::SetMessageHook({});
-  }
+  // The windows go before the recording of their boxes.
+  ~CatalogueWindow() { DestroyWindows(); }
   CatalogueWindow(const CatalogueWindow&) = delete;
   CatalogueWindow& operator=(const CatalogueWindow&) = delete;
 
@@ -97,25 +87,6 @@ class CatalogueWindow {
     App().Olun->Btn_Refresh->click();
   }
 
-  // The boxes recorded of these kinds.
-  std::vector<Msg::Shown> Boxes(std::initializer_list<Msg::Kind> kinds) const {
-    std::vector<Msg::Shown> boxes;
-    for (const Msg::Shown& box : shown) {
-      for (const Msg::Kind kind : kinds) {
-        if (box.kind == kind) {
-          boxes.push_back(box);
-        }
-      }
-    }
-    return boxes;
-  }
-  std::vector<Msg::Shown> Errors() const { return Boxes({Msg::Kind::TopLevel, Msg::Kind::Error}); }
-
-  // Every message box, in order.
-  std::vector<Msg::Shown> shown;
-  // Also told of each box as it comes.
-  std::function<void(const Msg::Shown&)> onBox;
-
  private:
   std::unique_ptr<QTemporaryDir> temp_;
   std::unique_ptr<Program> program_;
@@ -128,6 +99,11 @@ inline QStringList ListedTitles() {
     titles << Text::FromAnsi(title);
   }
   return titles;
+}
+
+// "Pas d'affiche" in the poster box: the card shown has no poster.
+inline bool NoPosterShown() {
+  return App().Olun->Lbl_NoPic->isVisibleTo(App().Olun->Frame_Affiche);
 }
 
 inline QString Selected() {

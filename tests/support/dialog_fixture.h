@@ -1,6 +1,7 @@
 #pragma once
 
-// What the card dialog tests share: a temporary film directory, and message,
+// What the card dialog tests share: a temporary film directory, message
+// boxes recorded (MessageBoxRecorder: `answers`, "&Oui" once spent), and
 // input and file-dialog hooks that record what would be shown and answer
 // from queues.
 
@@ -18,16 +19,15 @@
 #include "platform/text.h"
 #include "tests/support/app.h"
 #include "tests/support/cards.h"
+#include "tests/support/message_boxes.h"
 
 struct InputAsked {
   QString caption, prompt, initial;
 };
 
-class DialogFixture {
+class DialogFixture : public MessageBoxRecorder {
  public:
   QTemporaryDir filmDir, outside;
-  std::vector<Msg::Shown> shown;
-  std::deque<bool> answers;  // confirmation answers; "&Oui" when empty
   std::vector<InputAsked> asked;
   std::deque<std::optional<QString>> inputs;  // nullopt: "Annuler"
   QStringList fileDialogTitles;
@@ -36,15 +36,6 @@ class DialogFixture {
 
   DialogFixture() {
     Films().SetFilmPath(Text::ToPath(filmDir.path()) + "/");
-    Msg::SetMessageHook([this](const Msg::Shown& s) {
-      shown.push_back(s);
-      if (answers.empty()) {
-        return true;
-      }
-      const bool answer = answers.front();
-      answers.pop_front();
-      return answer;
-    });
     Msg::SetInputHook([this](const QString& caption, const QString& prompt,
                              const QString& initial) -> std::optional<QString> {
       asked.push_back({caption, prompt, initial});
@@ -57,7 +48,6 @@ class DialogFixture {
     });
   }
   ~DialogFixture() {
-    Msg::SetMessageHook({});
     Msg::SetInputHook({});
     FileChoice::SetHook({});
   }
@@ -80,15 +70,5 @@ class DialogFixture {
 
   QStringList FilmDirEntries() const {
     return QDir(filmDir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-  }
-
-  QStringList Texts(Msg::Kind kind) const {
-    QStringList texts;
-    for (const auto& s : shown) {
-      if (s.kind == kind) {
-        texts << s.text;
-      }
-    }
-    return texts;
   }
 };

@@ -1,7 +1,8 @@
 #pragma once
 
-// A fresh folder per test, with helpers to lay out and inspect card files
-// by their bytes, never through a QString (no Qt here).
+// A fresh folder per test, with helpers to lay out and inspect files and
+// cards by their bytes, never through a QString (no Qt here: the core tests
+// use it as it is, cards.h builds the window tests' helpers on it).
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -60,14 +62,26 @@ class TempDir {
   std::string path_;
 };
 
-inline void WriteFile(const std::string& path, const std::string& bytes) {
+// False when the file could not be written whole.
+inline bool WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
+  out.close();
+  return !out.fail();
 }
 
-inline std::string ReadFile(const std::string& path) {
+// Nothing when the file cannot be opened.
+inline std::optional<std::string> ReadFileIfAny(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) {
+    return std::nullopt;
+  }
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Empty when the file cannot be opened.
+inline std::string ReadFile(const std::string& path) {
+  return ReadFileIfAny(path).value_or(std::string());
 }
 
 inline bool Exists(const std::string& path) {

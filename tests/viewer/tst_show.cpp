@@ -18,6 +18,7 @@
 
 #include "platform/messages.h"
 #include "tests/support/app.h"
+#include "tests/support/message_boxes.h"
 #include "tests/support/modal.h"
 #include "viewer/show.h"
 
@@ -71,7 +72,7 @@ class ShowTest : public QObject {
   void popupMenuItems();
 
  private:
-  std::vector<Msg::Shown> shown_;
+  std::unique_ptr<MessageBoxRecorder> boxes_;
   std::unique_ptr<QPrinter> printer_;
 };
 
@@ -88,16 +89,10 @@ void ShowTest::initTestCase() {
 void ShowTest::cleanupTestCase() {
   delete App().Img;
   App().Img = nullptr;
-  Msg::SetMessageHook({});
+  boxes_.reset();
 }
 
-void ShowTest::init() {
-  shown_.clear();
-  Msg::SetMessageHook([this](const Msg::Shown& box) {
-    shown_.push_back(box);
-    return true;
-  });
-}
+void ShowTest::init() { boxes_ = std::make_unique<MessageBoxRecorder>(); }
 
 void ShowTest::windowFitsPictureAndScreen_data() {
   QTest::addColumn<QSize>("picture");
@@ -297,16 +292,16 @@ void ShowTest::printWithoutPrinterRefuses() {
     }
     stillOpen = App().Img->isVisible();
   }));
-  QCOMPARE(shown_.size(), std::size_t{1});
-  QCOMPARE(shown_[0].kind, Msg::Kind::Error);
-  QCOMPARE(shown_[0].text, QString("Il n'y a pas d'imprimante installée"));
+  QCOMPARE(boxes_->shown.size(), std::size_t{1});
+  QCOMPARE(boxes_->shown[0].kind, Msg::Kind::Error);
+  QCOMPARE(boxes_->shown[0].text, QString("Il n'y a pas d'imprimante installée"));
   QVERIFY(stillOpen);
 }
 
 void ShowTest::printWithoutPosterDoesNothing() {
   App().Img->SetPoster(QImage(), "Alien");
   App().Img->PopMnu_Print->trigger();
-  QVERIFY(shown_.empty());
+  QVERIFY(boxes_->shown.empty());
 }
 
 void ShowTest::popupMenuItems() {

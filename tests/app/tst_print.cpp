@@ -22,9 +22,8 @@
 #include "platform/messages.h"
 #include "platform/printing.h"
 #include "platform/text.h"
-#include "tests/dialogs/pdf_tools.h"
-#include "tests/support/app.h"
 #include "tests/support/catalogue_window.h"
+#include "tests/support/pdf_tools.h"
 #include "viewer/show.h"
 
 namespace {

@@ -28,9 +28,10 @@
 #include "app/program.h"
 #include "platform/messages.h"
 #include "platform/printing.h"
-#include "tests/dialogs/pdf_tools.h"
 #include "tests/support/catalogue_window.h"
+#include "tests/support/message_boxes.h"
 #include "tests/support/modal.h"
+#include "tests/support/pdf_tools.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ class PrintQueueTest : public QObject {
   std::unique_ptr<QTemporaryDir> temp_;
   std::unique_ptr<Program> program_;
   QString films_;
-  std::vector<Msg::Shown> shown_;
+  std::unique_ptr<MessageBoxRecorder> boxes_;
   bool queueAdded_ = false;
 };
 
@@ -201,10 +202,7 @@ void PrintQueueTest::initTestCase() {
   QVERIFY(poster.save(films_ + "a.jpg", "JPG", 95));
   WriteFilm(films_ + "m.film", "Metropolis");
   StoreValue("FilmPath", films_);
-  Msg::SetMessageHook([this](const Msg::Shown& box) {
-    shown_.push_back(box);
-    return true;
-  });
+  boxes_ = std::make_unique<MessageBoxRecorder>();
   program_ = std::make_unique<Program>();
   test::UseProgram(*program_);
   App().Olun->show();
@@ -214,10 +212,10 @@ void PrintQueueTest::initTestCase() {
 void PrintQueueTest::cleanupTestCase() {
   program_.reset();
   App() = {};
-  Msg::SetMessageHook({});
+  boxes_.reset();
 }
 
-void PrintQueueTest::init() { shown_.clear(); }
+void PrintQueueTest::init() { boxes_->shown.clear(); }
 
 // Skips the test when the scheduler could not start; adds the queue once.
 #define REQUIRE_QUEUE()                                                                 \
@@ -259,9 +257,9 @@ void PrintQueueTest::withoutQueueBothButtonsRefuse() {
   QVERIFY(!PrintersInstalled());
   ModalWatch watch;
   QTest::mouseClick(App().Olun->findChild<QPushButton*>(button), Qt::LeftButton);
-  QCOMPARE(shown_.size(), size_t(1));
-  QCOMPARE(shown_[0].kind, Msg::Kind::Error);
-  QCOMPARE(shown_[0].text, kNoPrinter);
+  QCOMPARE(boxes_->shown.size(), size_t(1));
+  QCOMPARE(boxes_->shown[0].kind, Msg::Kind::Error);
+  QCOMPARE(boxes_->shown[0].text, kNoPrinter);
   QCOMPARE(watch.Seen(), QStringList());
 }
 
@@ -296,7 +294,7 @@ void PrintQueueTest::printsOnTheQueue() {
   QVERIFY(!selection);
   QCOMPARE(rangeShown, QStringList());
   QCOMPARE(printerName, kQueue);
-  QVERIFY2(shown_.empty(), shown_.empty() ? "" : qPrintable(shown_[0].text));
+  QVERIFY2(boxes_->shown.empty(), boxes_->shown.empty() ? "" : qPrintable(boxes_->shown[0].text));
   QVERIFY(QApplication::overrideCursor() == nullptr);
 
   // The queue lists the job under its name...
@@ -343,7 +341,7 @@ void PrintQueueTest::cancelledPrintDialogPrintsNothing() {
   ModalWatch watch;  // rejects the print dialog
   QTest::mouseClick(App().Olun->Btn_Print, Qt::LeftButton);
   QCOMPARE(watch.Seen(), QStringList({"PrintDlg"}));
-  QVERIFY(shown_.empty());
+  QVERIFY(boxes_->shown.empty());
   QVERIFY(QApplication::overrideCursor() == nullptr);
   QTest::qWait(500);
   QCOMPARE(JobCount(), before);
@@ -355,7 +353,7 @@ void PrintQueueTest::setupDialogOpens() {
   ModalWatch watch;
   QTest::mouseClick(App().Olun->Btn_PrintConf, Qt::LeftButton);
   QCOMPARE(watch.Seen(), QStringList({"PrintConfDlg"}));
-  QVERIFY(shown_.empty());
+  QVERIFY(boxes_->shown.empty());
   QCOMPARE(JobCount(), before);
 }
 
@@ -394,10 +392,10 @@ void PrintQueueTest::refusedPrintIsReported() {
   QCOMPARE(code, 0);
 
   // Said in the top-level error box, nothing left waiting in the queue.
-  QCOMPARE(shown_.size(), size_t(1));
-  QCOMPARE(shown_[0].kind, Msg::Kind::TopLevel);
-  QVERIFY2(shown_[0].text.contains(why) && shown_[0].text.contains(kQueue),
-           qPrintable(shown_[0].text));
+  QCOMPARE(boxes_->shown.size(), size_t(1));
+  QCOMPARE(boxes_->shown[0].kind, Msg::Kind::TopLevel);
+  QVERIFY2(boxes_->shown[0].text.contains(why) && boxes_->shown[0].text.contains(kQueue),
+           qPrintable(boxes_->shown[0].text));
   QVERIFY(QApplication::overrideCursor() == nullptr);
   QCOMPARE(JobCount(), before);
 }
@@ -425,7 +423,7 @@ void PrintQueueTest::posterPrintsOnTheQueue() {
   App().Olun->PopMnu_Print->trigger();
   answer.Stop();
   QCOMPARE(answer.Seen(), QStringList({"PrintDlg"}));
-  QVERIFY2(shown_.empty(), shown_.empty() ? "" : qPrintable(shown_[0].text));
+  QVERIFY2(boxes_->shown.empty(), boxes_->shown.empty() ? "" : qPrintable(boxes_->shown[0].text));
 
   // Several jobs are listed by now: the name is looked for among all of them.
   const QStringList check = {"ipptool",

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "app/title_order.h"
-#include "cards/ansi.h"
+#include "cards/text/ansi.h"
 #include "platform/widgets.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "cards/title_index.h"
+#include "cards/folder/title_index.h"
 
 class CaseEdit;
 class FilmListBox;

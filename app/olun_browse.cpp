@@ -16,10 +16,11 @@
 
 #include "app/film_list_box.h"
 #include "app/olun.h"
-#include "cards/ansi.h"
-#include "cards/card.h"
-#include "cards/film_dir.h"
-#include "cards/op_film.h"
+#include "cards/text/ansi.h"
+#include "cards/file/card.h"
+#include "cards/folder/card_paths.h"
+#include "cards/folder/film_dir.h"
+#include "cards/file/op_film.h"
 #include "platform/busy_cursor.h"
 #include "platform/case_edit.h"
 #include "platform/jpeg.h"
@@ -92,7 +93,7 @@ std::string TFrm_Olun::FindFilmByTitle(const std::string& title) const {
 std::string TFrm_Olun::PosterOfCard(const std::string& card) {
   // As the directory spells it: a catalogue copied from Windows may hold
   // Alien.JPG beside Alien.FILM.
-  return FilmDir::Spelling(Op_Film::RemoveExtension(card) + ".jpg", FilmDir::Find::Pattern);
+  return CardPaths::PosterOf(card, FilmDir::Find::Pattern);
 }
 
 void TFrm_Olun::ShowFilmCard(const std::string& cardFile) {

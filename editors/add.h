@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "cards/card_save.h"
+#include "cards/file/card_save.h"
 #include "editors/card_fields.h"
 
 class QCheckBox;

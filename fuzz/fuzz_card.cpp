@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cards/card.h"
-#include "cards/file_io.h"
-#include "cards/op_film.h"
+#include "cards/file/card.h"
+#include "cards/file/file_io.h"
+#include "cards/file/op_film.h"
 #include "fuzz/oracle.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "cards/op_film.h"
+#include "cards/file/op_film.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <string_view>
 
-#include "cards/card.h"
-#include "cards/file_io.h"
-#include "cards/film_dir.h"
-#include "cards/film_files.h"
+#include "cards/file/card.h"
+#include "cards/file/file_io.h"
+#include "cards/file/film_files.h"
+#include "cards/folder/film_dir.h"
 
 namespace Op_Film {
 

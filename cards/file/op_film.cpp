@@ -179,6 +179,7 @@ void CreateBlankFilm(const std::string& card) {
 }
 
 void WriteFilmLine(const std::string& text, const std::string& card, std::uint8_t n) {
+  // Read and written whole: card.cpp holds both, the write top-down.
   Card::Lines lines = Card::ReadCard(card);
   if (n >= 1 && n <= Card::LineCount) {
     lines[n - 1] = text;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "app/title_order.h"
-#include "cards/ansi.h"
+#include "cards/text/ansi.h"
 #include "platform/guard.h"
 #include "platform/widgets.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/film_list_box.h"
 #include "app/olun.h"
-#include "cards/ansi.h"
+#include "cards/text/ansi.h"
 #include "editors/add.h"
 #include "editors/edit.h"
 #include "platform/case_edit.h"

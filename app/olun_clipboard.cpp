@@ -6,7 +6,7 @@
 
 #include "app/film_list_box.h"
 #include "app/olun.h"
-#include "cards/film_files.h"
+#include "cards/file/film_files.h"
 #include "platform/clipboard.h"
 #include "platform/text.h"
 

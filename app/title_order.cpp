@@ -9,7 +9,7 @@
 #include <memory>
 #include <numeric>
 
-#include "cards/ansi.h"
+#include "cards/text/ansi.h"
 #include "platform/locale.h"
 #include "platform/text.h"
 

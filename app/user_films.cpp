@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
-#include "cards/op_film.h"
+#include "cards/file/op_film.h"
 #include "platform/text.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
-#include "cards/ansi.h"
+#include "cards/text/ansi.h"
 
 namespace BenchData {
 namespace {

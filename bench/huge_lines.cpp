@@ -22,7 +22,7 @@
 #include "app/film_list_box.h"
 #include "app/olun.h"
 #include "app/program.h"
-#include "cards/op_film.h"
+#include "cards/file/op_film.h"
 #include "platform/guard.h"
 #include "platform/messages.h"
 #include "platform/settings.h"

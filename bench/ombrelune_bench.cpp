@@ -22,10 +22,10 @@
 
 #include "app/film_list_box.h"
 #include "bench/generate_catalogue.h"
-#include "cards/ansi.h"
-#include "cards/card.h"
-#include "cards/film_dir.h"
-#include "cards/title_index.h"
+#include "cards/file/card.h"
+#include "cards/folder/film_dir.h"
+#include "cards/folder/title_index.h"
+#include "cards/text/ansi.h"
 #include "catalogue/catalogue.h"
 #include "platform/jpeg.h"
 

@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "bench/generate_catalogue.h"
-#include "cards/film_dir.h"
-#include "cards/film_search.h"
+#include "cards/folder/film_dir.h"
+#include "cards/search/film_search.h"
 
 namespace {
 

@@ -2,9 +2,10 @@
 
 #include <utility>
 
-#include "cards/film_dir.h"
-#include "cards/film_files.h"
-#include "cards/op_film.h"
+#include "cards/file/film_files.h"
+#include "cards/file/op_film.h"
+#include "cards/folder/card_paths.h"
+#include "cards/folder/film_dir.h"
 #include "catalogue/catalogue_search.h"
 
 #ifdef __GLIBC__
@@ -80,7 +81,7 @@ std::string Catalogue::FindFilmByTitle(const std::string& title) const {
 
 std::string Catalogue::PosterOfCard(const std::string& card) {
   // A catalogue copied from Windows may hold Alien.JPG beside Alien.FILM.
-  return FilmDir::Spelling(Op_Film::RemoveExtension(card) + ".jpg", FilmDir::Find::Pattern);
+  return CardPaths::PosterOf(card, FilmDir::Find::Pattern);
 }
 
 Catalogue::EntryId Catalogue::NewEntry(const std::string& title) {

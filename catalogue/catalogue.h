@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "cards/card.h"
-#include "cards/card_save.h"
-#include "cards/title_index.h"
+#include "cards/file/card.h"
+#include "cards/file/card_save.h"
+#include "cards/folder/title_index.h"
 
 class CatalogueSearch;
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "cards/film_search.h"
+#include "cards/search/film_search.h"
 
 class Catalogue;
 

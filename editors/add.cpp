@@ -15,12 +15,12 @@
 #include <QToolButton>
 #include <memory>
 
-#include "cards/ansi.h"
-#include "cards/card.h"
-#include "cards/card_save.h"
-#include "cards/film_dir.h"
-#include "cards/film_files.h"
-#include "cards/op_film.h"
+#include "cards/file/card.h"
+#include "cards/file/card_save.h"
+#include "cards/file/film_files.h"
+#include "cards/file/op_film.h"
+#include "cards/folder/film_dir.h"
+#include "cards/text/ansi.h"
 #include "editors/file_choice.h"
 #include "platform/case_edit.h"
 #include "platform/guard.h"

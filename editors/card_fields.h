@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cards/card.h"
+#include "cards/file/card.h"
 #include "platform/case_edit.h"
 #include "platform/widgets.h"
 

@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "cards/card.h"
+#include "cards/file/card.h"
 #include "platform/case_edit.h"
 #include "platform/guard.h"
 #include "platform/widgets.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "cards/ansi.h"
+#include "cards/text/ansi.h"
 #include "fuzz/oracle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {

@@ -13,9 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "cards/card.h"
-#include "cards/file_io.h"
-#include "cards/op_film.h"
+#include "cards/file/card.h"
+#include "cards/file/card_lines.h"
+#include "cards/file/file_io.h"
+#include "cards/file/op_film.h"
+#include "cards/search/card_reading.h"
 #include "fuzz/oracle.h"
 
 namespace {
@@ -58,6 +60,27 @@ void CheckLines(std::string_view bytes) {
     line.resize(std::min(line.size(), cut));
   }
   Check(Card::ReadCard(file.path(), cut) == shown, "a cut read disagrees with ParseLines");
+
+  // Every reader shares one line splitter: fed in small pieces, as a file
+  // is read in buffers, it must split as on the whole text.
+  const size_t piece = bytes.size() < 2 ? 1 : 1 + static_cast<unsigned char>(bytes[1]) % 7;
+  Card::Lines pieced;
+  CardLines::Splitter splitter(Card::LineCount - 1);
+  for (size_t at = 0; at < bytes.size(); at += piece) {
+    if (!splitter.Feed(bytes.substr(at, piece), CardLines::KeepLines(pieced))) {
+      break;
+    }
+  }
+  Check(pieced == whole, "a text read in pieces disagrees with ParseLines");
+  // The search's own reading keeps the beginning of each line.
+  Card::Lines indexed;
+  FilmSearch::Stamp stamp;
+  Check(FilmSearch::ReadCardFile(file.path(), indexed, stamp), "the search cannot read the card");
+  Card::Lines kept = whole;
+  for (auto& line : kept) {
+    line.resize(std::min(line.size(), FilmSearch::MaxIndexedBytes));
+  }
+  Check(indexed == kept, "the search's reading disagrees with ParseLines");
 
   // Written back as a writer writes it, the card reads the same.
   std::string text;

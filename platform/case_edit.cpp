@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "cards/ansi.h"
+#include "cards/text/ansi.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
 

@@ -4,7 +4,7 @@
 #include <exception>
 #include <new>
 
-#include "cards/op_film.h"
+#include "cards/file/op_film.h"
 #include "platform/messages.h"
 
 namespace {

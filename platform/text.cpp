@@ -5,7 +5,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "cards/ansi.h"
+#include "cards/text/ansi.h"
 
 namespace Text {
 

@@ -1,4 +1,4 @@
-#include "cards/ansi.h"
+#include "cards/text/ansi.h"
 
 #include <gtest/gtest.h>
 

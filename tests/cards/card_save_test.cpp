@@ -1,4 +1,4 @@
-#include "cards/card_save.h"
+#include "cards/file/card_save.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "cards/op_film.h"
+#include "cards/file/op_film.h"
 #include "tests/support/files.h"
 #include "tests/support/full_disk.h"
 

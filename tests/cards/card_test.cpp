@@ -1,13 +1,16 @@
-#include "cards/card.h"
+#include "cards/file/card.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "cards/op_film.h"
+#include "cards/file/card_lines.h"
+#include "cards/file/op_film.h"
 #include "tests/support/files.h"
 #include "tests/support/full_disk.h"
 
@@ -27,6 +30,22 @@ class ParseLinesTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseLinesTest, FollowsTheLineRules) {
   EXPECT_EQ(Card::ParseLines(GetParam().bytes), GetParam().lines);
+}
+
+// A file is read in buffers: a CR LF, or byte 26, may fall on either side
+// of a buffer's end, and every reader must still see the same lines.
+TEST_P(ParseLinesTest, SameLinesWhateverTheBuffers) {
+  const std::string_view bytes = GetParam().bytes;
+  for (std::size_t piece = 1; piece <= 3; ++piece) {
+    Lines lines;
+    CardLines::Splitter splitter(Card::LineCount - 1);
+    for (std::size_t at = 0; at < bytes.size(); at += piece) {
+      if (!splitter.Feed(bytes.substr(at, piece), CardLines::KeepLines(lines))) {
+        break;
+      }
+    }
+    EXPECT_EQ(lines, GetParam().lines) << "in pieces of " << piece;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,6 +73,27 @@ INSTANTIATE_TEST_SUITE_P(
                               {"1", "2", "3", "4", "5", "6", "7", "8"}},
                     ParseCase{"Windows1252Bytes", "Am\xE9lie\r\n\x9C\r\n", {"Am\xE9lie", "\x9C"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CardLines, KeepsEachLineToItsCapAndStopsAfterTheLastLineWanted) {
+  std::array<std::string, 3> lines;
+  CardLines::Splitter splitter(1);
+  EXPECT_TRUE(splitter.Feed("abcdef\r", CardLines::KeepLines(lines, 4)));
+  EXPECT_FALSE(splitter.Feed("\nxyzuvw\r\nnever", CardLines::KeepLines(lines, 4)));
+  EXPECT_TRUE(splitter.Done());
+  EXPECT_FALSE(splitter.Feed("more\r", CardLines::KeepLines(lines, 4)));
+  EXPECT_EQ(lines, (std::array<std::string, 3>{"abcd", "xyzu", ""}));
+}
+
+TEST(CardLines, TheSinkCanStopTheReading) {
+  CardLines::Splitter splitter(Card::LineCount - 1);
+  std::string seen;
+  EXPECT_FALSE(splitter.Feed("Alien\rRidley\r1979\r", [&](int line, std::string_view piece) {
+    seen.append(piece);
+    return line < 1;
+  }));
+  EXPECT_EQ(seen, "AlienRidley");
+  EXPECT_TRUE(splitter.Done());
+}
 
 TEST(ParseLines, LinesHaveNoLengthLimit) {
   const std::string longLine(100000, 'x');

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "cards/card.h"
-#include "cards/op_film.h"
+#include "cards/file/card.h"
+#include "cards/file/op_film.h"
 #include "tests/support/files.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "cards/film_dir.h"
+#include "cards/folder/film_dir.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/files.h"
@@ -279,6 +282,55 @@ TEST_F(FilmDirFiles, LookupsSeeALinkThatNowPointsToAFolder) {
   unlink((elsewhere / "target").c_str());
   mkdir((elsewhere / "target").c_str(), 0755);
   EXPECT_EQ(FilmDir::Spelling(dir / "poster.jpg", FilmDir::Find::Pattern), "");
+}
+
+// The search lists the folder on its own thread while the window looks up
+// the poster of the card shown: both go through the one listing cache.
+TEST_F(FilmDirFiles, ListingOnOneThreadWhileAnotherLooksUpPosters) {
+  constexpr int kCards = 3000;
+  const auto name = [](const char* format, int i) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, i);
+    return std::string(text);
+  };
+  for (int i = 0; i < kCards; ++i) {
+    test::WriteFile(dir / name("Film%04d.film", i), "");
+    if (i % 2 == 0) {
+      test::WriteFile(dir / name("Film%04d.JPG", i), "jpeg");
+    }
+  }
+  // Trusted while its stamp stays: the look-ups answer from the listing.
+  Age(dir.path(), time(nullptr) - 3600);
+  // Looked up now and then, so that the look-ups list a folder too.
+  test::TempDir other;
+  test::WriteFile(other / "Other.JPG", "jpeg");
+
+  std::atomic<bool> listing{true};
+  std::atomic<int> wrongListings{0};
+  std::thread lister([&] {
+    for (int round = 0; round < 40; ++round) {
+      const FilmDir::NameList cards = FilmDir::ListCardNames(dir.path());
+      if (cards.size() != kCards || cards[0] != "Film0000.film") {
+        ++wrongListings;
+      }
+    }
+    listing = false;
+  });
+  int looked = 0;
+  int wrong = 0;
+  while (listing || looked < 2 * kCards) {
+    const int i = looked % kCards;
+    const std::string expected = i % 2 == 0 ? dir / name("Film%04d.JPG", i) : std::string();
+    wrong += FilmDir::Spelling(dir / name("film%04d.jpg", i), FilmDir::Find::Pattern) != expected;
+    if (looked % 100 == 0) {
+      wrong +=
+          FilmDir::Spelling(other / "other.jpg", FilmDir::Find::Pattern) != other / "Other.JPG";
+    }
+    ++looked;
+  }
+  lister.join();
+  EXPECT_EQ(wrong, 0) << "of " << looked << " look-ups";
+  EXPECT_EQ(wrongListings, 0);
 }
 
 }  // namespace

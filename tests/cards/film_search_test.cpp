@@ -1,4 +1,4 @@
-#include "cards/film_search.h"
+#include "cards/search/film_search.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "cards/op_film.h"
+#include "cards/file/op_film.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "cards/card.h"
-#include "cards/op_film.h"
-#include "cards/title_index.h"
+#include "cards/file/card.h"
+#include "cards/file/op_film.h"
+#include "cards/folder/title_index.h"
 #include "tests/support/files.h"
 
 namespace {

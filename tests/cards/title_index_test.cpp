@@ -1,4 +1,4 @@
-#include "cards/title_index.h"
+#include "cards/folder/title_index.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cards/op_film.h"
+#include "cards/file/op_film.h"
 #include "tests/support/files.h"
 
 namespace {

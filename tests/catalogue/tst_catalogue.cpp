@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cards/op_film.h"
+#include "cards/file/op_film.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_search.h"
 #include "tests/support/files.h"
@@ -145,7 +145,8 @@ class TestCatalogue : public QObject {
     }
     QVERIFY(told.events.empty());
     QCOMPARE(catalogue.FilmCount(), 1);
-    QCOMPARE(test::Names(films.path()), (std::set<std::string>{"alien.jpg", "b.film", "poster.jpeg"}));
+    QCOMPARE(test::Names(films.path()),
+             (std::set<std::string>{"alien.jpg", "b.film", "poster.jpeg"}));
   }
 
   // The edited entry goes and comes back after its equals, under the title

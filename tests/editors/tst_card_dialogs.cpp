@@ -24,7 +24,7 @@
 #include <QToolTip>
 #include <memory>
 
-#include "cards/op_film.h"
+#include "cards/file/op_film.h"
 #include "editors/add.h"
 #include "editors/edit.h"
 #include "platform/case_edit.h"

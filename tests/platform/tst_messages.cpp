@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "cards/op_film.h"
+#include "cards/file/op_film.h"
 #include "platform/busy_cursor.h"
 #include "platform/guard.h"
 #include "platform/messages.h"

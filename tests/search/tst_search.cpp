@@ -20,7 +20,7 @@
 #include "app/film_list_box.h"
 #include "app/olun.h"
 #include "app/program.h"
-#include "cards/op_film.h"
+#include "cards/file/op_film.h"
 #include "catalogue/catalogue_search.h"
 #include "platform/messages.h"
 #include "platform/text.h"

@@ -11,7 +11,7 @@
 #include <csignal>
 #include <functional>
 
-#include "cards/op_film.h"
+#include "cards/file/op_film.h"
 
 namespace test {
 

@@ -1,4 +1,4 @@
-#include "cards/op_film.h"
+#include "cards/file/op_film.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <string_view>
 
-#include "cards/card.h"
-#include "cards/file_io.h"
-#include "cards/film_dir.h"
-#include "cards/film_files.h"
+#include "cards/file/card.h"
+#include "cards/file/file_io.h"
+#include "cards/file/film_files.h"
+#include "cards/folder/film_dir.h"
 
 namespace Op_Film {
 
@@ -179,6 +179,7 @@ void CreateBlankFilm(const std::string& card) {
 }
 
 void WriteFilmLine(const std::string& text, const std::string& card, std::uint8_t n) {
+  // Read and written whole: card.cpp holds both, the write top-down.
   Card::Lines lines = Card::ReadCard(card);
   if (n >= 1 && n <= Card::LineCount) {
     lines[n - 1] = text;

@@ -1,12 +1,13 @@
-#include "cards/file_io.h"
+#include "cards/file/file_io.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "cards/film_dir.h"
-#include "cards/op_film.h"
+#include "cards/file/card_lines.h"
+#include "cards/file/op_film.h"
+#include "cards/folder/film_dir.h"
 
 namespace CardIo {
 
@@ -33,22 +34,31 @@ int OpenForReading(const std::string& path) {
   return OpenRegular(spelt);
 }
 
-int OpenRegular(const std::string& path) {
-  // Non-blocking, so that a FIFO without a writer cannot hold the program;
-  // the type is checked on the open file, not on a name that may change.
+int OpenRegularFile(const std::string& path, struct stat& st, int& err) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    Fail(errno == ENXIO ? EACCES : errno);  // a socket
+    err = errno == ENXIO ? EACCES : errno;  // a socket
+    return -1;
   }
-  struct stat st {};
   if (fstat(fd, &st) != 0) {
-    const int err = errno;
+    err = errno;
     close(fd);
-    Fail(err);
+    return -1;
   }
   if (!S_ISREG(st.st_mode)) {
+    err = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
     close(fd);
-    Fail(S_ISDIR(st.st_mode) ? EISDIR : EACCES);
+    return -1;
+  }
+  return fd;
+}
+
+int OpenRegular(const std::string& path) {
+  struct stat st {};
+  int err = 0;
+  const int fd = OpenRegularFile(path, st, err);
+  if (fd < 0) {
+    Fail(err);
   }
   return fd;
 }
@@ -58,47 +68,19 @@ std::string ReadLineFromFd(int fd, int n) {
   if (n <= 0) {
     return line;
   }
+  CardLines::Splitter splitter(n - 1);
   char buffer[4096];
-  int current = 1;
-  bool afterCr = false;
-  for (;;) {
-    const ssize_t got = ReadSome(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      Fail(errno);
-    }
-    if (got == 0) {
-      return line;
-    }
-    for (ssize_t i = 0; i < got; ++i) {
-      const char c = buffer[i];
-      if (afterCr) {
-        afterCr = false;
-        if (c == '\n') {
-          continue;
-        }
-      }
-      if (c == 26) {
-        return line;
-      }
-      if (c == '\r') {
-        if (current == n) {
-          return line;
-        }
-        ++current;
-        afterCr = true;
-        continue;
-      }
-      if (current == n) {
-        // Append the run up to the next line or text end in one go.
-        ssize_t j = i;
-        while (j < got && buffer[j] != '\r' && buffer[j] != 26) {
-          ++j;
-        }
-        line.append(buffer + i, j - i);
-        i = j - 1;
-      }
-    }
+  const int err = CardLines::FeedFromFd(fd, splitter, buffer, sizeof buffer,
+                                        [&line, n](int at, std::string_view piece) {
+                                          if (at == n - 1) {
+                                            line.append(piece);
+                                          }
+                                          return true;
+                                        });
+  if (err != 0) {
+    Fail(err);
   }
+  return line;
 }
 
 ssize_t ReadSome(int fd, char* buffer, size_t size) {

@@ -1,4 +1,4 @@
-#include "cards/card.h"
+#include "cards/file/card.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,33 +8,16 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "cards/file_io.h"
-#include "cards/film_dir.h"
-#include "cards/film_files.h"
+#include "cards/file/card_lines.h"
+#include "cards/file/file_io.h"
+#include "cards/file/film_files.h"
+#include "cards/folder/film_dir.h"
 
 namespace Card {
 
 Lines ParseLines(std::string_view bytes) {
   Lines lines;
-  int current = 0;
-  size_t start = 0;
-  size_t i = 0;
-  for (; i < bytes.size() && current < LineCount; ++i) {
-    const char c = bytes[i];
-    if (c == 26) {
-      break;
-    }
-    if (c == '\r') {
-      lines[current++].assign(bytes.data() + start, i - start);
-      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-        ++i;
-      }
-      start = i + 1;
-    }
-  }
-  if (current < LineCount) {
-    lines[current].assign(bytes.data() + start, i - start);
-  }
+  CardLines::Splitter(LineCount - 1).Feed(bytes, CardLines::KeepLines(lines));
   return lines;
 }
 
@@ -68,51 +51,22 @@ std::string JoinActors(const std::vector<std::string>& names) {
 }
 
 Lines ReadCard(const std::string& card, std::size_t maxLineBytes) {
-  // Streamed by the same rules as ParseLines, so that a card of any size
-  // costs no more memory than the lines kept.
+  // Streamed, so that a card of any size costs no more memory than the
+  // lines kept.
   CardIo::Fd in(CardIo::OpenForReading(card));
   Lines lines;
-  int current = 0;
-  bool afterCr = false;
+  CardLines::Splitter splitter(LineCount - 1);
   char buffer[65536];
-  for (;;) {
-    const ssize_t got = CardIo::ReadSome(in.get(), buffer, sizeof buffer);
-    if (got < 0) {
-      CardIo::Fail(errno);
-    }
-    if (got == 0) {
-      return lines;
-    }
-    for (ssize_t i = 0; i < got; ++i) {
-      if (afterCr) {
-        afterCr = false;
-        if (buffer[i] == '\n') {
-          continue;
-        }
-      }
-      if (buffer[i] == 26) {
-        return lines;
-      }
-      if (buffer[i] == '\r') {
-        if (++current == LineCount) {
-          return lines;
-        }
-        afterCr = true;
-        continue;
-      }
-      ssize_t end = i;
-      while (end < got && buffer[end] != '\r' && buffer[end] != 26) {
-        ++end;
-      }
-      std::string& line = lines[current];
-      if (line.size() < maxLineBytes) {
-        line.append(buffer + i,
-                    std::min(static_cast<std::size_t>(end - i), maxLineBytes - line.size()));
-      }
-      i = end - 1;
-    }
+  const int err = CardLines::FeedFromFd(in.get(), splitter, buffer, sizeof buffer,
+                                        CardLines::KeepLines(lines, maxLineBytes));
+  if (err != 0) {
+    CardIo::Fail(err);
   }
+  return lines;
 }
+
+// Writing, top-down: WriteCard finds the file to replace (FindTarget), then
+// builds the copy and renames it over that file (WriteAndReplace).
 
 namespace {
 
@@ -123,6 +77,31 @@ struct Target {
   bool exists = false;
   struct stat st {};
 };
+
+Target FindTarget(const std::string& card, bool mustExist);
+int WriteAndReplace(const std::string& text, const std::string& temp, const Target& target);
+
+}  // namespace
+
+void WriteCard(const Lines& lines, const std::string& card, bool mustExist,
+               const std::string& tempFolder) {
+  const Target target = FindTarget(card, mustExist);
+  std::string text;
+  for (const auto& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  int err = WriteAndReplace(text, tempFolder + TempName, target);
+  if (err == EXDEV) {
+    // The card lies on another file system: build the copy beside it instead.
+    err = WriteAndReplace(text, FilmFiles::FolderOf(target.path) + TempName, target);
+  }
+  if (err != 0) {
+    CardIo::Fail(err);
+  }
+}
+
+namespace {
 
 Target FindTarget(const std::string& card, bool mustExist) {
   if (card.find('\0') != std::string::npos) {
@@ -205,23 +184,5 @@ int WriteAndReplace(const std::string& text, const std::string& temp, const Targ
 }
 
 }  // namespace
-
-void WriteCard(const Lines& lines, const std::string& card, bool mustExist,
-               const std::string& tempFolder) {
-  const Target target = FindTarget(card, mustExist);
-  std::string text;
-  for (const auto& line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  int err = WriteAndReplace(text, tempFolder + TempName, target);
-  if (err == EXDEV) {
-    // The card lies on another file system: build the copy beside it instead.
-    err = WriteAndReplace(text, FilmFiles::FolderOf(target.path) + TempName, target);
-  }
-  if (err != 0) {
-    CardIo::Fail(err);
-  }
-}
 
 }  // namespace Card

@@ -28,11 +28,16 @@ class Fd {
   int fd_;
 };
 
-// Opens `path` (spelt as the directory spells it) for reading; throws.
-// Only a regular file opens: a FIFO, socket or device fails with code 5.
-int OpenForReading(const std::string& path);
-// The same for exactly `path`, without looking for another spelling.
+// The one open of a file to read: exactly `path`, never blocking (a FIFO
+// without a writer cannot hold the program), and only a regular file: a
+// FIFO, socket or device fails with EACCES (code 5), a folder with EISDIR.
+// The type is checked on the open file, not on a name that may change.
+// Returns the descriptor and fills `st`, or -1 with `err` set.
+int OpenRegularFile(const std::string& path, struct stat& st, int& err);
+// The same, throwing Op_Film::InOutError.
 int OpenRegular(const std::string& path);
+// OpenRegular on `path` as the directory spells it (see FilmDir::Spelling).
+int OpenForReading(const std::string& path);
 
 // Reads line `n` (1-based) of an open card by the card line rules, reading
 // no further than needed. n = 0 gives "". Throws on a read error.

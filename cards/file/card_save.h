@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "cards/card.h"
+#include "cards/file/card.h"
 
 namespace CardSave {
 

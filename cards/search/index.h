@@ -1,60 +1,33 @@
 #pragma once
 
-// Finding films by any field: the folding that makes "etoile" find "Étoile",
-// an in-memory index of what the cards hold, and the pass that brings the
-// index up to date with the film directory.
+// The in-memory index of what the cards hold: a hash table of files and
+// tokens, each card's token lists varint-coded in one arena, and the last
+// search's results kept for the next keystroke.
 
-#include <sys/types.h>
-
-#include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <shared_mutex>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
-#include "cards/card.h"
+#include "cards/file/card.h"
+#include "cards/search/card_reading.h"
+#include "cards/search/fold.h"
 
 namespace FilmSearch {
-
-// Small letters without accents (œ gives "oe", ß "ss"), the typographic
-// apostrophes as "'", every blank and control separator as one space.
-std::string Fold(std::string_view ansi);
-// The same into `out`, whose memory is reused.
-void FoldInto(std::string& out, std::string_view ansi);
-
-// What is kept of each line of a card: a card line of megabytes is cut
-// there, and searched on its beginning only.
-constexpr std::size_t MaxIndexedBytes = 4096;
-
-// The folded words of a query, split on blanks (at most MaxWords are kept).
-constexpr std::size_t MaxWords = 64;
-std::vector<std::string> Words(std::string_view ansiQuery);
-
-// The choices of the field box, in its order; the others are card lines.
-enum class Field { All, Titre, Realisateur, Annee, Nationalite, Type, Duree, Acteurs, Resume };
-
-// Whether a card matches: every word occurs in the field (in any field for
-// All), in one actor's name for Acteurs, and equals the year for Annee.
-// `folded` holds Fold() of each line.
-bool Matches(const Card::Lines& folded, const std::vector<std::string>& words, Field field);
-
-// What tells that a card file changed since it was read.
-struct Stamp {
-  std::int64_t mtimeNs = 0;
-  std::int64_t size = -1;
-  std::uint64_t inode = 0;
-  bool operator==(const Stamp&) const = default;
-};
 
 struct Shown {
   std::string_view file, title, year, director;  // Windows-1252 / file name bytes
 };
 
-// The cards read, with stable ids (a re-read card gets a new id). Not
-// thread-safe: Refresh() takes the lock it is given around every change.
+// The cards read, with stable ids (a re-read card gets a new id). The
+// caller's reader-writer lock orders the changes: Refresh() takes it for
+// writing around every change and for reading around its look-ups, and the
+// window searches under it for reading. Search() is const but keeps its
+// results for the next keystroke: those have their own lock (searching_),
+// so that searches under a shared lock never meet.
 class Index {
  public:
   Index();
@@ -152,38 +125,13 @@ class Index {
     std::uint64_t version = ~std::uint64_t(0);
     std::vector<std::uint32_t> ids;
   };
+  // Held by Search() for all its work on the three below; changes of the
+  // cards write them under the caller's lock taken for writing.
+  mutable std::mutex searching_;
   mutable Previous previous_;
   bool Narrows(const std::vector<std::string>& words, Field field) const;
   mutable std::vector<std::uint32_t> order_;
   mutable bool ordered_ = true;
 };
-
-struct Events {
-  // Ids of cards read in this pass that match, as they are found.
-  std::function<void(std::vector<std::uint32_t>)> found;
-  std::function<void(std::size_t done, std::size_t total)> progress;
-};
-
-struct Outcome {
-  bool cancelled = false;
-  // A card known before was changed, removed or became unreadable.
-  bool knownChanged = false;
-  std::size_t read = 0;        // cards (re)read
-  std::size_t unreadable = 0;  // cards that could not be read
-};
-
-// Brings `index` up to date with the cards of `filmPath` (listing, then a
-// look at each card's stamp; new and changed cards are read on `threads`
-// threads), reporting the matches among the cards it reads. Never writes.
-// Every change of the index happens under `lock`; a cancel keeps what was
-// read. Special files are never opened.
-Outcome Refresh(Index& index, std::shared_mutex& lock, const std::string& filmPath,
-                const std::vector<std::string>& words, Field field, const std::atomic<bool>& cancel,
-                const Events& events, unsigned threads);
-
-// One card read for the index: false when it is not a regular file or
-// cannot be read. Never blocks on a special file. Each line is cut at
-// MaxIndexedBytes.
-bool ReadCardFile(const std::string& path, Card::Lines& lines, Stamp& stamp);
 
 }  // namespace FilmSearch

@@ -1,80 +1,15 @@
-#include "cards/film_search.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "cards/search/index.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
-#include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <thread>
 
-#include "cards/file_io.h"
-#include "cards/film_dir.h"
+#include "cards/folder/film_dir.h"
 
 namespace FilmSearch {
 
 namespace {
-
-// What each Windows-1252 byte folds to.
-const std::array<std::string, 256>& FoldTable() {
-  static const std::array<std::string, 256> table = [] {
-    std::array<std::string, 256> t;
-    for (int c = 0; c < 256; ++c) {
-      t[c] = std::string(1, static_cast<char>(c));
-    }
-    for (int c = 'A'; c <= 'Z'; ++c) {
-      t[c] = std::string(1, static_cast<char>(c + 32));
-    }
-    // Blanks and the control characters that can sit inside a line.
-    for (int c = 0; c < 32; ++c) {
-      t[c] = " ";
-    }
-    t[0xA0] = " ";
-    const auto set = [&t](std::initializer_list<int> bytes, const char* to) {
-      for (const int b : bytes) {
-        t[b] = to;
-      }
-    };
-    set({0x91, 0x92}, "'");
-    set({0x83}, "f");
-    set({0x8A, 0x9A}, "s");
-    set({0x8C, 0x9C}, "oe");
-    set({0x8E, 0x9E}, "z");
-    set({0x9F, 0xFF, 0xDD, 0xFD}, "y");
-    set({0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5}, "a");
-    set({0xC6, 0xE6}, "ae");
-    set({0xC7, 0xE7}, "c");
-    set({0xC8, 0xC9, 0xCA, 0xCB, 0xE8, 0xE9, 0xEA, 0xEB}, "e");
-    set({0xCC, 0xCD, 0xCE, 0xCF, 0xEC, 0xED, 0xEE, 0xEF}, "i");
-    set({0xD0, 0xF0}, "d");
-    set({0xD1, 0xF1}, "n");
-    set({0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD8, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF8}, "o");
-    set({0xD9, 0xDA, 0xDB, 0xDC, 0xF9, 0xFA, 0xFB, 0xFC}, "u");
-    set({0xDE, 0xFE}, "th");
-    set({0xDF}, "ss");
-    return t;
-  }();
-  return table;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && text.back() == ' ') {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-constexpr int kYearLine = 2;
-constexpr int kActorLine = 6;
-
-int LineOf(Field field) { return static_cast<int>(field) - 1; }
 
 void PutVarint(std::string& out, std::uint64_t value) {
   while (value >= 0x80) {
@@ -107,117 +42,7 @@ std::string_view GetString(const unsigned char*& p) {
   return text;
 }
 
-// Each word in the text, as the user typed it there.
-bool AllIn(std::string_view text, const std::vector<std::string>& words) {
-  return std::all_of(words.begin(), words.end(), [text](const std::string& w) {
-    return text.find(w) != std::string_view::npos;
-  });
-}
-
-// Calls visit(word) for each run of non-blanks of `text`, in order, until
-// visit returns false.
-template <class Visit>
-void EachWord(std::string_view text, Visit visit) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t start = text.find_first_not_of(' ', i);
-    if (start == std::string_view::npos) {
-      return;
-    }
-    std::size_t end = text.find(' ', start);
-    if (end == std::string_view::npos) {
-      end = text.size();
-    }
-    if (!visit(text.substr(start, end - start))) {
-      return;
-    }
-    i = end;
-  }
-}
-
 }  // namespace
-
-std::string Fold(std::string_view ansi) {
-  std::string out;
-  FoldInto(out, ansi);
-  return out;
-}
-
-void FoldInto(std::string& out, std::string_view ansi) {
-  const auto& table = FoldTable();
-  std::size_t size = 0;
-  for (const char c : ansi) {
-    size += table[static_cast<unsigned char>(c)].size();
-  }
-  out.resize(size);
-  char* to = out.data();
-  for (const char c : ansi) {
-    const std::string& folded = table[static_cast<unsigned char>(c)];
-    *to++ = folded[0];
-    if (folded.size() > 1) {
-      *to++ = folded[1];
-    }
-  }
-}
-
-std::vector<std::string> Words(std::string_view ansiQuery) {
-  const std::string folded = Fold(ansiQuery);
-  std::vector<std::string> words;
-  EachWord(folded, [&words](std::string_view word) {
-    if (words.size() >= MaxWords) {
-      return false;
-    }
-    // A word typed twice asks nothing more.
-    if (std::find(words.begin(), words.end(), word) == words.end()) {
-      words.emplace_back(word);
-    }
-    return true;
-  });
-  return words;
-}
-
-bool Matches(const Card::Lines& folded, const std::vector<std::string>& words, Field field) {
-  if (words.empty()) {
-    return false;
-  }
-  const auto inLine = [&folded](int line, const std::string& word) {
-    if (line == kYearLine) {
-      return Trim(folded[kYearLine]) == word;
-    }
-    if (line == kActorLine) {
-      for (const std::string& name : Card::SplitActors(folded[kActorLine])) {
-        if (name.find(word) != std::string::npos) {
-          return true;
-        }
-      }
-      return false;
-    }
-    return folded[line].find(word) != std::string::npos;
-  };
-  if (field == Field::All) {
-    return std::all_of(words.begin(), words.end(), [&](const std::string& word) {
-      for (int line = 0; line < Card::LineCount; ++line) {
-        if (inLine(line, word)) {
-          return true;
-        }
-      }
-      return false;
-    });
-  }
-  const int line = LineOf(field);
-  if (line == kActorLine) {
-    for (const std::string& name : Card::SplitActors(folded[kActorLine])) {
-      if (AllIn(name, words)) {
-        return true;
-      }
-    }
-    return false;
-  }
-  return std::all_of(words.begin(), words.end(),
-                     [&](const std::string& word) { return inLine(line, word); });
-}
-
-// ---- Index ----
 
 std::uint32_t Index::Hash(std::string_view text) {
   // FNV-1a: short keys, and no library call in the hot loop.
@@ -521,11 +346,13 @@ std::vector<std::uint32_t> Index::Search(const std::vector<std::string>& words, 
   if (words.empty() || alive_ == 0) {
     return ids;
   }
+  const std::lock_guard searching(searching_);
   const std::size_t count = std::min(words.size(), MaxWords);
   const std::uint64_t all = count == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << count) - 1;
   // For each token, the words found in it; and the tokens equal to a word.
   // Kept per thread from keystroke to keystroke: no fresh pages each time.
-  // (A reference, so that the helper threads below see this thread's.)
+  // (A reference, so that the helper threads below see this thread's: they
+  // start after it is filled and are joined before it changes again.)
   thread_local std::vector<std::uint64_t> tokenWords;
   std::vector<std::uint64_t>& inWord = tokenWords;
   inWord.assign(tokenStart_.size(), 0);
@@ -668,224 +495,6 @@ void Index::Compact() {
   }
   cards_.shrink_to_fit();
   tokenStart_.shrink_to_fit();
-}
-
-// ---- Reading ----
-
-bool ReadCardFile(const std::string& path, Card::Lines& lines, Stamp& stamp) {
-  // Non-blocking, so that a FIFO named like a card cannot hang the search.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    return false;
-  }
-  struct stat st {};
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  for (std::string& line : lines) {
-    line.clear();
-  }
-  // Streamed by the card's line rules (CR or CR LF ends a line, Ctrl+Z the
-  // text, eight lines), keeping at most MaxIndexedBytes of each line, so
-  // that a huge card costs neither its size in memory nor a copy.
-  int current = 0;
-  bool afterCr = false;
-  bool ended = false;
-  std::int64_t total = 0;
-  char buffer[65536];
-  while (ok && !ended) {
-    const ssize_t got = CardIo::ReadSome(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      ok = false;
-      break;
-    }
-    if (got == 0) {
-      break;
-    }
-    total += got;
-    const char* p = buffer;
-    const char* const end = buffer + got;
-    if (afterCr && *p == '\n') {
-      ++p;
-    }
-    afterCr = false;
-    while (p < end) {
-      const char* stop = p;
-      while (stop < end && *stop != '\r' && *stop != 26) {
-        ++stop;
-      }
-      std::string& line = lines[current];
-      const std::size_t room = MaxIndexedBytes - std::min(MaxIndexedBytes, line.size());
-      line.append(p, std::min(room, static_cast<std::size_t>(stop - p)));
-      if (stop == end) {
-        break;
-      }
-      if (*stop == 26 || ++current == Card::LineCount) {
-        ended = true;
-        break;
-      }
-      p = stop + 1;
-      if (p == end) {
-        afterCr = true;
-      } else if (*p == '\n') {
-        ++p;
-      }
-    }
-    // The size the stamp records is read: a card written meanwhile has a
-    // new stamp and is read again at the next search.
-    if (total >= st.st_size && got < static_cast<ssize_t>(sizeof buffer)) {
-      break;
-    }
-  }
-  close(fd);
-  if (!ok) {
-    return false;
-  }
-  stamp.mtimeNs = std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-  stamp.size = st.st_size;
-  stamp.inode = st.st_ino;
-  return true;
-}
-
-Outcome Refresh(Index& index, std::shared_mutex& lock, const std::string& filmPath,
-                const std::vector<std::string>& words, Field field, const std::atomic<bool>& cancel,
-                const Events& events, unsigned threads) {
-  Outcome outcome;
-  const std::vector<std::string> names = FilmDir::ListCards(filmPath);
-  std::atomic<bool> knownChanged = false;
-  {
-    std::unique_lock write(lock);
-    if (index.folder != filmPath) {
-      index.Clear();
-      index.folder = filmPath;
-    }
-    if (index.Size() > 0) {
-      const std::unordered_set<std::string_view> listed(names.begin(), names.end());
-      for (const std::string& file : index.Files()) {
-        if (listed.count(file) == 0) {
-          index.Remove(file);
-          knownChanged = true;
-        }
-      }
-    }
-  }
-
-  constexpr std::size_t kChunk = 64;
-  const std::size_t total = names.size();
-  std::atomic<std::size_t> next = 0, done = 0, read = 0, unreadable = 0;
-  std::mutex reportOrder;  // progress never goes back
-  std::size_t reported = 0;
-
-  const auto work = [&] {
-    struct Item {
-      const std::string* file;
-      bool ok;
-      bool match;
-      Card::Lines lines, folded;
-      Stamp stamp;
-    };
-    // Kept from chunk to chunk, so that their strings' memory is reused.
-    std::vector<Item> items(kChunk);
-    std::size_t used = 0;
-    std::string path;
-    while (!cancel.load(std::memory_order_relaxed)) {
-      const std::size_t begin = next.fetch_add(kChunk);
-      if (begin >= total) {
-        break;
-      }
-      const std::size_t end = std::min(begin + kChunk, total);
-      used = 0;
-      // One look at the index for the whole chunk, so that readers do not
-      // wait on each other card by card.
-      std::vector<std::int64_t> knownIds(end - begin, -1);
-      std::vector<Stamp> knownStamps(end - begin);
-      {
-        std::shared_lock look(lock);
-        if (index.Size() > 0) {
-          for (std::size_t i = begin; i < end; ++i) {
-            knownIds[i - begin] = index.Find(names[i]);
-            if (knownIds[i - begin] >= 0) {
-              knownStamps[i - begin] =
-                  index.StampOf(static_cast<std::uint32_t>(knownIds[i - begin]));
-            }
-          }
-        }
-      }
-      for (std::size_t i = begin; i < end && !cancel.load(std::memory_order_relaxed); ++i) {
-        const std::string& file = names[i];
-        path.assign(filmPath).append(file);
-        const bool known = knownIds[i - begin] >= 0;
-        // A card known already is read again only when its stamp moved; an
-        // unknown one is read at once, with no look before.
-        struct stat st {};
-        if (known && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-            knownStamps[i - begin] ==
-                Stamp{std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
-                      st.st_size, st.st_ino}) {
-          continue;
-        }
-        Item& item = items[used];
-        item.file = &file;
-        item.match = false;
-        item.ok = ReadCardFile(path, item.lines, item.stamp);
-        if (item.ok) {
-          for (int line = 0; line < Card::LineCount; ++line) {
-            FoldInto(item.folded[line], item.lines[line]);
-          }
-          item.match = Matches(item.folded, words, field);
-          ++read;
-        } else {
-          ++unreadable;
-        }
-        if (known) {
-          knownChanged = true;
-        }
-        if (item.ok || known) {
-          ++used;
-        }
-      }
-      std::vector<std::uint32_t> matched;
-      if (used > 0) {
-        std::unique_lock write(lock);
-        for (std::size_t i = 0; i < used; ++i) {
-          const Item& item = items[i];
-          if (!item.ok) {
-            index.Remove(*item.file);
-            continue;
-          }
-          const std::uint32_t id = index.Put(*item.file, item.lines, item.folded, item.stamp);
-          if (item.match) {
-            matched.push_back(id);
-          }
-        }
-      }
-      const std::size_t finished = done += end - begin;
-      if (!matched.empty() && events.found) {
-        events.found(std::move(matched));
-      }
-      if (events.progress) {
-        std::lock_guard order(reportOrder);
-        reported = std::max(reported, std::min(finished, total));
-        events.progress(reported, total);
-      }
-    }
-  };
-
-  std::vector<std::thread> helpers;
-  for (unsigned t = 1; t < std::max(1u, threads); ++t) {
-    helpers.emplace_back(work);
-  }
-  work();
-  for (std::thread& helper : helpers) {
-    helper.join();
-  }
-  outcome.cancelled = cancel.load();
-  outcome.knownChanged = knownChanged;
-  outcome.read = read;
-  outcome.unreadable = unreadable;
-  if (outcome.read > 0 && !outcome.cancelled) {
-    std::unique_lock write(lock);
-    index.Compact();
-  }
-  return outcome;
 }
 
 }  // namespace FilmSearch

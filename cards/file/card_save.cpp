@@ -1,10 +1,11 @@
-#include "cards/card_save.h"
+#include "cards/file/card_save.h"
 
 #include <cstdio>
 
-#include "cards/film_dir.h"
-#include "cards/film_files.h"
-#include "cards/op_film.h"
+#include "cards/file/film_files.h"
+#include "cards/file/op_film.h"
+#include "cards/folder/card_paths.h"
+#include "cards/folder/film_dir.h"
 
 namespace CardSave {
 
@@ -26,11 +27,7 @@ Added AddCard(const Card::Lines& lines, const std::string& card, const std::stri
   if (withPoster) {
     FilmFiles::CheckReadable(poster);
     // Same base name as the card, ".jpg" whatever the picture's extension.
-    const std::string base = added.card.substr(0, added.card.size() - 5);  // less ".film"
-    target = FilmDir::Spelling(base + ".jpg", FilmDir::Find::File);
-    if (target.empty()) {
-      target = base + ".jpg";
-    }
+    target = CardPaths::PosterToWrite(added.card);
     // A poster copied onto itself is left as it is.
     if (!FilmFiles::SameFile(poster, target)) {
       FilmFiles::CheckWritable(target);
@@ -62,8 +59,7 @@ Erased EraseCard(const std::string& filmPath, const std::string& file) {
     FilmFiles::Erase(card);
     erased.card = card;
   }
-  const std::string poster =
-      FilmDir::Spelling(filmPath + Op_Film::RemoveExtension(file) + ".jpg", FilmDir::Find::File);
+  const std::string poster = CardPaths::PosterOf(filmPath + file, FilmDir::Find::File);
   if (!poster.empty()) {
     try {
       FilmFiles::Erase(poster);

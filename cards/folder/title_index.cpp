@@ -1,4 +1,4 @@
-#include "cards/title_index.h"
+#include "cards/folder/title_index.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,114 +17,73 @@
 #include <utility>
 #include <vector>
 
-#include "cards/file_io.h"
-#include "cards/film_dir.h"
-#include "cards/op_film.h"
+#include "cards/file/card_lines.h"
+#include "cards/file/file_io.h"
+#include "cards/file/op_film.h"
+#include "cards/folder/film_dir.h"
 
 namespace Titles {
 
 namespace {
 
-// Opens the card at exactly `path` (no case fallback: the listing spelt
-// it); -1 with `err` set when it cannot be read as a card.
-int OpenCard(const std::string& path, struct stat& st, int& err) {
-  // Non-blocking: a FIFO that appeared since the listing must not hang the load.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    err = errno == ENXIO ? EACCES : errno;  // a socket
-    return -1;
-  }
-  if (fstat(fd, &st) != 0) {
-    err = errno;
-    close(fd);
-    return -1;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    err = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-// Line 1 of the card at exactly `path`. Usually one 4 KiB read; longer
-// first lines read on.
+// Line 1 of the card at exactly `path` (no case fallback: the listing spelt
+// it). Usually one 4 KiB read; longer first lines read on.
 bool ReadTitle(const std::string& path, std::string& title, int& err) {
   title.clear();
   struct stat st {};
-  const int fd = OpenCard(path, st, err);
-  if (fd < 0) {
+  const CardIo::Fd fd(CardIo::OpenRegularFile(path, st, err));
+  if (fd.get() < 0) {
     return false;
   }
+  CardLines::Splitter splitter(0);
+  const auto keep = [&title](int, std::string_view piece) {
+    title.append(piece);
+    return true;
+  };
   char small[4096];
-  std::vector<char> large;
-  char* buffer = small;
-  size_t size = sizeof small;
-  for (;;) {
-    const ssize_t got = CardIo::ReadSome(fd, buffer, size);
-    if (got < 0) {
-      err = errno;
-      close(fd);
-      return false;
-    }
-    if (got == 0) {
-      break;
-    }
-    size_t end = 0;
-    while (end < static_cast<size_t>(got) && buffer[end] != '\r' && buffer[end] != 26) {
-      ++end;
-    }
-    if (end == static_cast<size_t>(got) && title.empty()) {
-      // A long title: one allocation instead of a copy at every doubling,
-      // and large reads.
-      title.reserve(static_cast<size_t>(st.st_size));
-      large.resize(1 << 20);
-    }
-    title.append(buffer, end);
-    if (!large.empty()) {
-      buffer = large.data();
-      size = large.size();
-    }
-    if (end < static_cast<size_t>(got)) {
-      break;
-    }
+  const ssize_t got = CardIo::ReadSome(fd.get(), small, sizeof small);
+  if (got < 0) {
+    err = errno;
+    return false;
   }
-  close(fd);
-  return true;
+  if (got == 0 || !splitter.Feed(std::string_view(small, static_cast<size_t>(got)), keep)) {
+    return true;
+  }
+  // A long title: one allocation instead of a copy at every doubling, and
+  // large reads.
+  title.reserve(static_cast<size_t>(st.st_size));
+  std::vector<char> large(1 << 20);
+  err = CardLines::FeedFromFd(fd.get(), splitter, large.data(), large.size(), keep);
+  return err == 0;
 }
 
 // Whether line 1 of the card at exactly `path` is `title`, compared as it is
 // read: a title of megabytes is neither copied nor read past a difference.
 bool TitleIs(const std::string& path, const std::string& title, bool& same, int& err) {
+  same = false;
   struct stat st {};
-  const int fd = OpenCard(path, st, err);
-  if (fd < 0) {
+  const CardIo::Fd fd(CardIo::OpenRegularFile(path, st, err));
+  if (fd.get() < 0) {
     return false;
   }
-  char buffer[65536];
+  CardLines::Splitter splitter(0);
   size_t matched = 0;
-  same = false;
-  for (;;) {
-    const ssize_t got = CardIo::ReadSome(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      err = errno;
-      close(fd);
-      return false;
-    }
-    size_t end = 0;
-    while (end < static_cast<size_t>(got) && buffer[end] != '\r' && buffer[end] != 26) {
-      ++end;
-    }
-    if (end > title.size() - matched || std::memcmp(buffer, title.data() + matched, end) != 0) {
-      break;  // longer, or different
-    }
-    matched += end;
-    if (got == 0 || end < static_cast<size_t>(got)) {
-      same = matched == title.size();
-      break;
-    }
+  bool differs = false;
+  char buffer[65536];
+  err = CardLines::FeedFromFd(
+      fd.get(), splitter, buffer, sizeof buffer, [&](int, std::string_view piece) {
+        if (piece.size() > title.size() - matched ||
+            std::memcmp(piece.data(), title.data() + matched, piece.size()) != 0) {
+          differs = true;  // longer, or different
+          return false;
+        }
+        matched += piece.size();
+        return true;
+      });
+  if (err != 0) {
+    return false;
   }
-  close(fd);
+  same = !differs && matched == title.size();
   return true;
 }
 
@@ -166,6 +125,9 @@ std::size_t ReadTitles(const std::string& filmPath, const FilmDir::NameList& nam
   const unsigned threads =
       static_cast<unsigned>(std::min<std::size_t>(kMaxThreads, batches > 1 ? batches : 1));
 
+  // Each thread writes only the titles of the batches it took, and `failure`
+  // under failureLock; the joins below order all of it before the caller
+  // reads them.
   std::atomic<std::size_t> nextBatch{0};
   std::atomic<std::size_t> firstFailed{count};
   std::mutex failureLock;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cards/film_dir.h"
+#include "cards/folder/film_dir.h"
 
 namespace Titles {
 

@@ -1,4 +1,4 @@
-#include "cards/film_dir.h"
+#include "cards/folder/film_dir.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <numeric>
 
-#include "cards/ansi.h"
-#include "cards/film_files.h"
+#include "cards/file/film_files.h"
+#include "cards/text/ansi.h"
 
 namespace FilmDir {
 
@@ -110,99 +112,123 @@ bool IsPosterName(std::string_view name) {
 // it unchanged: a hash of every name (enough to tell that no name matches,
 // the usual answer) and the poster names themselves (*.jpg, the usual
 // question). Any other name that may match is looked for again on disk.
+//
+// The search lists the folder on its own thread while the window looks up
+// posters on its own: a listing is never changed once made, and the cache
+// only swaps which listing is current, under its lock. A reader keeps the
+// listing it took for as long as it uses it.
 class NameCache {
  public:
+  // What one listing of a folder showed.
+  struct Snapshot {
+    std::string folder;
+    struct stat stamp {};
+    // A change in the same tick of the file system's clock as the last one
+    // would leave the stamp as it is: only a folder changed a while ago is
+    // trusted to be as listed while its stamp stays.
+    bool trusted = false;
+    std::vector<std::uint64_t> hashes;  // FoldedHash of every name, sorted
+    NameList posters;                   // *.jpg in any case, listing order
+  };
+
+  // A new listing of `folder`, taken after `stamp` was read: Add each file,
+  // then Publish.
+  class Listing {
+   public:
+    Listing(const std::string& folder, const struct stat& stamp)
+        : made_(std::make_shared<Snapshot>()) {
+      made_->folder = folder;
+      made_->stamp = stamp;
+      clock_gettime(CLOCK_REALTIME, &clock_);
+    }
+    void Add(std::string_view name) {
+      made_->hashes.push_back(FoldedHash(name));
+      if (IsPosterName(name)) {
+        made_->posters.push_back(name);
+      }
+    }
+    // Makes the listing the cache's current one, and gives it back.
+    std::shared_ptr<const Snapshot> Publish(NameCache& cache) {
+      std::sort(made_->hashes.begin(), made_->hashes.end());
+      made_->hashes.shrink_to_fit();
+      made_->posters.SortForListing();
+      made_->posters.shrink_to_fit();
+      made_->trusted = clock_.tv_sec - made_->stamp.st_mtim.tv_sec >= 2;
+      std::shared_ptr<const Snapshot> done = std::move(made_);
+      const std::lock_guard hold(cache.lock_);
+      cache.current_ = done;
+      return done;
+    }
+
+   private:
+    std::shared_ptr<Snapshot> made_;
+    timespec clock_{};  // when the listing began
+  };
+
   // The first file (listing order) whose name equals `name` but for ASCII
   // letter case, or "".
   std::string Find(const std::string& folder, const std::string& name) {
     struct stat now {};
     if (stat(folder.empty() ? "." : folder.c_str(), &now) != 0) {
-      valid_ = false;
+      Drop(nullptr);
       return {};
     }
-    if (!valid_ || folder != folder_ || !SameStamp(now, stamp_)) {
-      Listing listing(*this, folder, now);
+    std::shared_ptr<const Snapshot> seen = Current();
+    if (!seen || !seen->trusted || folder != seen->folder || !SameStamp(now, seen->stamp)) {
+      Listing listing(folder, now);
       EachFile(
           folder, [](std::string_view) { return true; },
           [&](std::string_view entry) { listing.Add(entry); });
+      seen = listing.Publish(*this);
     }
-    if (!std::binary_search(hashes_.begin(), hashes_.end(), FoldedHash(name))) {
+    if (!std::binary_search(seen->hashes.begin(), seen->hashes.end(), FoldedHash(name))) {
       return {};
     }
     if (IsPosterName(name)) {
+      const NameList& posters = seen->posters;
       // Listing order sorts names equal but for case together, first first.
       size_t low = 0;
-      size_t high = posters_.size();
+      size_t high = posters.size();
       while (low < high) {
         const size_t middle = low + (high - low) / 2;
-        if (CapCompare(posters_[middle], name) < 0) {
+        if (CapCompare(posters[middle], name) < 0) {
           low = middle + 1;
         } else {
           high = middle;
         }
       }
-      if (low == posters_.size() || CapCompare(posters_[low], name) != 0) {
+      if (low == posters.size() || CapCompare(posters[low], name) != 0) {
         return {};  // only another name's hash
       }
       // A link may point elsewhere by now without the folder changing.
       struct stat st {};
-      std::string found(posters_[low]);
+      std::string found(posters[low]);
       const std::string path = folder + found;
       if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         return found;
       }
-      valid_ = false;
+      Drop(seen.get());
     }
     // Spelt only on disk, or a link that changed meanwhile: look again.
     const auto fresh = Scan(folder, [&](std::string_view e) { return CapCompare(e, name) == 0; });
     return fresh.empty() ? std::string() : fresh.front();
   }
 
-  // A new listing of `folder`, taken after `stamp` was read: Add each file,
-  // and the cache holds it when the object goes.
-  class Listing {
-   public:
-    Listing(NameCache& cache, const std::string& folder, const struct stat& stamp)
-        : cache_(cache), folder_(folder), stamp_(stamp) {
-      clock_gettime(CLOCK_REALTIME, &clock_);
-    }
-    Listing(const Listing&) = delete;
-    Listing& operator=(const Listing&) = delete;
-    void Add(std::string_view name) {
-      hashes_.push_back(FoldedHash(name));
-      if (IsPosterName(name)) {
-        posters_.push_back(name);
-      }
-    }
-    ~Listing() {
-      std::sort(hashes_.begin(), hashes_.end());
-      hashes_.shrink_to_fit();
-      posters_.SortForListing();
-      posters_.shrink_to_fit();
-      cache_.hashes_ = std::move(hashes_);
-      cache_.posters_ = std::move(posters_);
-      cache_.folder_ = folder_;
-      cache_.stamp_ = stamp_;
-      // A change in the same tick of the file system's clock as the last one
-      // would leave the stamp as it is: trust only a folder changed a while ago.
-      cache_.valid_ = clock_.tv_sec - stamp_.st_mtim.tv_sec >= 2;
-    }
-
-   private:
-    NameCache& cache_;
-    const std::string& folder_;
-    struct stat stamp_ {};
-    timespec clock_{};
-    std::vector<std::uint64_t> hashes_;
-    NameList posters_;
-  };
-
  private:
-  std::string folder_;
-  struct stat stamp_ {};
-  bool valid_ = false;
-  std::vector<std::uint64_t> hashes_;  // FoldedHash of every name, sorted
-  NameList posters_;                   // *.jpg in any case, listing order
+  std::shared_ptr<const Snapshot> Current() const {
+    const std::lock_guard hold(lock_);
+    return current_;
+  }
+  // Forgets the current listing (when it is `stale`; any listing for null).
+  void Drop(const Snapshot* stale) {
+    const std::lock_guard hold(lock_);
+    if (stale == nullptr || current_.get() == stale) {
+      current_.reset();
+    }
+  }
+
+  mutable std::mutex lock_;
+  std::shared_ptr<const Snapshot> current_;  // guarded by lock_
 };
 
 NameCache& Cache() {
@@ -294,17 +320,16 @@ NameList ListCardNames(const std::string& filmPath) {
   if (stat(folder.empty() ? "." : folder.c_str(), &stamp) != 0) {
     return cards;
   }
-  {
-    NameCache::Listing listing(Cache(), folder, stamp);
-    EachFile(
-        folder, [](std::string_view) { return true; },
-        [&](std::string_view name) {
-          listing.Add(name);
-          if (MatchPattern(pattern, name)) {
-            cards.push_back(name);
-          }
-        });
-  }
+  NameCache::Listing listing(folder, stamp);
+  EachFile(
+      folder, [](std::string_view) { return true; },
+      [&](std::string_view name) {
+        listing.Add(name);
+        if (MatchPattern(pattern, name)) {
+          cards.push_back(name);
+        }
+      });
+  listing.Publish(Cache());
   cards.SortForListing();
   cards.shrink_to_fit();
   return cards;

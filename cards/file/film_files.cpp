@@ -1,4 +1,4 @@
-#include "cards/film_files.h"
+#include "cards/file/film_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "cards/file_io.h"
+#include "cards/file/file_io.h"
 
 namespace FilmFiles {
 
@@ -26,11 +26,8 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 void CheckReadable(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    CardIo::Fail(errno);
-  }
-  ::close(fd);
+  // Opened as every read opens it, and closed at once.
+  const CardIo::Fd opened(CardIo::OpenRegular(path));
 }
 
 void CheckWritable(const std::string& path) {

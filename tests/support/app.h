@@ -35,9 +35,8 @@ inline AppWindows& App() {
 }
 
 inline void UseProgram(Program& program) {
-  App() = {&program.catalogue, &program.addFolders, program.Olun, program.OpenDir,
-           program.About,      program.Add,         program.Img,  program.Edit,
-           program.Search};
+  App() = {&program.catalogue, &program.addFolders, program.Olun, program.OpenDir, program.About,
+           program.Add,        program.Img,         program.Edit, program.Search};
 }
 
 // The catalogue the windows show.

@@ -22,6 +22,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <limits>
+#include <stdexcept>
 
 #include "app/film_list_box.h"
 #include "app/user_films.h"
@@ -296,6 +297,7 @@ void TFrm_Olun::ConnectHandlers() {
   onClick(Btn_About, &TFrm_Olun::Btn_AboutClick);
   onClick(Btn_Quitter, &TFrm_Olun::Btn_QuitterClick);
 
+  ConnectGuarded(&catalogue_, &Catalogue::OutsideChanges, this, &TFrm_Olun::FollowOutsideChanges);
   ConnectGuarded(Lst_Film, &FilmListBox::Click, this, &TFrm_Olun::Lst_FilmClick);
   ConnectGuarded(Lst_Film, &FilmListBox::DblClick, this, &TFrm_Olun::Lst_FilmDblClick);
   ConnectGuarded(Lst_Film, &FilmListBox::KeyPress, this, &TFrm_Olun::Lst_FilmKeyPress);

@@ -183,6 +183,9 @@ class TFrm_Olun : public QWidget {
   void FormCloseQuery();
   // After a load: the first entry selected and shown, the folder and count told.
   void ShowLoadedList();
+  // Other programs changed these cards: the count follows, the card shown is
+  // shown again, or, gone, the first entry takes its place as after a delete.
+  void FollowOutsideChanges(const std::vector<std::string>& files);
 
   // The two text panels of StatBar.
   QLabel* statPanels_[2] = {nullptr, nullptr};
@@ -192,6 +195,8 @@ class TFrm_Olun : public QWidget {
 
   // True while the card display writes the shown title into the find box.
   bool findFromDisplay_ = false;
+  // The card file shown in the panel ("" before the first).
+  std::string shownFile_;
 
   Catalogue& catalogue_;
   AddFolders& addFolders_;

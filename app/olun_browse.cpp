@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <algorithm>
 #include <utility>
 
 #include "app/film_list_box.h"
@@ -126,6 +127,25 @@ void TFrm_Olun::ShowFilmCard(const std::string& cardFile) {
 
   Resume->setPlainText(Text::FromAnsiShown(lines[7]));
   SetStatusPanel(1, Text::FromPath(file));
+  shownFile_ = file;
+}
+
+void TFrm_Olun::FollowOutsideChanges(const std::vector<std::string>& files) {
+  ShowFilmCount();
+  const bool shownChanged = std::find(files.begin(), files.end(), shownFile_) != files.end();
+  if (Lst_Film->ItemIndex() >= 0 && (!shownChanged || catalogue_.Lists(shownFile_))) {
+    // The selection stays on its entry; its card is read again if it changed.
+    if (shownChanged) {
+      ShowFilmCard();
+    }
+    return;
+  }
+  if (!shownChanged || Lst_Film->Count() == 0) {
+    return;
+  }
+  Lst_Film->SetItemIndex(0);
+  Edt_Find->SetTextInCase(Text::FromAnsiShown(Ansi::Upper(Lst_Film->Item(0))));
+  ShowFilmCard();
 }
 
 void TFrm_Olun::Btn_RefreshClick() {

@@ -1,12 +1,19 @@
 #include "catalogue/catalogue.h"
 
+#include <sys/stat.h>
+
+#include <QMetaObject>
+#include <algorithm>
+#include <set>
 #include <utility>
 
 #include "cards/file/film_files.h"
 #include "cards/file/op_film.h"
 #include "cards/folder/card_paths.h"
 #include "cards/folder/film_dir.h"
+#include "cards/text/ansi.h"
 #include "catalogue/catalogue_search.h"
+#include "catalogue/folder_watch.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -22,12 +29,42 @@ void ReleaseFreeMemory() {
 #endif
 }
 
+// Whether a name in the film directory is a card's, as the listing sees it.
+bool IsCardName(const std::string& name) {
+  return name.size() > 5 && Ansi::UpperAscii(name.substr(name.size() - 5)) == ".FILM";
+}
+
+// What tells this program's own write of a card from a later one.
+FilmSearch::Stamp StampOf(const std::string& path) {
+  FilmSearch::Stamp stamp;
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) {
+    stamp.mtimeNs = std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+    stamp.size = st.st_size;
+    stamp.inode = st.st_ino;
+  }
+  return stamp;
+}
+
 }  // namespace
 
 Catalogue::Catalogue(QObject* parent)
-    : QObject(parent), search_(std::make_unique<CatalogueSearch>(*this)) {}
+    : QObject(parent),
+      search_(std::make_unique<CatalogueSearch>(*this)),
+      watch_(new FolderWatch(this)) {
+  // Nothing may leave a handler into Qt's event loop: a change that cannot
+  // be followed is told, and the list stays as it was.
+  connect(watch_, &FolderWatch::Changed, this,
+          [this](const std::vector<std::string>& names, bool lost) {
+            try {
+              ReadOutside(names, lost);
+            } catch (const std::exception& e) {
+              emit FollowFailed(QString::fromUtf8(e.what()));
+            }
+          });
+}
 
-Catalogue::~Catalogue() = default;
+Catalogue::~Catalogue() { StopOutsideReading(); }
 
 void Catalogue::SetFilmPath(std::string filmPath) { filmPath_ = std::move(filmPath); }
 
@@ -39,10 +76,16 @@ void Catalogue::ChangeFolder(std::string filmPath) {
 }
 
 void Catalogue::Load() {
+  StopOutsideReading();
+  ++listing_;
   filmCount_ = 0;
   titles_.clear();
   alive_.clear();
+  entryOfFile_.clear();
+  ownWrites_.clear();
   emit Reset();
+  // Changes made while the folder is read are seen after it.
+  Follow();
 
   std::vector<std::string> titles;
   try {
@@ -53,15 +96,154 @@ void Catalogue::Load() {
     filmCount_ = static_cast<int>(titles.size()) + 1;
     titles_ = std::move(titles);
     alive_.assign(titles_.size(), true);
+    MapFiles();
     emit Reset();
     throw;
   }
   filmCount_ = static_cast<int>(titles.size());
   titles_ = std::move(titles);
   alive_.assign(titles_.size(), true);
+  MapFiles();
   emit Reset();
   // The load's buffers are free now; give their pages back to the system.
   ReleaseFreeMemory();
+}
+
+void Catalogue::MapFiles() {
+  entryOfFile_.reserve(titles_.size());
+  for (EntryId id = 0; id < titles_.size(); ++id) {
+    entryOfFile_.emplace(std::string(titleIndex_.Card(id)), id);
+  }
+}
+
+bool Catalogue::Following() const { return watch_->Watching(); }
+
+void Catalogue::Follow() { watch_->Watch(filmPath_); }
+
+void Catalogue::StopOutsideReading() {
+  if (outside_.joinable()) {
+    outside_.join();
+  }
+  outsideBusy_ = false;
+  waiting_ = false;
+  waitingNames_.clear();
+}
+
+void Catalogue::ReadOutside(const std::vector<std::string>& names, bool lost) {
+  if (outsideBusy_) {
+    // One reading at a time: the next one takes every name seen meanwhile.
+    waitingNames_.insert(waitingNames_.end(), names.begin(), names.end());
+    waitingLost_ = waitingLost_ || lost;
+    waiting_ = true;
+    return;
+  }
+  if (outside_.joinable()) {
+    outside_.join();
+  }
+  std::vector<std::string> wanted;
+  for (const std::string& name : names) {
+    if (IsCardName(name)) {
+      wanted.push_back(name);
+    }
+  }
+  if (lost) {
+    // Every card known may have changed, and any other may have come.
+    for (const auto& [file, id] : entryOfFile_) {
+      wanted.push_back(file);
+    }
+  }
+  if (wanted.empty() && !lost) {
+    return;
+  }
+  outsideBusy_ = true;
+  const std::uint64_t listing = listing_;
+  outside_ = std::thread([this, listing, folder = filmPath_, wanted = std::move(wanted), lost] {
+    std::vector<std::string> names = wanted;
+    if (lost) {
+      try {
+        const std::vector<std::string> listed = FilmDir::ListCards(folder);
+        names.insert(names.end(), listed.begin(), listed.end());
+      } catch (...) {
+        // An unreadable folder: what is known stays as it is.
+      }
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::vector<FileState> states;
+    states.reserve(names.size());
+    for (std::string& name : names) {
+      FileState state;
+      state.file = std::move(name);
+      state.stamp = StampOf(folder + state.file);
+      try {
+        // Only a regular file is a card, as the listing has it.
+        state.title = Op_Film::ReadFilmLine(folder + state.file, 1);
+        state.present = true;
+      } catch (...) {
+        state.present = false;
+      }
+      states.push_back(std::move(state));
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, listing, states = std::move(states)] {
+          if (outside_.joinable()) {
+            outside_.join();
+          }
+          outsideBusy_ = false;
+          try {
+            if (listing == listing_) {
+              ApplyOutside(states);
+            }
+            if (waiting_) {
+              waiting_ = false;
+              std::vector<std::string> next;
+              next.swap(waitingNames_);
+              const bool lost = waitingLost_;
+              waitingLost_ = false;
+              ReadOutside(next, lost);
+            }
+          } catch (const std::exception& e) {
+            emit FollowFailed(QString::fromUtf8(e.what()));
+          }
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void Catalogue::ApplyOutside(const std::vector<FileState>& states) {
+  std::vector<std::string> changed;
+  for (const FileState& state : states) {
+    const auto known = entryOfFile_.find(state.file);
+    if (known == entryOfFile_.end()) {
+      if (!state.present) {
+        continue;
+      }
+      const EntryId id = NewEntry(state.title);
+      titleIndex_.Add(state.title, state.file);
+      entryOfFile_.emplace(state.file, id);
+      ++filmCount_;
+    } else if (!state.present) {
+      titleIndex_.Remove(titles_[known->second]);
+      RemoveEntry(known->second);
+      entryOfFile_.erase(known);
+      --filmCount_;
+    } else if (const auto own = ownWrites_.find(state.file);
+               own != ownWrites_.end() && own->second == state.stamp) {
+      // What this program wrote itself, already in the list.
+      ownWrites_.erase(own);
+      continue;
+    } else if (titles_[known->second] != state.title) {
+      titleIndex_.Remove(titles_[known->second]);
+      RemoveEntry(known->second);
+      known->second = NewEntry(state.title);
+      titleIndex_.Add(state.title, state.file);
+    }
+    changed.push_back(state.file);
+  }
+  if (!changed.empty()) {
+    emit OutsideChanges(changed);
+  }
 }
 
 std::vector<Catalogue::EntryId> Catalogue::Entries() const {
@@ -126,6 +308,8 @@ Catalogue::Added Catalogue::AddCard(const Card::Lines& lines, const std::string&
   }
   added.entry = NewEntry(title);
   titleIndex_.Add(title, file);
+  entryOfFile_[file] = added.entry;
+  ownWrites_[file] = StampOf(added.saved.card);
   if (!added.replacedListed) {
     ++filmCount_;
   }
@@ -146,6 +330,8 @@ Catalogue::EntryId Catalogue::EditCard(EntryId entry, const std::string& file,
   }
   const EntryId id = NewEntry(title);
   titleIndex_.Add(title, file);
+  entryOfFile_[file] = id;
+  ownWrites_[file] = StampOf(card);
   search_->CardWritten(file);
   return id;
 }
@@ -159,6 +345,7 @@ void Catalogue::DeleteCard(EntryId entry) {
   if (!file.empty()) {
     const CardSave::Erased erased = CardSave::EraseCard(filmPath_, file);
     if (!erased.card.empty()) {
+      entryOfFile_.erase(FilmFiles::BaseName(erased.card));
       search_->CardRemoved(FilmFiles::BaseName(erased.card));
     }
     if (erased.posterError != 0) {

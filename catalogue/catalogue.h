@@ -5,16 +5,21 @@
 // Windows are views of it: they ask it, and it tells them what changed.
 
 #include <QObject>
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "cards/file/card.h"
 #include "cards/file/card_save.h"
 #include "cards/folder/title_index.h"
+#include "cards/search/film_search.h"
 
 class CatalogueSearch;
+class FolderWatch;
 
 class Catalogue : public QObject {
   Q_OBJECT
@@ -41,8 +46,9 @@ class Catalogue : public QObject {
   int FilmCount() const { return filmCount_; }
 
   // Lists the film directory and reads every card's title, then emits
-  // Reset(). On a card that cannot be read, the titles read before it stay
-  // (the count includes the failing card) and its InOutError propagates.
+  // Reset(); from then on the folder is followed (see OutsideChanges()). On a card that cannot be
+  // read, the titles read before it stay (the count includes the failing card) and its InOutError
+  // propagates.
   void Load();
 
   // The live entries in the order they came.
@@ -58,6 +64,8 @@ class Catalogue : public QObject {
   // The first live entry of exactly this title (the one listed first among
   // its equals); -1 when none.
   std::int64_t FirstEntryOf(const std::string& title) const;
+  // Whether the card file `file` of the film directory has an entry.
+  bool Lists(const std::string& file) const { return entryOfFile_.count(file) > 0; }
   // The path of a card of the film directory.
   std::string CardPath(const std::string& file) const { return filmPath_ + file; }
   // The path of the poster of the card at `card`, as its folder spells it;
@@ -87,6 +95,10 @@ class Catalogue : public QObject {
 
   CatalogueSearch& Search() { return *search_; }
 
+  // Whether changes made by other programs in the film directory are
+  // followed (false where the folder cannot be watched).
+  bool Following() const;
+
  signals:
   // The whole list was read again (or emptied).
   void Reset();
@@ -94,8 +106,26 @@ class Catalogue : public QObject {
   // Before the entry is dead: Title(id) still answers.
   void EntryRemoving(Catalogue::EntryId id);
   void FolderChanged();
+  // Other programs created, removed, renamed or rewrote these card files
+  // (names in the film directory); the entries already follow.
+  void OutsideChanges(const std::vector<std::string>& files);
+  // Following them failed (the French text of why).
+  void FollowFailed(const QString& why);
 
  private:
+  // What a card file holds now, read off the interface thread.
+  struct FileState {
+    std::string file;
+    bool present = false;
+    std::string title;
+    FilmSearch::Stamp stamp;
+  };
+  void Follow();
+  void MapFiles();
+  void ReadOutside(const std::vector<std::string>& names, bool lost);
+  void ApplyOutside(const std::vector<FileState>& states);
+  void StopOutsideReading();
+
   EntryId NewEntry(const std::string& title);
   void RemoveEntry(EntryId id);
   std::string filmPath_;
@@ -103,5 +133,20 @@ class Catalogue : public QObject {
   std::vector<std::string> titles_;
   std::vector<bool> alive_;
   Titles::TitleIndex titleIndex_;
+  // The entry of each card file the list holds.
+  std::unordered_map<std::string, EntryId> entryOfFile_;
+  // The cards this program wrote, as it left them: their events are its own.
+  std::unordered_map<std::string, FilmSearch::Stamp> ownWrites_;
   std::unique_ptr<CatalogueSearch> search_;
+
+  FolderWatch* watch_ = nullptr;
+  // Reads the files named by the watch; one at a time, the next batch
+  // waits in `waiting_` (names, and whether events were lost).
+  std::thread outside_;
+  bool outsideBusy_ = false;
+  std::vector<std::string> waitingNames_;
+  bool waitingLost_ = false;
+  bool waiting_ = false;
+  // Bumped by every load: a reading of an older listing is dropped.
+  std::uint64_t listing_ = 0;
 };

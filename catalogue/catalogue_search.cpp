@@ -31,11 +31,6 @@ CatalogueSearch::CatalogueSearch(const Catalogue& catalogue) : catalogue_(catalo
 
 CatalogueSearch::~CatalogueSearch() { StopPass(); }
 
-bool CatalogueSearch::NothingRead() const {
-  std::shared_lock read(lock_);
-  return index_.Size() == 0;
-}
-
 std::vector<std::uint32_t> CatalogueSearch::Known(const std::vector<std::string>& words,
                                                   FilmSearch::Field field) {
   bool cleared = false;
@@ -44,6 +39,7 @@ std::vector<std::uint32_t> CatalogueSearch::Known(const std::vector<std::string>
     if (index_.folder != catalogue_.FilmPath() && index_.Size() > 0) {
       index_.Clear();
       cleared = true;
+      complete_ = false;
     }
   }
   if (cleared) {
@@ -110,7 +106,7 @@ void CatalogueSearch::StartPass(const std::vector<std::string>& words, FilmSearc
     }
     QMetaObject::invokeMethod(
         this,
-        [this, generation, outcome, failure] {
+        [this, generation, folder, outcome, failure] {
           if (generation != generation_) {
             return;
           }
@@ -118,6 +114,9 @@ void CatalogueSearch::StartPass(const std::vector<std::string>& words, FilmSearc
             worker_.join();
           }
           passEnded_ = true;
+          if (!outcome.cancelled && folder == catalogue_.FilmPath()) {
+            complete_ = true;
+          }
           emit PassEnded(outcome, failure);
         },
         Qt::QueuedConnection);
@@ -165,6 +164,7 @@ void CatalogueSearch::FolderChanged() {
     std::unique_lock write(lock_);
     index_.Clear();
   }
+  complete_ = false;
   ReleaseFreeMemory();
   emit Cleared();
 }

@@ -36,8 +36,9 @@ class CatalogueSearch : public QObject {
   void StopPass();
   // Whether a pass is under way.
   bool Reading() const { return worker_.joinable() && !passEnded_; }
-  // Nothing read yet: the next pass reads the whole folder.
-  bool NothingRead() const;
+  // No pass has read the whole folder yet: the next one reads it all, or
+  // what a stopped one left.
+  bool NothingRead() const { return !complete_; }
 
   // What a result row shows, and where its card is, read under the lock.
   struct Row {
@@ -74,6 +75,8 @@ class CatalogueSearch : public QObject {
   std::thread worker_;
   std::atomic<bool> cancel_ = false;
   bool passEnded_ = true;
+  // A pass over this folder ran to its end.
+  bool complete_ = false;
   // Bumped by every start and stop: a queued message of an older pass is dropped.
   std::uint64_t generation_ = 0;
 };

@@ -111,6 +111,7 @@ class BrowseTest : public QObject {
   void init();
 
   void startUpLoadsTheStoredFolder();
+  void followsOtherProgramsChanges();
   void listOrderAndCount();
   void entriesEqualButForCaseLeadToTheirOwnCard();
   void selectionStaysWhereTheUserPutIt();
@@ -144,6 +145,35 @@ class BrowseTest : public QObject {
   QString startFolder_;
   int catalogues_ = 0;
 };
+
+// Another program adds, rewrites and removes cards: the list, the caption
+// and the card shown follow without a reload; the selection stays on its card.
+void BrowseTest::followsOtherProgramsChanges() {
+  const QString folder = Catalogue({{"a.film", "Alien", "Scott"},
+                                    {"b.film", "Brazil", "Gilliam"},
+                                    {"c.film", "Casablanca", "Curtiz"}});
+  Open(folder);
+  ClickEntry(1);
+  QCOMPARE(App().Olun->SLbl_Realisateur->text(), QString("Gilliam"));
+
+  WriteCard(folder + "0.film", {"Abyss", "Cameron", "1989", "", "", "", "", ""});
+  QTRY_COMPARE_WITH_TIMEOUT(ListedTitles(), (QStringList{"Abyss", "Alien", "Brazil", "Casablanca"}),
+                            1000);
+  QCOMPARE(Selected(), QString("Brazil"));
+  QCOMPARE(App().Olun->Frame_LstFilm->title(), QString("Liste des films (4)"));
+
+  WriteCard(folder + "b.film", {"Brazil", "Terry Gilliam", "1985", "", "", "", "", ""});
+  QTRY_COMPARE_WITH_TIMEOUT(App().Olun->SLbl_Realisateur->text(), QString("Terry Gilliam"), 1000);
+  QCOMPARE(Selected(), QString("Brazil"));
+
+  QVERIFY(QFile::remove(folder + "b.film"));
+  QTRY_COMPARE_WITH_TIMEOUT(ListedTitles(), (QStringList{"Abyss", "Alien", "Casablanca"}), 1000);
+  QCOMPARE(Selected(), QString("Abyss"));
+  QCOMPARE(App().Olun->SLbl_Titre->text(), QString("Abyss"));
+  QCOMPARE(App().Olun->StatusPanel(1), QString("0.film"));
+  QCOMPARE(App().Olun->Frame_LstFilm->title(), QString("Liste des films (3)"));
+  QVERIFY(Errors().empty());
+}
 
 QString BrowseTest::Catalogue(const std::vector<CardFile>& cards) {
   const QString folder = window_->Folder(QString("films%1").arg(++catalogues_));

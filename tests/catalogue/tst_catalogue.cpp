@@ -310,6 +310,80 @@ class TestCatalogue : public QObject {
     QCOMPARE(search.Known({"film"}, FilmSearch::Field::Titre).size(), std::size_t{200});
   }
 
+  // Other programs' changes reach the entries and the count without a
+  // reload: a new card, a rewrite that changes the title, a rename, a
+  // removal; a FIFO named like a card and other files are no cards.
+  void followsOtherProgramsChanges() {
+    test::TempDir films;
+    WriteLines(films / "a.film", Lines("Alien"));
+    WriteLines(films / "b.film", Lines("Brazil"));
+    Catalogue catalogue;
+    catalogue.SetFilmPath(films.path());
+    catalogue.Load();
+    QVERIFY(catalogue.Following());
+    Told told(catalogue);
+    QSignalSpy outside(&catalogue, &Catalogue::OutsideChanges);
+
+    WriteLines(films / "c.film", Lines("Casablanca"));
+    QTRY_COMPARE_WITH_TIMEOUT(catalogue.FilmCount(), 3, 1000);
+    QCOMPARE(told.events, (std::vector<std::string>{"+Casablanca"}));
+    QCOMPARE(catalogue.FindFilmByTitle("Casablanca"), std::string("c.film"));
+
+    told.events.clear();
+    test::WriteFile(films / "a.film", test::CardText(Lines("Aliens")));  // truncated and rewritten
+    QTRY_COMPARE_WITH_TIMEOUT(told.events, (std::vector<std::string>{"-Alien", "+Aliens"}), 1000);
+    QCOMPARE(catalogue.FilmCount(), 3);
+
+    told.events.clear();
+    QCOMPARE(rename((films / "b.film").c_str(), (films / "z.FILM").c_str()), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(told.events, (std::vector<std::string>{"-Brazil", "+Brazil"}), 1000);
+    QCOMPARE(catalogue.FindFilmByTitle("Brazil"), std::string("z.FILM"));
+    QCOMPARE(catalogue.FilmCount(), 3);
+
+    told.events.clear();
+    unlink((films / "c.film").c_str());
+    QCOMPARE(mkfifo((films / "fifo.film").c_str(), 0600), 0);
+    test::WriteFile(films / "notes.txt", "no card");
+    QTRY_COMPARE_WITH_TIMEOUT(told.events, (std::vector<std::string>{"-Casablanca"}), 1000);
+    QCOMPARE(catalogue.FilmCount(), 2);
+    QCOMPARE(ListedTitles(catalogue), (std::vector<std::string>{"Aliens", "Brazil"}));
+    QVERIFY(outside.count() >= 4);
+  }
+
+  // The program's own changes are not taken for another program's.
+  void ownChangesAreNotOutsideChanges() {
+    test::TempDir films;
+    WriteLines(films / "a.film", Lines("Alien"));
+    Catalogue catalogue;
+    catalogue.SetFilmPath(films.path());
+    catalogue.Load();
+    QSignalSpy outside(&catalogue, &Catalogue::OutsideChanges);
+    Told told(catalogue);
+
+    catalogue.AddCard(Lines("Brazil"), films / "b.film", "");
+    catalogue.EditCard(catalogue.Entries()[0], "a.film", Lines("Aliens"));
+    catalogue.DeleteCard(catalogue.Entries()[0]);
+    QTest::qWait(600);
+    QCOMPARE(outside.count(), 0);
+    QCOMPARE(told.events, (std::vector<std::string>{"+Brazil", "-Alien", "+Aliens", "-Brazil"}));
+    QCOMPARE(catalogue.FilmCount(), 1);
+  }
+
+  // A sync tool's burst: every card counted once, in a few batches.
+  void burstOfChangesCountsEveryCard() {
+    test::TempDir films;
+    Catalogue catalogue;
+    catalogue.SetFilmPath(films.path());
+    catalogue.Load();
+    QSignalSpy outside(&catalogue, &Catalogue::OutsideChanges);
+    for (int i = 0; i < 3000; ++i) {
+      WriteLines(films / ("f" + std::to_string(i) + ".film"), Lines("Film " + std::to_string(i)));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(catalogue.FilmCount(), 3000, 5000);
+    QCOMPARE(catalogue.Entries().size(), std::size_t{3000});
+    QVERIFY(outside.count() < 50);
+  }
+
  private:
   // Runs one whole reading pass of the search and waits for its end.
   static void ReadAll(Catalogue& catalogue) {

@@ -90,6 +90,11 @@ class FilmListModel : public QAbstractListModel {
     return row;
   }
 
+  int RowOf(Catalogue::EntryId id) const {
+    const auto found = std::find(ids_.begin(), ids_.end(), id);
+    return found == ids_.end() ? -1 : static_cast<int>(found - ids_.begin());
+  }
+
   void Remove(Catalogue::EntryId id) {
     const auto found = std::find(ids_.begin(), ids_.end(), id);
     if (found == ids_.end()) {
@@ -160,6 +165,18 @@ FilmListBox::FilmListBox(const Catalogue& catalogue, QWidget* parent)
   ConnectGuarded(&catalogue, &Catalogue::Reset, this, [this] {
     const QScopedValueRollback<bool> rollback(programmatic_, true);
     model_->Reset();
+  });
+  // The selection stays on its entry through a new sort.
+  ConnectGuarded(&catalogue, &Catalogue::Resorted, this, [this, &catalogue] {
+    const int selected = ItemIndex();
+    const std::int64_t entry = selected >= 0 ? std::int64_t{Entry(selected)} : -1;
+    {
+      const QScopedValueRollback<bool> rollback(programmatic_, true);
+      model_->Reset();
+    }
+    if (entry >= 0 && catalogue.Alive(static_cast<Catalogue::EntryId>(entry))) {
+      SetItemIndex(model_->RowOf(static_cast<Catalogue::EntryId>(entry)));
+    }
   });
   ConnectGuarded(&catalogue, &Catalogue::EntryAdded, this, [this](Catalogue::EntryId id) {
     const QScopedValueRollback<bool> rollback(programmatic_, true);

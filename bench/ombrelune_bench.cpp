@@ -10,10 +10,14 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QSize>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -256,6 +260,66 @@ void BM_LibjpegScaledDecode(benchmark::State& state) {
 BENCHMARK(BM_LibjpegScaledDecode)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Another program writes one card, then removes it, in a catalogue of
+// 100,000: what each change costs the interface thread (its CPU time from
+// the event to the list showing it) and the time until the list shows it.
+// The film directory is watched, so the listing is never read again.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void BM_OutsideChange(benchmark::State& state) {
+  const std::string& dir = CatalogueDir(state);
+  Catalogue catalogue;
+  catalogue.SetFilmPath(dir);
+  catalogue.Load();
+  FilmListBox list(catalogue);
+  const std::string card = dir + "zz-outside.film";
+  const int count = catalogue.FilmCount();
+  double interfaceSeconds = 0;
+  double worst = 0;
+  std::int64_t changes = 0;
+  const auto waitFor = [&](int wanted) {
+    const double start = ThreadSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    while (catalogue.FilmCount() != wanted && clock.elapsed() < 5000) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    const double spent = ThreadSeconds() - start;
+    interfaceSeconds += spent;
+    worst = std::max(worst, spent);
+    ++changes;
+    return catalogue.FilmCount() == wanted;
+  };
+  for (auto _ : state) {
+    {
+      std::FILE* out = std::fopen(card.c_str(), "wb");
+      std::fputs("Zz outside\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n", out);
+      std::fclose(out);
+    }
+    if (!waitFor(count + 1)) {
+      state.SkipWithError("the new card never showed");
+      break;
+    }
+    std::remove(card.c_str());
+    if (!waitFor(count)) {
+      state.SkipWithError("the removed card stayed");
+      break;
+    }
+  }
+  state.counters["interface_ms_per_change"] =
+      changes == 0 ? 0 : interfaceSeconds * 1000 / static_cast<double>(changes);
+  state.counters["worst_interface_ms"] = worst * 1000;
+}
+BENCHMARK(BM_OutsideChange)
+    ->Arg(100'000)
+    ->Iterations(20)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   // The film list is a widget; no display is needed to fill it.

@@ -212,6 +212,13 @@ void Catalogue::ReadOutside(const std::vector<std::string>& names, bool lost) {
 }
 
 void Catalogue::ApplyOutside(const std::vector<FileState>& states) {
+  // Past a few hundred rows, one sort costs less than placing each row.
+  constexpr std::size_t kMostPlaced = 256;
+  bulk_ = states.size() > kMostPlaced;
+  struct EndBulk {
+    bool& bulk;
+    ~EndBulk() { bulk = false; }
+  } endBulk{bulk_};
   std::vector<std::string> changed;
   for (const FileState& state : states) {
     const auto known = entryOfFile_.find(state.file);
@@ -240,6 +247,10 @@ void Catalogue::ApplyOutside(const std::vector<FileState>& states) {
       titleIndex_.Add(state.title, state.file);
     }
     changed.push_back(state.file);
+  }
+  if (bulk_) {
+    bulk_ = false;
+    emit Resorted();
   }
   if (!changed.empty()) {
     emit OutsideChanges(changed);
@@ -270,12 +281,16 @@ Catalogue::EntryId Catalogue::NewEntry(const std::string& title) {
   const auto id = static_cast<EntryId>(titles_.size());
   titles_.push_back(title);
   alive_.push_back(true);
-  emit EntryAdded(id);
+  if (!bulk_) {
+    emit EntryAdded(id);
+  }
   return id;
 }
 
 void Catalogue::RemoveEntry(EntryId id) {
-  emit EntryRemoving(id);
+  if (!bulk_) {
+    emit EntryRemoving(id);
+  }
   alive_[id] = false;
   std::string().swap(titles_[id]);
 }

@@ -106,6 +106,9 @@ class Catalogue : public QObject {
   // Before the entry is dead: Title(id) still answers.
   void EntryRemoving(Catalogue::EntryId id);
   void FolderChanged();
+  // Many entries came and went at once (a sync tool's burst): the views
+  // sort every live entry again; the ids of the others stay.
+  void Resorted();
   // Other programs created, removed, renamed or rewrote these card files
   // (names in the film directory); the entries already follow.
   void OutsideChanges(const std::vector<std::string>& files);
@@ -147,6 +150,8 @@ class Catalogue : public QObject {
   std::vector<std::string> waitingNames_;
   bool waitingLost_ = false;
   bool waiting_ = false;
+  // While a burst is applied: no signal per entry, one Resorted() after.
+  bool bulk_ = false;
   // Bumped by every load: a reading of an older listing is dropped.
   std::uint64_t listing_ = 0;
 };

@@ -172,6 +172,17 @@ void BrowseTest::followsOtherProgramsChanges() {
   QCOMPARE(App().Olun->SLbl_Titre->text(), QString("Abyss"));
   QCOMPARE(App().Olun->StatusPanel(1), QString("0.film"));
   QCOMPARE(App().Olun->Frame_LstFilm->title(), QString("Liste des films (3)"));
+
+  // A burst (a sync tool): sorted at once, the selection still on its card.
+  ClickEntry(1);
+  for (int i = 0; i < 400; ++i) {
+    WriteCard(folder + QString("s%1.film").arg(i, 3, 10, QChar('0')),
+              {QString("Série %1").arg(i, 3, 10, QChar('0'))});
+  }
+  QTRY_COMPARE_WITH_TIMEOUT(App().Olun->Frame_LstFilm->title(), QString("Liste des films (403)"),
+                            3000);
+  QCOMPARE(Selected(), QString("Alien"));
+  QCOMPARE(App().Olun->Lst_Film->Item(3), Text::ToAnsi("Série 000"));
   QVERIFY(Errors().empty());
 }
 

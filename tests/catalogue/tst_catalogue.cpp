@@ -376,12 +376,15 @@ class TestCatalogue : public QObject {
     catalogue.SetFilmPath(films.path());
     catalogue.Load();
     QSignalSpy outside(&catalogue, &Catalogue::OutsideChanges);
+    QSignalSpy resorted(&catalogue, &Catalogue::Resorted);
     for (int i = 0; i < 3000; ++i) {
       WriteLines(films / ("f" + std::to_string(i) + ".film"), Lines("Film " + std::to_string(i)));
     }
     QTRY_COMPARE_WITH_TIMEOUT(catalogue.FilmCount(), 3000, 5000);
     QCOMPARE(catalogue.Entries().size(), std::size_t{3000});
     QVERIFY(outside.count() < 50);
+    // Placed by one sort rather than row by row.
+    QVERIFY(resorted.count() >= 1);
   }
 
  private:

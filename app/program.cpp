@@ -8,11 +8,11 @@
 
 #include "app/film_list_box.h"
 #include "app/olun.h"
-#include "generated/version.h"
 #include "dialogs/about.h"
 #include "dialogs/opendir.h"
 #include "editors/add.h"
 #include "editors/edit.h"
+#include "generated/version.h"
 #include "platform/form_style.h"
 #include "search/search.h"
 #include "viewer/show.h"
@@ -99,9 +99,9 @@ void Program::OpenWall() {
   if (Wall == nullptr) {
     TFrm_Olun* olun = Olun;
     FilmListBox* list = olun->Lst_Film;
-    Wall = new TFrm_Wall(catalogue, list->model(), [list](int row) { return list->Entry(row); },
-                         Thumbnails::Cache(Thumbnails::DefaultRoot(), "ombrelune-" OMBRELUNE_VERSION),
-                         olun);
+    Wall = new TFrm_Wall(
+        catalogue, list->model(), [list](int row) { return list->Entry(row); },
+        Thumbnails::Cache(Thumbnails::DefaultRoot(), "ombrelune-" OMBRELUNE_VERSION), olun);
     // A tile chosen is the film chosen in the list; opened, its poster shows
     // as the list's double click shows it.
     Wall->Select = [olun](int row) {

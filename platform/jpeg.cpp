@@ -176,7 +176,8 @@ QImage Decode(const QByteArray& data, CoverOf coverOf, std::vector<int>* warning
 }  // namespace
 
 QImage DecodeJpeg(const QByteArray& data, QSize cover, std::vector<int>* warnings) {
-  return Decode(data, [cover](QSize) { return cover; }, warnings);
+  return Decode(
+      data, [cover](QSize) { return cover; }, warnings);
 }
 
 QImage DecodeJpeg(const QByteArray& data, QSize cover) { return DecodeJpeg(data, cover, nullptr); }

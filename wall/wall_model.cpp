@@ -40,8 +40,8 @@ QVariant WallModel::data(const QModelIndex& index, int role) const {
 
 Qt::ItemFlags WallModel::flags(const QModelIndex& index) const {
   // Tiles are chosen, never dragged or edited.
-  return QIdentityProxyModel::flags(index) & (Qt::ItemIsEnabled | Qt::ItemIsSelectable |
-                                              Qt::ItemNeverHasChildren);
+  return QIdentityProxyModel::flags(index) &
+         (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren);
 }
 
 WallModel::Tile WallModel::TileOf(int row) const {

@@ -73,8 +73,8 @@ class WallDelegate : public QStyledItemDelegate {
     const QRect text(cell.left() + 2, box.bottom() + 4, cell.width() - 4,
                      cell.bottom() - box.bottom() - 4);
     const QFontMetrics metrics(option.font);
-    const QString shown =
-        metrics.elidedText(title, Qt::ElideRight, text.width() * 2 - metrics.averageCharWidth() * 3);
+    const QString shown = metrics.elidedText(title, Qt::ElideRight,
+                                             text.width() * 2 - metrics.averageCharWidth() * 3);
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setClipRect(text);
     painter->drawText(text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, shown);

@@ -113,16 +113,17 @@ void ThumbnailCacheTest::names_data() {
       << QByteArray("file:///tmp/affiches/c%C5%93ur%20fid%C3%A8le.jpg")
       << QByteArray("0b1bc9077618ffb51b029eed9ea6b08c.png");
   // The bytes of a Windows-1252 name, not UTF-8: each byte escaped as it is.
-  QTest::newRow("not UTF-8") << QByteArray("/f/\xE9t\xE9.jpg") << QByteArray("file:///f/%E9t%E9.jpg")
-                             << QByteArray();
+  QTest::newRow("not UTF-8") << QByteArray("/f/\xE9t\xE9.jpg")
+                             << QByteArray("file:///f/%E9t%E9.jpg") << QByteArray();
   QTest::newRow("kept marks") << QByteArray("/f/a-b_c.d!e~f*g'h(i)j&k=l:m@n+o$p,q.jpg")
                               << QByteArray("file:///f/a-b_c.d!e~f*g'h(i)j&k=l:m@n+o$p,q.jpg")
                               << QByteArray();
-  QTest::newRow("escaped marks") << QByteArray("/f/a#b%c?d[e]f;g\"h<i>j\\k^l`m{n}o|p.jpg")
-                                 << QByteArray(
-                                        "file:///f/"
-                                        "a%23b%25c%3Fd%5Be%5Df%3Bg%22h%3Ci%3Ej%5Ck%5El%60m%7Bn%7Do%7Cp.jpg")
-                                 << QByteArray();
+  QTest::newRow("escaped marks")
+      << QByteArray("/f/a#b%c?d[e]f;g\"h<i>j\\k^l`m{n}o|p.jpg")
+      << QByteArray(
+             "file:///f/"
+             "a%23b%25c%3Fd%5Be%5Df%3Bg%22h%3Ci%3Ej%5Ck%5El%60m%7Bn%7Do%7Cp.jpg")
+      << QByteArray();
   QTest::newRow("control byte") << QByteArray("/f/a\x01z.jpg") << QByteArray("file:///f/a%01z.jpg")
                                 << QByteArray();
 }
@@ -336,13 +337,15 @@ void ThumbnailCacheTest::loaderTellsEachOutcome() {
   ThumbnailLoader loader(Cache(root_, kSoftware), Thumbnails::Size::Normal, 2);
   QMap<ThumbnailLoader::Key, ThumbnailLoader::Outcome> outcomes;
   QMap<ThumbnailLoader::Key, QSize> sizes;
-  QObject::connect(&loader, &ThumbnailLoader::Loaded, this,
-                   [&](ThumbnailLoader::Key key, int, ThumbnailLoader::Outcome outcome,
-                       const QImage& image) {
-                     outcomes[key] = outcome;
-                     sizes[key] = image.size();
-                   });
-  loader.Want({{1, 0, Films("a.film")}, {2, 1, Films("b.film")}, {3, 2, Films("c.film")},
+  QObject::connect(
+      &loader, &ThumbnailLoader::Loaded, this,
+      [&](ThumbnailLoader::Key key, int, ThumbnailLoader::Outcome outcome, const QImage& image) {
+        outcomes[key] = outcome;
+        sizes[key] = image.size();
+      });
+  loader.Want({{1, 0, Films("a.film")},
+               {2, 1, Films("b.film")},
+               {3, 2, Films("c.film")},
                {4, 3, std::string()}});
   QTRY_COMPARE(outcomes.size(), 4);
   QCOMPARE(outcomes[1], ThumbnailLoader::Outcome::Thumbnail);

@@ -158,12 +158,9 @@ void WallTest::listOrderAndTiles() {
     Tile tile;
     QSize picture;
   } expected[] = {
-      {"alien", Tile::NoPoster, {}},
-      {"Brazil", Tile::Failed, {}},
-      {"Casablanca", Tile::Poster, {128, 85}},
-      {"Film 00", Tile::Poster, {85, 128}},
-      {"Film 01", Tile::NoPoster, {}},
-      {"Zorro", Tile::Poster, {85, 128}},
+      {"alien", Tile::NoPoster, {}},           {"Brazil", Tile::Failed, {}},
+      {"Casablanca", Tile::Poster, {128, 85}}, {"Film 00", Tile::Poster, {85, 128}},
+      {"Film 01", Tile::NoPoster, {}},         {"Zorro", Tile::Poster, {85, 128}},
   };
   for (const auto& want : expected) {
     const int row = RowOf(want.title);
@@ -247,12 +244,8 @@ void WallTest::keyboardMovesThroughTheGrid() {
     Qt::Key key;
     int row;
   } moves[] = {
-      {Qt::Key_Right, start + 1},
-      {Qt::Key_Right, start + 2},
-      {Qt::Key_Left, start + 1},
-      {Qt::Key_Down, start + 1 + columns},
-      {Qt::Key_Up, start + 1},
-      {Qt::Key_End, kRows - 1},
+      {Qt::Key_Right, start + 1},          {Qt::Key_Right, start + 2}, {Qt::Key_Left, start + 1},
+      {Qt::Key_Down, start + 1 + columns}, {Qt::Key_Up, start + 1},    {Qt::Key_End, kRows - 1},
   };
   for (const auto& move : moves) {
     QTest::keyClick(view, move.key);

@@ -7,7 +7,6 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QImageReader>
-#include <QImageWriter>
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
@@ -15,6 +14,7 @@
 
 #include "cards/file/op_film.h"
 #include "platform/jpeg.h"
+#include "wall/png_writer.h"
 
 namespace Thumbnails {
 
@@ -258,34 +258,29 @@ Cache::Result Cache::MakeStat(const Poster& poster, Size size) const {
 }
 
 bool Cache::Write(const std::string& path, QImage image, const Poster& poster) const {
-  image.setText(kUriKey, QString::fromLatin1(poster.uri));
-  image.setText(kMTimeKey, QString::number(static_cast<long long>(poster.mtime)));
-  image.setText(kSizeKey, QString::number(poster.bytes));
-  image.setText(kSoftwareKey, QString::fromStdString(software_));
-  QByteArray png;
-  {
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    // Fast deflate: the thumbnail is made while the user waits for it.
-    writer.setCompression(1);
-    if (!writer.write(image)) {
-      return false;
-    }
+  const QByteArray png = EncodeThumbnailPng(
+      image, {{kUriKey, poster.uri},
+              {kMTimeKey, QByteArray::number(static_cast<long long>(poster.mtime))},
+              {kSizeKey, QByteArray::number(poster.bytes)},
+              {kSoftwareKey, QByteArray::fromStdString(software_)}});
+  if (png.isEmpty()) {
+    return false;
   }
 
   const std::string folder = path.substr(0, path.rfind('/'));
-  if (!MakeFolders(folder)) {
-    return false;
-  }
   // Written whole beside its final name, then renamed over it: a reader
-  // never sees half a thumbnail. mkstemp makes it 0600 already.
+  // never sees half a thumbnail. mkstemp makes it 0600; the folders are made
+  // only when it finds them missing.
   std::string temporary = folder + "/.ombrelune-XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
+  int fd = ::mkstemp(temporary.data());
+  if (fd < 0 && errno == ENOENT && MakeFolders(folder)) {
+    temporary = folder + "/.ombrelune-XXXXXX";
+    fd = ::mkstemp(temporary.data());
+  }
   if (fd < 0) {
     return false;
   }
-  const bool written = ::fchmod(fd, 0600) == 0 && WriteAll(fd, png);
+  const bool written = WriteAll(fd, png);
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
     ::unlink(temporary.c_str());

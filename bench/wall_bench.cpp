@@ -286,11 +286,14 @@ void Scroll(benchmark::State& state, bool wheel) {
     view->setCurrentIndex(view->model()->index(0, 0));
     QScrollBar* bar = view->verticalScrollBar();
     double worst = 0;
+    double worstCpu = 0;
     long frames = 0;
     long late = 0;
+    long lateCpu = 0;
     QElapsedTimer frame;
     while (bar->value() < bar->maximum()) {
       frame.start();
+      const double cpuStart = ThreadSeconds();
       if (wheel) {
         QWheelEvent event(QPointF(100, 100), view->viewport()->mapToGlobal(QPointF(100, 100)),
                           QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
@@ -303,14 +306,21 @@ void Scroll(benchmark::State& state, bool wheel) {
       QCoreApplication::processEvents();
       view->viewport()->repaint();
       const double ms = static_cast<double>(frame.nsecsElapsed()) / 1e6;
+      // The interface thread's own processor time: what the frame cost,
+      // whatever else the machine was running meanwhile.
+      const double cpuMs = (ThreadSeconds() - cpuStart) * 1000;
       worst = std::max(worst, ms);
+      worstCpu = std::max(worstCpu, cpuMs);
       ++frames;
       late += ms > 16.0 ? 1 : 0;
+      lateCpu += cpuMs > 16.0 ? 1 : 0;
     }
     WaitForScreen(*wall);
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["worst_frame_ms"] = worst;
     state.counters["frames_over_16ms"] = static_cast<double>(late);
+    state.counters["worst_frame_cpu_ms"] = worstCpu;
+    state.counters["frames_over_16ms_cpu"] = static_cast<double>(lateCpu);
     state.counters["memory_over_list_MB"] = static_cast<double>(ResidentKiB() - before) / 1024;
   }
 }

@@ -6,14 +6,19 @@
 #include <QTranslator>
 #include <QtGlobal>
 
+#include "app/film_list_box.h"
 #include "app/olun.h"
 #include "dialogs/about.h"
 #include "dialogs/opendir.h"
 #include "editors/add.h"
 #include "editors/edit.h"
+#include "generated/version.h"
 #include "platform/form_style.h"
 #include "search/search.h"
 #include "viewer/show.h"
+#include "wall/thumbnail_cache.h"
+#include "wall/wall_command.h"
+#include "wall/wall_window.h"
 
 // Q_INIT_RESOURCE must be used outside any namespace; the resources live in
 // a static library, so nothing pulls them in unless they are named.
@@ -87,12 +92,38 @@ Program::Program() {
     olun->ShowSearchResult(file, title, rank);
   };
   Olun->SetDialogs({OpenDir, About, Add, Img, Edit, Search});
+  AddWallCommand(Olun, [this] { OpenWall(); });
+}
+
+void Program::OpenWall() {
+  if (Wall == nullptr) {
+    TFrm_Olun* olun = Olun;
+    FilmListBox* list = olun->Lst_Film;
+    Wall = new TFrm_Wall(
+        catalogue, list->model(), [list](int row) { return list->Entry(row); },
+        Thumbnails::Cache(Thumbnails::DefaultRoot(), "ombrelune-" OMBRELUNE_VERSION), olun);
+    // A tile chosen is the film chosen in the list; opened, its poster shows
+    // as the list's double click shows it.
+    Wall->Select = [olun](int row) {
+      olun->Lst_Film->SetItemIndex(row);
+      olun->Lst_FilmClick();
+    };
+    Wall->Open = [olun](int row) {
+      olun->Lst_Film->SetItemIndex(row);
+      olun->Lst_FilmDblClick();
+    };
+    Wall->SelectedRow = [list] { return list->ItemIndex(); };
+  }
+  Wall->show();
+  Wall->raise();
+  Wall->activateWindow();
 }
 
 Program::~Program() {
   // The dialogs are children of the main window; delete them first so that
   // it never points at a destroyed one.
   Olun->SetDialogs({});
+  delete Wall;
   delete Search;
   delete Edit;
   delete Img;

@@ -15,6 +15,7 @@ class TFrm_Img;
 class TFrm_Olun;
 class TFrm_OpenDir;
 class TFrm_Search;
+class TFrm_Wall;
 
 // Registers the compiled-in resources (the icon); safe to call more than once.
 void LoadResources();
@@ -49,4 +50,9 @@ class Program {
   TFrm_Img* Img = nullptr;
   TFrm_Edit* Edit = nullptr;
   TFrm_Search* Search = nullptr;
+  // The poster wall, made on its first opening.
+  TFrm_Wall* Wall = nullptr;
+
+  // Shows the poster wall, making it first when needed.
+  void OpenWall();
 };

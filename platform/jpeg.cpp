@@ -73,7 +73,12 @@ void CmykRow(const JSAMPLE* in, QRgb* out, JDIMENSION width, bool inverted) {
 
 }  // namespace
 
-QImage DecodeJpeg(const QByteArray& data, QSize cover, std::vector<int>* warnings) {
+namespace {
+
+// The decode of DecodeJpeg and JpegFitted: `coverOf` names, from the
+// picture's size read in its header, the size the output must cover.
+template <typename CoverOf>
+QImage Decode(const QByteArray& data, CoverOf coverOf, std::vector<int>* warnings) {
   const auto decoder = std::make_unique<Decoder>();
   jpeg_decompress_struct* const cinfo = &decoder->cinfo;
   ErrorManager* const err = &decoder->err;
@@ -99,6 +104,7 @@ QImage DecodeJpeg(const QByteArray& data, QSize cover, std::vector<int>* warning
     jpeg_destroy_decompress(cinfo);
     throw JpegTooLarge(width, height);
   }
+  const QSize cover = coverOf(QSize(static_cast<int>(width), static_cast<int>(height)));
 
   const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
   if (cmyk) {
@@ -167,7 +173,37 @@ QImage DecodeJpeg(const QByteArray& data, QSize cover, std::vector<int>* warning
   return result;
 }
 
+}  // namespace
+
+QImage DecodeJpeg(const QByteArray& data, QSize cover, std::vector<int>* warnings) {
+  return Decode(
+      data, [cover](QSize) { return cover; }, warnings);
+}
+
 QImage DecodeJpeg(const QByteArray& data, QSize cover) { return DecodeJpeg(data, cover, nullptr); }
+
+QSize FittedSize(QSize picture, QSize box) {
+  if (picture.isEmpty() || box.isEmpty() ||
+      (picture.width() <= box.width() && picture.height() <= box.height())) {
+    return picture;
+  }
+  return picture.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+QImage JpegFitted(const QByteArray& data, QSize box) {
+  QSize fitted;
+  QImage image = Decode(
+      data,
+      [&](QSize picture) {
+        fitted = FittedSize(picture, box);
+        return fitted;
+      },
+      nullptr);
+  if (image.size() == fitted) {
+    return image;
+  }
+  return image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
 
 QImage JpegThumbnail(const QByteArray& data, QSize size) {
   QImage image = DecodeJpeg(data, size);

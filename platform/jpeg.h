@@ -37,3 +37,11 @@ QImage DecodeJpeg(const QByteArray& data, QSize cover, std::vector<int>* warning
 // first, then scaled smoothly to exactly `size`. Refuses what DecodeJpeg
 // refuses.
 QImage JpegThumbnail(const QByteArray& data, QSize size);
+
+// `picture` shrunk to fit in `box`, its proportions kept (never below one
+// pixel); a picture that fits already is kept as it is.
+QSize FittedSize(QSize picture, QSize box);
+
+// The picture shrunk to FittedSize() of `box`, decoded at the smallest
+// covering scale as JpegThumbnail does. Refuses what DecodeJpeg refuses.
+QImage JpegFitted(const QByteArray& data, QSize box);

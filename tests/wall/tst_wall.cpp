@@ -1,0 +1,309 @@
+// The poster wall in the running program: the film list's order, a tile for
+// each kind of card, the mouse and the keyboard acting on the catalogue
+// window, and the grid following the catalogue's changes.
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <string>
+
+#include "app/film_list_box.h"
+#include "app/olun.h"
+#include "generated/version.h"
+#include "tests/support/app.h"
+#include "tests/support/cards.h"
+#include "tests/support/catalogue_window.h"
+#include "tests/support/files.h"
+#include "tests/support/modal.h"
+#include "viewer/show.h"
+#include "wall/thumbnail_cache.h"
+#include "wall/wall_model.h"
+#include "wall/wall_window.h"
+
+namespace {
+
+struct PosterWindow {
+  bool opened = false;
+  QString caption;
+};
+
+PosterWindow CatchPosterWindow(const std::function<void()>& action) {
+  PosterWindow seen;
+  seen.opened = WhileModal(App().Img, action, [&](QWidget*) {
+    seen.caption = App().Img->windowTitle();
+    App().Img->reject();
+  });
+  return seen;
+}
+
+QStringList WallTitles(const WallModel& model) {
+  QStringList titles;
+  for (int row = 0; row < model.rowCount(); ++row) {
+    titles << model.index(row, 0).data().toString();
+  }
+  return titles;
+}
+
+QStringList ListTitles() {
+  QStringList titles;
+  for (const std::string& title : App().Olun->Lst_Film->Items()) {
+    titles << Text::FromAnsi(title);
+  }
+  return titles;
+}
+
+// Numbered films after the four named ones: more than two screens of tiles.
+constexpr int kFilms = 100;
+constexpr int kRows = kFilms + 4;
+
+}  // namespace
+
+class WallTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void opensFromTheCatalogueWindow();
+  void listOrderAndTiles();
+  void clickSelectsTheFilm();
+  void doubleClickOpensThePoster();
+  void keyboardMovesThroughTheGrid();
+  void opensOnTheSelectedFilm();
+  void followsTheCatalogue();
+
+ private:
+  // Starts the program on the films below and opens the wall, its screen of
+  // tiles made.
+  void OpenWall();
+  int RowOf(const QString& title) const;
+  QPoint CentreOf(int row) const;
+
+  std::unique_ptr<CatalogueWindow> window_;
+  QString films_;
+  TFrm_Wall* wall_ = nullptr;
+  std::unique_ptr<QAbstractItemModelTester> tester_;
+};
+
+void WallTest::init() {
+  window_ = std::make_unique<CatalogueWindow>();
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(window_->Path("cache")));
+  films_ = window_->Folder("films");
+  WriteCard(films_ + "zorro.film", {"Zorro", "R", "1998", "", "", "", "", ""}, {300, 450});
+  WriteCard(films_ + "alien.film", {"alien", "R", "1979", "", "", "", "", ""});
+  WriteCard(films_ + "brazil.film", {"Brazil", "R", "1985", "", "", "", "", ""});
+  WriteFile(films_ + "brazil.jpg", "not a picture");
+  WriteCard(films_ + "casa.film", {"Casablanca", "R", "1942", "", "", "", "", ""}, {450, 300});
+  for (int i = 0; i < kFilms; ++i) {
+    const QString title = QString("Film %1").arg(i, 2, 10, QChar('0'));
+    WriteCard(films_ + QString("f%1.film").arg(i), {title, "R", "2000", "", "", "", "", ""},
+              i % 3 == 0 ? QSize(200, 300) : QSize());
+  }
+}
+
+void WallTest::cleanup() {
+  tester_.reset();
+  wall_ = nullptr;
+  window_.reset();
+}
+
+void WallTest::OpenWall() {
+  QVERIFY(window_->Start(films_));
+  auto* command = App().Olun->findChild<QAction*>("Act_Wall");
+  QVERIFY(command != nullptr);
+  command->trigger();
+  wall_ = App().Olun->findChild<TFrm_Wall*>("Frm_Wall");
+  QVERIFY(wall_ != nullptr);
+  tester_ = std::make_unique<QAbstractItemModelTester>(
+      &wall_->Model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+  QVERIFY(QTest::qWaitForWindowExposed(wall_));
+  QTRY_COMPARE(wall_->WaitingOnScreen(), 0);
+}
+
+int WallTest::RowOf(const QString& title) const {
+  return WallTitles(wall_->Model()).indexOf(title);
+}
+
+QPoint WallTest::CentreOf(int row) const {
+  const QModelIndex at = wall_->Model().index(row, 0);
+  wall_->Lst_Wall->scrollTo(at);
+  return wall_->Lst_Wall->visualRect(at).center();
+}
+
+void WallTest::opensFromTheCatalogueWindow() {
+  QVERIFY(window_->Start(films_));
+  // Nothing is made before it is asked for, and the window's controls stay.
+  QVERIFY(App().Olun->findChild<TFrm_Wall*>() == nullptr);
+  QTest::keyClick(App().Olun, Qt::Key_M, Qt::ControlModifier);
+  auto* wall = App().Olun->findChild<TFrm_Wall*>("Frm_Wall");
+  QVERIFY(wall != nullptr);
+  QTRY_VERIFY(wall->isVisible());
+  QCOMPARE(wall->windowTitle(), QString("Mur d'affiches"));
+  QVERIFY(wall->isWindow());
+}
+
+void WallTest::listOrderAndTiles() {
+  const std::set<std::string> filmsBefore = test::Names(Text::ToPath(films_));
+  OpenWall();
+  QCOMPARE(WallTitles(wall_->Model()), ListTitles());
+  QCOMPARE(wall_->Model().rowCount(), kRows);
+
+  using Tile = WallModel::Tile;
+  QCOMPARE(wall_->Model().TileOf(RowOf("Zorro")), Tile::Waiting);  // off screen, not asked yet
+  const struct {
+    const char* title;
+    Tile tile;
+    QSize picture;
+  } expected[] = {
+      {"alien", Tile::NoPoster, {}},           {"Brazil", Tile::Failed, {}},
+      {"Casablanca", Tile::Poster, {128, 85}}, {"Film 00", Tile::Poster, {85, 128}},
+      {"Film 01", Tile::NoPoster, {}},         {"Zorro", Tile::Poster, {85, 128}},
+  };
+  for (const auto& want : expected) {
+    const int row = RowOf(want.title);
+    wall_->Lst_Wall->scrollTo(wall_->Model().index(row, 0));
+    QTRY_VERIFY2(wall_->Model().TileOf(row) == want.tile, want.title);
+    const QPixmap pixmap = wall_->Model().index(row, 0).data(Qt::DecorationRole).value<QPixmap>();
+    QCOMPARE(pixmap.isNull() ? QSize() : pixmap.size(), want.picture);
+  }
+
+  // Made in the desktop's cache, none among the films.
+  const std::string cache = QFile::encodeName(window_->Path("cache")).toStdString() + "/thumbnails";
+  const std::string poster = Text::ToPath(films_) + "zorro.jpg";
+  QVERIFY(test::Exists(cache + "/normal/" + Thumbnails::FileName(Thumbnails::FileUri(poster))));
+  const std::string broken = Text::ToPath(films_) + "brazil.jpg";
+  QVERIFY(test::Exists(cache + "/fail/ombrelune-" OMBRELUNE_VERSION "/" +
+                       Thumbnails::FileName(Thumbnails::FileUri(broken))));
+  QCOMPARE(test::Names(Text::ToPath(films_)), filmsBefore);
+}
+
+void WallTest::clickSelectsTheFilm() {
+  OpenWall();
+  for (const QString title : {"Casablanca", "Film 05", "alien"}) {
+    const int row = RowOf(title);
+    QTest::mouseClick(wall_->Lst_Wall->viewport(), Qt::LeftButton, {}, CentreOf(row));
+    QCOMPARE(App().Olun->Lst_Film->ItemIndex(), row);
+    QCOMPARE(App().Olun->SLbl_Titre->text(), title);
+  }
+  // Between the tiles: nothing chosen.
+  const int before = App().Olun->Lst_Film->ItemIndex();
+  const QRect last = wall_->Lst_Wall->visualRect(wall_->Model().index(kRows - 1, 0));
+  QTest::mouseClick(wall_->Lst_Wall->viewport(), Qt::LeftButton, {},
+                    last.topRight() + QPoint(40, 10));
+  QCOMPARE(App().Olun->Lst_Film->ItemIndex(), before);
+}
+
+void WallTest::doubleClickOpensThePoster() {
+  OpenWall();
+  const int row = RowOf("Zorro");
+  const QPoint at = CentreOf(row);
+  const PosterWindow seen = CatchPosterWindow([&] {
+    QTest::mouseClick(wall_->Lst_Wall->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(wall_->Lst_Wall->viewport(), Qt::LeftButton, {}, at);
+  });
+  QVERIFY(seen.opened);
+  QCOMPARE(App().Olun->Lst_Film->ItemIndex(), row);
+  QCOMPARE(App().Olun->SLbl_Titre->text(), QString("Zorro"));
+
+  // A card without a poster opens nothing, as "Voir" does for it.
+  const int bare = RowOf("alien");
+  const QPoint place = CentreOf(bare);
+  const PosterWindow none = CatchPosterWindow(
+      [&] { QTest::mouseDClick(wall_->Lst_Wall->viewport(), Qt::LeftButton, {}, place); });
+  QVERIFY(!none.opened);
+  QCOMPARE(App().Olun->Lst_Film->ItemIndex(), bare);
+}
+
+void WallTest::keyboardMovesThroughTheGrid() {
+  OpenWall();
+  WallView* view = wall_->Lst_Wall;
+  view->setFocus();
+  // Home goes to the first tile and chooses its film.
+  view->setCurrentIndex(wall_->Model().index(5, 0));
+  App().Olun->Lst_Film->SetItemIndex(10);
+  QTest::keyClick(view, Qt::Key_Home);
+  QCOMPARE(view->CurrentRow(), 0);
+  QCOMPARE(App().Olun->Lst_Film->ItemIndex(), 0);
+
+  // From the first numbered film: a poster that does not decode stops a
+  // card display in the catalogue window, whatever chose it.
+  const int start = RowOf("Film 00");
+  view->setCurrentIndex(wall_->Model().index(start, 0));
+  // Tiles per line, as laid out.
+  int columns = 0;
+  const int top = view->visualRect(wall_->Model().index(0, 0)).top();
+  while (view->visualRect(wall_->Model().index(columns, 0)).top() == top) {
+    ++columns;
+  }
+  QVERIFY(columns > 1);
+
+  const struct {
+    Qt::Key key;
+    int row;
+  } moves[] = {
+      {Qt::Key_Right, start + 1},          {Qt::Key_Right, start + 2}, {Qt::Key_Left, start + 1},
+      {Qt::Key_Down, start + 1 + columns}, {Qt::Key_Up, start + 1},    {Qt::Key_End, kRows - 1},
+  };
+  for (const auto& move : moves) {
+    QTest::keyClick(view, move.key);
+    QCOMPARE(view->CurrentRow(), move.row);
+    QCOMPARE(App().Olun->Lst_Film->ItemIndex(), move.row);
+    QCOMPARE(App().Olun->SLbl_Titre->text(), WallTitles(wall_->Model()).at(move.row));
+  }
+
+  // Enter opens the poster of the current tile.
+  const int zorro = RowOf("Zorro");
+  view->setCurrentIndex(wall_->Model().index(zorro, 0));
+  const PosterWindow seen = CatchPosterWindow([&] { QTest::keyClick(view, Qt::Key_Return); });
+  QVERIFY(seen.opened);
+  QCOMPARE(App().Olun->Lst_Film->ItemIndex(), zorro);
+}
+
+void WallTest::opensOnTheSelectedFilm() {
+  QVERIFY(window_->Start(films_));
+  const int row = App().Olun->Lst_Film->IndexOf("Film 20");
+  App().Olun->Lst_Film->SetItemIndex(row);
+  App().Olun->findChild<QAction*>("Act_Wall")->trigger();
+  auto* wall = App().Olun->findChild<TFrm_Wall*>("Frm_Wall");
+  QVERIFY(wall != nullptr);
+  QVERIFY(QTest::qWaitForWindowExposed(wall));
+  QCOMPARE(wall->Lst_Wall->CurrentRow(), row);
+  const auto [first, last] = wall->Lst_Wall->VisibleRows();
+  QVERIFY(first <= row && row <= last);
+  QTRY_COMPARE(wall->WaitingOnScreen(), 0);
+}
+
+void WallTest::followsTheCatalogue() {
+  OpenWall();
+  // Added: in its place in the order, its tile made.
+  Card::Lines lines;
+  lines[0] = "Film 10b";
+  const std::string card = Films().CardPath("added.film");
+  WritePoster(films_ + "added.jpg", {200, 300});
+  const Catalogue::Added added = Films().AddCard(lines, card, Text::ToPath(films_ + "added.jpg"));
+  QCOMPARE(WallTitles(wall_->Model()), ListTitles());
+  const int row = RowOf("Film 10b");
+  QCOMPARE(row, RowOf("Film 10") + 1);
+  wall_->Lst_Wall->scrollTo(wall_->Model().index(row, 0));
+  QTRY_COMPARE(wall_->Model().TileOf(row), WallModel::Tile::Poster);
+
+  // Deleted: gone from the grid.
+  Films().DeleteCard(added.entry);
+  QCOMPARE(WallTitles(wall_->Model()), ListTitles());
+  QCOMPARE(RowOf("Film 10b"), -1);
+
+  // A new load: every tile made again for the new entries.
+  WriteCard(films_ + "new.film", {"Aaa", "R", "2001", "", "", "", "", ""}, {200, 300});
+  App().Olun->Btn_Refresh->click();
+  QCOMPARE(WallTitles(wall_->Model()), ListTitles());
+  QCOMPARE(RowOf("Aaa"), 0);
+  wall_->Lst_Wall->scrollTo(wall_->Model().index(0, 0));
+  QTRY_COMPARE(wall_->WaitingOnScreen(), 0);
+  QCOMPARE(wall_->Model().TileOf(0), WallModel::Tile::Poster);
+}
+
+QTEST_MAIN(WallTest)
+#include "tst_wall.moc"

@@ -1,0 +1,78 @@
+#pragma once
+
+// The desktop's shared thumbnail cache ($XDG_CACHE_HOME/thumbnails), read and
+// written as the file managers do, so that a poster thumbnailed by one is
+// never made again by the other. Paths are the system's bytes throughout.
+// Every member is safe to call from several threads at once.
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <ctime>
+#include <string>
+
+namespace Thumbnails {
+
+enum class Size { Normal, Large };
+// 128 or 256: the box a thumbnail of that size fits in.
+int Pixels(Size size);
+
+// The file URI of an absolute path as GLib writes it: letters, digits,
+// "-_.!~*'()" and "/&=:@+$," kept, every other byte as %XX in capitals.
+QByteArray FileUri(const std::string& path);
+// The cache's name for `uri`: the MD5 of the URI in hex, then ".png".
+std::string FileName(const QByteArray& uri);
+// $XDG_CACHE_HOME/thumbnails, or $HOME/.cache/thumbnails when it is unset or
+// blank (no trailing "/").
+std::string DefaultRoot();
+
+class Cache {
+ public:
+  // `root` is the thumbnails folder; `software` ("ombrelune-0.3") names the
+  // folder of this program's fail entries and the thumbnails' Software key.
+  Cache(std::string root, std::string software);
+
+  const std::string& Root() const { return root_; }
+  std::string ThumbnailPath(Size size, const QByteArray& uri) const;
+  std::string FailPath(const QByteArray& uri) const;
+
+  struct Result {
+    enum class State {
+      Thumbnail,  // image holds it
+      Failed,     // the poster does not decode (a fail entry says so)
+      Missing,    // no poster file, or it cannot be read now: nothing written
+      None,       // Lookup only: nothing valid cached
+    };
+    State state = State::None;
+    QImage image;
+  };
+
+  // What the cache holds for `poster` as it is now: a thumbnail or a fail
+  // entry whose Thumb::URI and Thumb::MTime match it; never writes.
+  Result Lookup(const std::string& poster, Size size) const;
+  // Decodes the poster, writes its thumbnail (or, when it does not decode,
+  // its fail entry) and returns it.
+  Result Make(const std::string& poster, Size size) const;
+  // Lookup, then Make when nothing valid is cached.
+  Result Get(const std::string& poster, Size size) const;
+
+ private:
+  struct Poster {
+    std::string path;  // absolute
+    QByteArray uri;
+    std::time_t mtime = 0;
+    long long bytes = 0;
+  };
+  bool Stat(const std::string& poster, Poster& out) const;
+  Result LookupStat(const Poster& poster, Size size) const;
+  Result MakeStat(const Poster& poster, Size size) const;
+  // Writes `image` with the poster's keys to `path` through a temporary file
+  // of its folder; false when the cache cannot be written (the thumbnail is
+  // still shown).
+  bool Write(const std::string& path, QImage image, const Poster& poster) const;
+
+  std::string root_;
+  std::string software_;
+};
+
+}  // namespace Thumbnails

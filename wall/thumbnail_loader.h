@@ -1,0 +1,73 @@
+#pragma once
+
+// Thumbnails made on worker threads, in the order asked: the wall asks for
+// the tiles on screen first, then those around them, and asks again as it
+// scrolls, dropping what was not started yet.
+
+#include <QImage>
+#include <QObject>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+#include "wall/thumbnail_cache.h"
+
+class ThumbnailLoader : public QObject {
+  Q_OBJECT
+
+ public:
+  using Key = std::uint32_t;
+
+  struct Request {
+    Key key = 0;
+    int row = 0;       // handed back with the answer
+    std::string card;  // the card's path: its poster is looked up on the worker
+  };
+
+  enum class Outcome { Thumbnail, NoPoster, Failed };
+
+  // `threads` workers at most, started on the first request.
+  ThumbnailLoader(Thumbnails::Cache cache, Thumbnails::Size size, int threads,
+                  QObject* parent = nullptr);
+  ~ThumbnailLoader() override;
+
+  // Replaces what waits with `requests`, first to be made first; requests
+  // being made already are not repeated.
+  void Want(std::vector<Request> requests);
+  // Drops what waits, and the answers to everything asked so far.
+  void Forget();
+  bool Busy(Key key) const;
+  Thumbnails::Size Size() const { return size_; }
+
+  // What one request gives: the card's poster, or the card's poster's
+  // absence, or its failure. Runs on the calling thread.
+  static Outcome Load(const Thumbnails::Cache& cache, Thumbnails::Size size,
+                      const std::string& card, QImage& image);
+
+ signals:
+  // On the loader's thread (queued), for a request of the current round.
+  void Loaded(ThumbnailLoader::Key key, int row, ThumbnailLoader::Outcome outcome, QImage image);
+  // An answer of an older round was dropped: its tile may be asked again.
+  void Dropped();
+
+ private:
+  void Work();
+  void Deliver(std::uint64_t round, const Request& request, Outcome outcome, QImage image);
+
+  const Thumbnails::Cache cache_;
+  const Thumbnails::Size size_;
+  const int threadCount_;
+  std::vector<std::thread> threads_;
+
+  mutable std::mutex lock_;
+  std::condition_variable wake_;
+  std::deque<Request> waiting_;
+  std::unordered_set<Key> busy_;
+  std::uint64_t round_ = 0;  // raised by Forget(): older answers are dropped
+  bool stopping_ = false;
+};

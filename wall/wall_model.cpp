@@ -1,0 +1,70 @@
+#include "wall/wall_model.h"
+
+#include <utility>
+
+#include "platform/guard.h"
+
+namespace {
+
+constexpr qsizetype kMaxKeptKiB = 64 * 1024;
+
+}  // namespace
+
+WallModel::WallModel(QAbstractItemModel* films, std::function<Catalogue::EntryId(int)> entryAt,
+                     QObject* parent)
+    : QIdentityProxyModel(parent), entryAt_(std::move(entryAt)), tiles_(kMaxKeptKiB) {
+  setSourceModel(films);
+  // Entry ids start again with a new load.
+  ConnectGuarded(this, &QAbstractItemModel::modelAboutToBeReset, this, [this] { tiles_.clear(); });
+}
+
+QVariant WallModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) {
+    return {};
+  }
+  if (role == Qt::DecorationRole || role == TileRole) {
+    const Kept* kept = tiles_.object(Entry(index.row()));
+    if (role == TileRole) {
+      return static_cast<int>(kept != nullptr ? kept->tile : Tile::Waiting);
+    }
+    if (kept == nullptr || kept->pixmap.isNull()) {
+      return {};
+    }
+    return kept->pixmap;
+  }
+  if (role == Qt::ToolTipRole) {
+    return QIdentityProxyModel::data(index, Qt::DisplayRole);
+  }
+  return QIdentityProxyModel::data(index, role);
+}
+
+Qt::ItemFlags WallModel::flags(const QModelIndex& index) const {
+  // Tiles are chosen, never dragged or edited.
+  return QIdentityProxyModel::flags(index) &
+         (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren);
+}
+
+WallModel::Tile WallModel::TileOf(int row) const {
+  if (row < 0 || row >= rowCount()) {
+    return Tile::Waiting;
+  }
+  const Kept* kept = tiles_.object(Entry(row));
+  return kept != nullptr ? kept->tile : Tile::Waiting;
+}
+
+void WallModel::SetTile(Catalogue::EntryId entry, int row, Tile tile, const QPixmap& pixmap) {
+  const qsizetype cost =
+      1 + static_cast<qsizetype>(pixmap.width()) * pixmap.height() * pixmap.depth() / 8 / 1024;
+  tiles_.insert(entry, new Kept{tile, pixmap}, cost);
+  if (row >= 0 && row < rowCount() && Entry(row) == entry) {
+    const QModelIndex changed = index(row, 0);
+    emit dataChanged(changed, changed, {Qt::DecorationRole, TileRole});
+  }
+}
+
+void WallModel::ForgetTiles() {
+  tiles_.clear();
+  if (rowCount() > 0) {
+    emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole, TileRole});
+  }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// The wall's rows: the film list's own rows, in its order (and under
+// whatever filter it shows), each with the tile made for its entry.
+
+#include <QCache>
+#include <QIdentityProxyModel>
+#include <QPixmap>
+#include <functional>
+
+#include "catalogue/catalogue.h"
+
+class WallModel : public QIdentityProxyModel {
+  Q_OBJECT
+
+ public:
+  enum class Tile { Waiting, Poster, NoPoster, Failed };
+  // A row's Tile, as an int.
+  static constexpr int TileRole = Qt::UserRole + 1;
+
+  // `films` is the film list's model; `entryAt` names the entry of its rows.
+  WallModel(QAbstractItemModel* films, std::function<Catalogue::EntryId(int)> entryAt,
+            QObject* parent = nullptr);
+
+  QVariant data(const QModelIndex& index, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  Catalogue::EntryId Entry(int row) const { return entryAt_(row); }
+  Tile TileOf(int row) const;
+  bool Known(Catalogue::EntryId entry) const { return tiles_.contains(entry); }
+  // Keeps the tile of `entry`, shown at `row` when the row still shows it.
+  void SetTile(Catalogue::EntryId entry, int row, Tile tile, const QPixmap& pixmap = QPixmap());
+  // Drops every tile (a new load, or the posters may have changed).
+  void ForgetTiles();
+  int KeptTiles() const { return tiles_.count(); }
+
+ private:
+  struct Kept {
+    Tile tile = Tile::Waiting;
+    QPixmap pixmap;
+  };
+  std::function<Catalogue::EntryId(int)> entryAt_;
+  // The most recently shown tiles, up to about 64 MB of pixels.
+  mutable QCache<Catalogue::EntryId, Kept> tiles_;
+};

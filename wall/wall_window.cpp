@@ -1,0 +1,354 @@
+#include "wall/wall_window.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QThread>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
+
+#include "platform/guard.h"
+#include "wall/wall_model.h"
+
+namespace {
+
+// Logical pixels: a normal thumbnail's box, and the cell around it with two
+// lines of title below.
+constexpr int kBox = 128;
+const QSize kCell(kBox + 20, kBox + 44);
+
+class WallDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return kCell; }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    painter->save();
+    const QRect cell = option.rect.adjusted(2, 2, -2, -2);
+    const bool selected = option.state & QStyle::State_Selected;
+    if (selected) {
+      painter->fillRect(cell, option.palette.brush(QPalette::Highlight));
+    }
+    const QRect box(cell.left() + (cell.width() - kBox) / 2, cell.top() + 4, kBox, kBox);
+    const QString title = index.data(Qt::DisplayRole).toString();
+    const auto tile = static_cast<WallModel::Tile>(index.data(WallModel::TileRole).toInt());
+
+    // A plain tile has a poster's proportions.
+    const QRect plain(box.left() + (kBox - kBox * 2 / 3) / 2, box.top(), kBox * 2 / 3, kBox);
+    switch (tile) {
+      case WallModel::Tile::Poster: {
+        const QPixmap pixmap = index.data(Qt::DecorationRole).value<QPixmap>();
+        const QSize size = pixmap.deviceIndependentSize().toSize().boundedTo(box.size());
+        const QRect at(box.left() + (kBox - size.width()) / 2,
+                       box.top() + (kBox - size.height()) / 2, size.width(), size.height());
+        painter->drawPixmap(at, pixmap);
+        break;
+      }
+      case WallModel::Tile::NoPoster:
+      case WallModel::Tile::Failed: {
+        painter->fillRect(plain, option.palette.brush(QPalette::Mid));
+        painter->setPen(option.palette.color(QPalette::Dark));
+        painter->drawRect(plain.adjusted(0, 0, -1, -1));
+        painter->setPen(option.palette.color(QPalette::BrightText));
+        const QString text =
+            tile == WallModel::Tile::Failed ? QStringLiteral("Affiche illisible") : title;
+        painter->drawText(plain.adjusted(6, 6, -6, -6),
+                          Qt::AlignCenter | Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
+        break;
+      }
+      case WallModel::Tile::Waiting:
+        painter->setPen(option.palette.color(QPalette::Mid));
+        painter->drawRect(plain.adjusted(0, 0, -1, -1));
+        break;
+    }
+
+    // The title: two lines at most, cut with an ellipsis.
+    const QRect text(cell.left() + 2, box.bottom() + 4, cell.width() - 4,
+                     cell.bottom() - box.bottom() - 4);
+    const QFontMetrics metrics(option.font);
+    const QString shown = metrics.elidedText(title, Qt::ElideRight,
+                                             text.width() * 2 - metrics.averageCharWidth() * 3);
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setClipRect(text);
+    painter->drawText(text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, shown);
+    painter->setClipping(false);
+
+    if (option.state & QStyle::State_HasFocus) {
+      painter->setPen(QPen(option.palette.color(QPalette::Text), 1, Qt::DotLine));
+      painter->drawRect(cell.adjusted(0, 0, -1, -1));
+    }
+    painter->restore();
+  }
+};
+
+}  // namespace
+
+WallView::WallView(QWidget* parent) : QListView(parent) {
+  setViewMode(QListView::IconMode);
+  setMovement(QListView::Static);
+  setResizeMode(QListView::Adjust);
+  setFlow(QListView::LeftToRight);
+  setWrapping(true);
+  setUniformItemSizes(true);
+  setLayoutMode(QListView::Batched);
+  setBatchSize(20000);
+  setGridSize(kCell);
+  setSpacing(0);
+  setWordWrap(false);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setDragDropMode(QAbstractItemView::NoDragDrop);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  verticalScrollBar()->setSingleStep(kCell.height() / 3);
+  setItemDelegate(new WallDelegate(this));
+}
+
+std::pair<int, int> WallView::VisibleRows() const {
+  if (model() == nullptr || model()->rowCount() == 0) {
+    return {-1, -1};
+  }
+  const QRect area = viewport()->rect();
+  const int stepX = std::max(1, kCell.width() / 2);
+  const int stepY = 4;
+  int first = -1;
+  for (int y = area.top(); y <= area.bottom() && first < 0; y += stepY) {
+    for (int x = area.left() + 1; x <= area.right(); x += stepX) {
+      const QModelIndex found = indexAt(QPoint(x, y));
+      if (found.isValid()) {
+        first = found.row();
+        break;
+      }
+    }
+  }
+  if (first < 0) {
+    return {-1, -1};
+  }
+  int last = first;
+  for (int y = area.bottom(); y >= area.top(); y -= stepY) {
+    bool found = false;
+    for (int x = area.right() - 1; x >= area.left(); x -= stepX) {
+      const QModelIndex at = indexAt(QPoint(x, y));
+      if (at.isValid()) {
+        last = std::max(last, at.row());
+        found = true;
+        break;
+      }
+    }
+    if (found) {
+      break;
+    }
+  }
+  return {first, last};
+}
+
+void WallView::mousePressEvent(QMouseEvent* event) {
+  pressedRow_ = -1;
+  if (event->button() == Qt::LeftButton) {
+    const QModelIndex at = indexAt(event->position().toPoint());
+    pressedRow_ = at.isValid() ? at.row() : -1;
+  }
+  QListView::mousePressEvent(event);
+}
+
+void WallView::mouseReleaseEvent(QMouseEvent* event) {
+  QListView::mouseReleaseEvent(event);
+  if (event->button() != Qt::LeftButton) {
+    return;
+  }
+  const QModelIndex at = indexAt(event->position().toPoint());
+  const int row = pressedRow_;
+  pressedRow_ = -1;
+  if (row >= 0 && at.isValid() && at.row() == row) {
+    emit Chosen(row);
+  }
+}
+
+void WallView::mouseDoubleClickEvent(QMouseEvent* event) {
+  pressedRow_ = -1;
+  const QModelIndex at = indexAt(event->position().toPoint());
+  QListView::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton && at.isValid()) {
+    emit Opened(at.row());
+  }
+}
+
+void WallView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    if (CurrentRow() >= 0) {
+      emit Opened(CurrentRow());
+    }
+    return;
+  }
+  const int before = CurrentRow();
+  QListView::keyPressEvent(event);
+  const int after = CurrentRow();
+  if (after != before && after >= 0) {
+    emit Chosen(after);
+  }
+}
+
+void WallView::scrollContentsBy(int dx, int dy) {
+  QListView::scrollContentsBy(dx, dy);
+  emit Moved();
+}
+
+void WallView::resizeEvent(QResizeEvent* event) {
+  QListView::resizeEvent(event);
+  emit Moved();
+}
+
+TFrm_Wall::TFrm_Wall(const Catalogue& catalogue, QAbstractItemModel* films,
+                     std::function<Catalogue::EntryId(int)> entryAt, Thumbnails::Cache cache,
+                     QWidget* parent)
+    : QWidget(parent, Qt::Window), catalogue_(catalogue) {
+  setObjectName("Frm_Wall");
+  setWindowTitle("Mur d'affiches");
+  resize(kCell.width() * 6 + 40, kCell.height() * 4 + 20);
+
+  Lst_Wall = new WallView(this);
+  Lst_Wall->setObjectName("Lst_Wall");
+  Lst_Wall->setAccessibleName("Mur d'affiches");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(Lst_Wall);
+
+  model_ = new WallModel(films, std::move(entryAt), this);
+  Lst_Wall->setModel(model_);
+
+  // A screen of more than one device pixel per pixel shows the large ones.
+  const Thumbnails::Size size =
+      devicePixelRatioF() > 1.25 ? Thumbnails::Size::Large : Thumbnails::Size::Normal;
+  loader_ = std::make_unique<ThumbnailLoader>(std::move(cache), size,
+                                              std::max(1, QThread::idealThreadCount()));
+
+  requestTimer_.setSingleShot(true);
+  requestTimer_.setInterval(0);
+  ConnectGuarded(&requestTimer_, &QTimer::timeout, this, &TFrm_Wall::RequestVisible);
+  const auto later = [this] { requestTimer_.start(); };
+  ConnectGuarded(Lst_Wall, &WallView::Moved, this, later);
+  ConnectGuarded(model_, &QAbstractItemModel::rowsInserted, this, later);
+  ConnectGuarded(model_, &QAbstractItemModel::rowsRemoved, this, later);
+  ConnectGuarded(model_, &QAbstractItemModel::layoutChanged, this, later);
+  ConnectGuarded(model_, &QAbstractItemModel::modelReset, this, [this] {
+    loader_->Forget();
+    cards_.clear();
+    requestTimer_.start();
+  });
+  ConnectGuarded(loader_.get(), &ThumbnailLoader::Loaded, this, &TFrm_Wall::OnLoaded);
+  ConnectGuarded(loader_.get(), &ThumbnailLoader::Dropped, this, later);
+  ConnectGuarded(Lst_Wall, &WallView::Chosen, this, [this](int row) {
+    if (Select) {
+      Select(row);
+    }
+  });
+  ConnectGuarded(Lst_Wall, &WallView::Opened, this, [this](int row) {
+    if (Open) {
+      Open(row);
+    }
+  });
+}
+
+TFrm_Wall::~TFrm_Wall() = default;
+
+int TFrm_Wall::WaitingOnScreen() const {
+  const auto [first, last] = Lst_Wall->VisibleRows();
+  int waiting = 0;
+  for (int row = first; first >= 0 && row <= last; ++row) {
+    if (model_->TileOf(row) == WallModel::Tile::Waiting) {
+      ++waiting;
+    }
+  }
+  return waiting;
+}
+
+const std::string& TFrm_Wall::CardOf(Catalogue::EntryId entry) {
+  auto found = cards_.find(entry);
+  if (found == cards_.end()) {
+    std::string card;
+    try {
+      const std::string file = catalogue_.FindFilmByTitle(catalogue_.Title(entry));
+      card = file.empty() ? std::string() : catalogue_.CardPath(file);
+    } catch (const std::exception&) {
+      // A folder that cannot be read now: the tile shows the title alone.
+    }
+    found = cards_.insert(entry, std::move(card));
+  }
+  return *found;
+}
+
+void TFrm_Wall::RequestVisible() {
+  if (!isVisible()) {
+    return;
+  }
+  const auto [first, last] = Lst_Wall->VisibleRows();
+  if (first < 0) {
+    return;
+  }
+  // The screen first, then the next one, then the one before.
+  const int screen = last - first + 1;
+  const int count = model_->rowCount();
+  std::vector<int> rows;
+  rows.reserve(static_cast<std::size_t>(screen) * 3);
+  for (int row = first; row <= last; ++row) {
+    rows.push_back(row);
+  }
+  for (int row = last + 1; row <= last + screen && row < count; ++row) {
+    rows.push_back(row);
+  }
+  for (int row = first - 1; row >= first - screen && row >= 0; --row) {
+    rows.push_back(row);
+  }
+  std::vector<ThumbnailLoader::Request> requests;
+  requests.reserve(rows.size());
+  for (const int row : rows) {
+    const Catalogue::EntryId entry = model_->Entry(row);
+    if (!model_->Known(entry)) {
+      requests.push_back({entry, row, CardOf(entry)});
+    }
+  }
+  loader_->Want(std::move(requests));
+}
+
+void TFrm_Wall::OnLoaded(ThumbnailLoader::Key key, int row, ThumbnailLoader::Outcome outcome,
+                         const QImage& image) {
+  switch (outcome) {
+    case ThumbnailLoader::Outcome::Thumbnail: {
+      QPixmap pixmap = QPixmap::fromImage(image);
+      pixmap.setDevicePixelRatio(static_cast<qreal>(Thumbnails::Pixels(loader_->Size())) / kBox);
+      model_->SetTile(key, row, WallModel::Tile::Poster, pixmap);
+      break;
+    }
+    case ThumbnailLoader::Outcome::NoPoster:
+      model_->SetTile(key, row, WallModel::Tile::NoPoster);
+      break;
+    case ThumbnailLoader::Outcome::Failed:
+      model_->SetTile(key, row, WallModel::Tile::Failed);
+      break;
+  }
+}
+
+void TFrm_Wall::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  const int selected = SelectedRow ? SelectedRow() : -1;
+  if (selected >= 0 && selected < model_->rowCount()) {
+    const QModelIndex at = model_->index(selected, 0);
+    Lst_Wall->setCurrentIndex(at);
+    Lst_Wall->scrollTo(at, QAbstractItemView::PositionAtCenter);
+  }
+  requestTimer_.start();
+}
+
+void TFrm_Wall::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // What was not started yet waits for the next opening.
+  loader_->Want({});
+}

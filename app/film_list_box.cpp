@@ -63,7 +63,7 @@ class FilmListModel : public QAbstractListModel {
     heads.reserve(order.size());
     for (std::size_t i : order) {
       const auto id = static_cast<Catalogue::EntryId>(i);
-      if (catalogue_.Alive(id)) {
+      if (catalogue_.Alive(id) && Passes(id)) {
         ids.push_back(id);
         heads.push_back(FoldedHead(titles[i]));
       }
@@ -75,7 +75,29 @@ class FilmListModel : public QAbstractListModel {
     endResetModel();
   }
 
+  // The filter, by entry id; what is added under a filter shows.
+  bool Filtering() const { return filtering_; }
+  bool Passes(Catalogue::EntryId id) const {
+    return !filtering_ || (id < shown_.size() && shown_[id]);
+  }
+  void SetFilter(std::vector<bool> shown) {
+    shown_ = std::move(shown);
+    filtering_ = true;
+    Reset();
+  }
+  void ClearFilter() {
+    shown_.clear();
+    filtering_ = false;
+    Reset();
+  }
+
   int Insert(Catalogue::EntryId id) {
+    if (filtering_) {
+      if (id >= shown_.size()) {
+        shown_.resize(id + 1, false);
+      }
+      shown_[id] = true;
+    }
     const QString text = TitleText(catalogue_.Title(id));
     // After every entry that sorts equal, as the load places it.
     const auto place = std::upper_bound(
@@ -143,6 +165,8 @@ class FilmListModel : public QAbstractListModel {
   QCollator collator_;
   std::vector<Catalogue::EntryId> ids_;  // the entry of each row
   std::vector<std::uint64_t> heads_;     // FoldedHead of each row's title
+  bool filtering_ = false;
+  std::vector<bool> shown_;  // by entry id, under a filter
 };
 
 FilmListBox::FilmListBox(const Catalogue& catalogue, QWidget* parent)
@@ -159,7 +183,13 @@ FilmListBox::FilmListBox(const Catalogue& catalogue, QWidget* parent)
   // Changes made by the program itself never count as the user's choice.
   ConnectGuarded(&catalogue, &Catalogue::Reset, this, [this] {
     const QScopedValueRollback<bool> rollback(programmatic_, true);
-    model_->Reset();
+    // The entries of another load are other ones: the filter goes.
+    if (model_->Filtering()) {
+      model_->ClearFilter();
+      emit FilterChanged();
+    } else {
+      model_->Reset();
+    }
   });
   ConnectGuarded(&catalogue, &Catalogue::EntryAdded, this, [this](Catalogue::EntryId id) {
     const QScopedValueRollback<bool> rollback(programmatic_, true);
@@ -191,6 +221,22 @@ void FilmListBox::Resort() {
   const QScopedValueRollback<bool> rollback(programmatic_, true);
   model_->Reset();
 }
+
+void FilmListBox::SetFilter(std::vector<bool> shown) {
+  const QScopedValueRollback<bool> rollback(programmatic_, true);
+  model_->SetFilter(std::move(shown));
+  emit FilterChanged();
+}
+
+void FilmListBox::ClearFilter() {
+  const QScopedValueRollback<bool> rollback(programmatic_, true);
+  model_->ClearFilter();
+  emit FilterChanged();
+}
+
+bool FilmListBox::Filtering() const { return model_->Filtering(); }
+
+bool FilmListBox::Passes(Catalogue::EntryId id) const { return model_->Passes(id); }
 
 int FilmListBox::IndexOf(const std::string& title) const { return model_->IndexOf(title); }
 

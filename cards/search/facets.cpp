@@ -26,20 +26,36 @@ void KeyInto(std::string& out, std::string& folded, std::string_view ansi) {
   });
 }
 
-// Values by key, in the order of their keys.
+// Values by key, in the order of their keys. A value is spelt as most of
+// its cards spell it; between as many, as the first card in listing order.
 class Grouping {
  public:
+  explicit Grouping(const Index& index) : index_(index) {}
+
   void Add(std::string_view ansi, std::uint32_t id) {
     KeyInto(key_, folded_, ansi);
     auto [place, added] = where_.try_emplace(key_, values_.size());
     if (added) {
-      values_.push_back({std::string(Trim(ansi)), {}, -1, {}});
+      values_.emplace_back();
+      spellings_.emplace_back();
       keys_.push_back(key_);
     }
-    std::vector<std::uint32_t>& ids = values_[place->second].ids;
+    const std::size_t value = place->second;
+    std::vector<std::uint32_t>& ids = values_[value].ids;
     if (ids.empty() || ids.back() != id) {
       ids.push_back(id);
     }
+    const std::string_view text = Trim(ansi);
+    for (Spelling& spelling : spellings_[value]) {
+      if (spelling.text == text) {
+        ++spelling.count;
+        if (FilmDir::ListingLess(index_.Show(id).file, index_.Show(spelling.first).file)) {
+          spelling.first = id;
+        }
+        return;
+      }
+    }
+    spellings_[value].push_back({std::string(text), 1, id});
   }
 
   std::vector<FacetValue> Take() {
@@ -50,15 +66,31 @@ class Grouping {
     std::vector<FacetValue> sorted;
     sorted.reserve(order.size());
     for (const std::size_t i : order) {
+      const Spelling* best = &spellings_[i].front();
+      for (const Spelling& spelling : spellings_[i]) {
+        if (spelling.count > best->count || (spelling.count == best->count &&
+                                             FilmDir::ListingLess(index_.Show(spelling.first).file,
+                                                                  index_.Show(best->first).file))) {
+          best = &spelling;
+        }
+      }
+      values_[i].label = best->text;
       sorted.push_back(std::move(values_[i]));
     }
     return sorted;
   }
 
  private:
+  struct Spelling {
+    std::string text;
+    std::size_t count = 0;
+    std::uint32_t first = 0;  // its card first in listing order
+  };
+  const Index& index_;
   std::string key_, folded_;
   std::unordered_map<std::string, std::size_t> where_;
   std::vector<FacetValue> values_;
+  std::vector<std::vector<Spelling>> spellings_;
   std::vector<std::string> keys_;
 };
 
@@ -79,7 +111,7 @@ int YearOf(std::string_view year) {
 
 std::vector<FacetValue> Years(const Index& index) {
   std::map<int, std::map<int, FacetValue>> decades;
-  Grouping others;  // no value, or not a number
+  Grouping others(index);  // no value, or not a number
   for (std::uint32_t id = 0; id < index.IdEnd(); ++id) {
     if (!index.Alive(id)) {
       continue;
@@ -154,7 +186,7 @@ std::vector<FacetValue> Facets(const Index& index, Facet facet) {
   if (facet == Facet::Annee) {
     return Years(index);
   }
-  Grouping grouping;
+  Grouping grouping(index);
   for (std::uint32_t id = 0; id < index.IdEnd(); ++id) {
     if (!index.Alive(id)) {
       continue;

@@ -20,7 +20,7 @@ enum class Facet { Realisateur, Annee, Type, Nationalite, Acteur };
 // One value of a field: the cards that hold it, its spellings taken as one
 // (letter case, accents and blanks aside).
 struct FacetValue {
-  std::string label;                 // as the first card read spells it; "" for no value
+  std::string label;                 // as most of its cards spell it; "" for no value
   std::vector<std::uint32_t> ids;    // index ids, ascending, each once
   int decade = -1;                   // a decade of years (1970), whose years are `children`
   std::vector<FacetValue> children;  // the years of a decade, ascending

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QProgressBar>
@@ -131,5 +132,12 @@ void TFrm_Browse::Btn_TousClick() {
   }
   if (host_.showAll) {
     host_.showAll();
+  }
+}
+
+void TFrm_Browse::hideEvent(QHideEvent* event) {
+  CatalogueView::hideEvent(event);
+  if (!event->spontaneous()) {
+    Guarded([this] { Btn_TousClick(); });
   }
 }

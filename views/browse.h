@@ -33,6 +33,8 @@ class TFrm_Browse : public CatalogueView {
 
  protected:
   void Compute() override;
+  // Closing it lists every film again: nothing else would.
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void SelectionChange();

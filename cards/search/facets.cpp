@@ -26,19 +26,19 @@ void KeyInto(std::string& out, std::string& folded, std::string_view ansi) {
   });
 }
 
-// Values by key, in the order of their keys. A value is spelt as most of
-// its cards spell it; between as many, as the first card in listing order.
+// Values by the token list of their folded words, in the order of those
+// words. A value is spelt as most of its cards spell it; between as many,
+// as the first card in listing order.
 class Grouping {
  public:
   explicit Grouping(const Index& index) : index_(index) {}
 
-  void Add(std::string_view ansi, std::uint32_t id) {
-    KeyInto(key_, folded_, ansi);
-    auto [place, added] = where_.try_emplace(key_, values_.size());
+  void Add(std::string_view tokens, std::string_view ansi, std::uint32_t id) {
+    auto [place, added] = where_.try_emplace(tokens, values_.size());
     if (added) {
       values_.emplace_back();
       spellings_.emplace_back();
-      keys_.push_back(key_);
+      keys_.push_back(tokens);
     }
     const std::size_t value = place->second;
     std::vector<std::uint32_t>& ids = values_[value].ids;
@@ -46,35 +46,46 @@ class Grouping {
       ids.push_back(id);
     }
     const std::string_view text = Trim(ansi);
+    const std::string_view file = index_.Show(id).file;
     for (Spelling& spelling : spellings_[value]) {
       if (spelling.text == text) {
         ++spelling.count;
-        if (FilmDir::ListingLess(index_.Show(id).file, index_.Show(spelling.first).file)) {
-          spelling.first = id;
+        if (FilmDir::ListingLess(file, spelling.file)) {
+          spelling.file = file;
         }
         return;
       }
     }
-    spellings_[value].push_back({std::string(text), 1, id});
+    spellings_[value].push_back({text, 1, file});
+  }
+
+  void Reserve(std::size_t values) {
+    where_.reserve(values);
+    values_.reserve(values);
+    spellings_.reserve(values);
+    keys_.reserve(values);
   }
 
   std::vector<FacetValue> Take() {
+    std::vector<std::string> words(values_.size());
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+      words[i] = index_.TokensText(keys_[i]);
+    }
     std::vector<std::size_t> order(values_.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(),
-              [this](std::size_t a, std::size_t b) { return keys_[a] < keys_[b]; });
+              [&words](std::size_t a, std::size_t b) { return words[a] < words[b]; });
     std::vector<FacetValue> sorted;
     sorted.reserve(order.size());
     for (const std::size_t i : order) {
       const Spelling* best = &spellings_[i].front();
       for (const Spelling& spelling : spellings_[i]) {
-        if (spelling.count > best->count || (spelling.count == best->count &&
-                                             FilmDir::ListingLess(index_.Show(spelling.first).file,
-                                                                  index_.Show(best->first).file))) {
+        if (spelling.count > best->count ||
+            (spelling.count == best->count && FilmDir::ListingLess(spelling.file, best->file))) {
           best = &spelling;
         }
       }
-      values_[i].label = best->text;
+      values_[i].label = std::string(best->text);
       sorted.push_back(std::move(values_[i]));
     }
     return sorted;
@@ -82,17 +93,36 @@ class Grouping {
 
  private:
   struct Spelling {
-    std::string text;
+    std::string_view text;  // in the index's arena, or the caller's
     std::size_t count = 0;
-    std::uint32_t first = 0;  // its card first in listing order
+    std::string_view file;  // of its card first in listing order
   };
   const Index& index_;
-  std::string key_, folded_;
-  std::unordered_map<std::string, std::size_t> where_;
+  // Token lists are views into the index's arena, read under its lock.
+  std::unordered_map<std::string_view, std::size_t> where_;
   std::vector<FacetValue> values_;
   std::vector<std::vector<Spelling>> spellings_;
-  std::vector<std::string> keys_;
+  std::vector<std::string_view> keys_;
 };
+
+// Calls visit(name) for each actor of a card line, as Card::SplitActors
+// splits it, without copying.
+template <class Visit>
+void EachActor(std::string_view line, Visit visit) {
+  std::size_t start = 0;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ';') {
+      visit(line.substr(start, i - start));
+      start = i + 1;
+      // The character after a ";" joins the next name untested.
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  visit(start < line.size() ? line.substr(start, 256) : std::string_view());
+}
 
 // A year of one to four digits; -1 otherwise.
 int YearOf(std::string_view year) {
@@ -119,7 +149,7 @@ std::vector<FacetValue> Years(const Index& index) {
     const std::string_view text = Trim(index.Show(id).year);
     const int year = YearOf(text);
     if (year < 0) {
-      others.Add(text, id);
+      others.Add(index.LineTokens(id, kYearLine), text, id);
       continue;
     }
     FacetValue& value = decades[year / 10 * 10][year];
@@ -187,25 +217,46 @@ std::vector<FacetValue> Facets(const Index& index, Facet facet) {
     return Years(index);
   }
   Grouping grouping(index);
+  // About as many values as cards for the actors, far fewer for the others.
+  grouping.Reserve(facet == Facet::Acteur ? index.Size() : index.Size() / 8);
+  std::vector<std::string_view> lists;
   for (std::uint32_t id = 0; id < index.IdEnd(); ++id) {
     if (!index.Alive(id)) {
       continue;
     }
     switch (facet) {
       case Facet::Realisateur:
-        grouping.Add(index.Show(id).director, id);
+        grouping.Add(index.LineTokens(id, 1), index.Show(id).director, id);
         break;
       case Facet::Type:
-        grouping.Add(index.DetailsOf(id).type, id);
+        grouping.Add(index.LineTokens(id, 4), index.DetailsOf(id).type, id);
         break;
       case Facet::Nationalite:
-        grouping.Add(index.DetailsOf(id).nationality, id);
+        grouping.Add(index.LineTokens(id, 3), index.DetailsOf(id).nationality, id);
         break;
-      case Facet::Acteur:
-        for (const std::string& name : Card::SplitActors(std::string(index.DetailsOf(id).actors))) {
-          grouping.Add(name, id);
+      case Facet::Acteur: {
+        // One token list per name, token 0 (one zero byte, which no other
+        // token's code holds) between two.
+        const std::string_view tokens = index.LineTokens(id, kActorLine);
+        lists.clear();
+        std::size_t start = 0;
+        for (std::size_t at = tokens.find('\0'); at != std::string_view::npos;
+             at = tokens.find('\0', start)) {
+          lists.push_back(tokens.substr(start, at - start));
+          start = at + 1;
         }
+        lists.push_back(tokens.substr(start));
+        std::size_t n = 0;
+        EachActor(index.DetailsOf(id).actors, [&](std::string_view name) {
+          // The names as the folded line was split; a name beyond them
+          // (a split that folding changed) is left out.
+          if (n < lists.size()) {
+            grouping.Add(lists[n], name, id);
+          }
+          ++n;
+        });
         break;
+      }
       case Facet::Annee:
         break;
     }
@@ -217,7 +268,7 @@ std::vector<std::vector<std::uint32_t>> Duplicates(const Index& index) {
   Sets sets(index.IdEnd());
   std::vector<std::string> titleKeys(index.IdEnd());
   std::unordered_map<std::string, std::uint32_t> firstOf;
-  std::string key, director, folded;
+  std::string key;
   std::vector<std::uint32_t> grouped;
   for (std::uint32_t id = 0; id < index.IdEnd(); ++id) {
     if (!index.Alive(id)) {
@@ -236,11 +287,12 @@ std::vector<std::vector<std::uint32_t>> Duplicates(const Index& index) {
     if (auto [place, added] = firstOf.try_emplace(key, id); !added) {
       sets.Join(place->second, id);
     }
-    KeyInto(director, folded, shown.director);
+    // The director's folded words as the index keeps them.
+    const std::string_view director = index.LineTokens(id, 1);
     if (!director.empty()) {
       key = titleKeys[id];
       key += '\2';
-      key += director;
+      key.append(director);
       if (auto [place, added] = firstOf.try_emplace(key, id); !added) {
         sets.Join(place->second, id);
       }

@@ -273,6 +273,29 @@ Details Index::DetailsOf(std::uint32_t id) const {
   return details;
 }
 
+std::string_view Index::LineTokens(std::uint32_t id, int line) const {
+  const auto* p =
+      reinterpret_cast<const unsigned char*>(arena_.data()) + cards_[id].offset + cards_[id].fields;
+  for (int skip = 0; skip < line; ++skip) {
+    GetString(p);
+  }
+  return GetString(p);
+}
+
+std::string Index::TokensText(std::string_view tokens) const {
+  std::string text;
+  const auto* p = reinterpret_cast<const unsigned char*>(tokens.data());
+  const auto* end = p + tokens.size();
+  while (p < end) {
+    const auto token = static_cast<std::uint32_t>(GetVarint(p));
+    if (!text.empty()) {
+      text += ' ';
+    }
+    text.append(KeyOf(true, token));
+  }
+  return text;
+}
+
 std::size_t Index::RankAmongEqualTitles(std::uint32_t id) const {
   const Shown shown = Show(id);
   std::size_t rank = 0;

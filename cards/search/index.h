@@ -52,6 +52,11 @@ class Index {
   bool Alive(std::uint32_t id) const;
   Shown Show(std::uint32_t id) const;
   Details DetailsOf(std::uint32_t id) const;
+  // The token list the index keeps of a card line (varint token ids; for
+  // the actors, token 0 between two names): equal lists, equal folded words.
+  std::string_view LineTokens(std::uint32_t id, int line) const;
+  // The words of a token list, joined by single spaces.
+  std::string TokensText(std::string_view tokens) const;
   // Ids run from 0 to IdEnd(), dead ones among them (see Alive).
   std::uint32_t IdEnd() const { return static_cast<std::uint32_t>(cards_.size()); }
   // How many known cards with the same title come before this one in

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -189,6 +190,13 @@ void ViewsTest::browseFiltersTheList() {
   browse->Btn_Tous->click();
   QCOMPARE(ListedTitles().size(), kCards.size());
   QCOMPARE(App().Olun->Frame_LstFilm->title(), QString("Liste des films (%1)").arg(kCards.size()));
+
+  // Closing the view lists every film again.
+  browse->Tree_Valeurs->selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect);
+  QCOMPARE(ListedTitles(), titles);
+  browse->close();
+  QCOMPARE(ListedTitles().size(), kCards.size());
+  QVERIFY(!App().Olun->Lst_Film->Filtering());
 }
 
 void ViewsTest::browseFilterFollowsAddsAndLoads() {
@@ -267,6 +275,13 @@ void ViewsTest::viewMenuOpensEachView() {
   QVERIFY(window.Start(window.Folder("films")));
   QToolButton* button = App().Olun->Btn_Affichage;
   QVERIFY(button->isVisible());
+  // On the right of the status bar, which keeps its place and panels.
+  QCOMPARE(App().Olun->StatBar->geometry(), QRect(0, 424, 625, 20));
+  const auto* panel = App().Olun->StatBar->findChild<QLabel*>("StatBar_Panel1");
+  QCOMPARE(panel->width(), 50);
+  QVERIFY(button->geometry().left() > panel->geometry().right());
+  QVERIFY(button->geometry().right() < 625);
+  QVERIFY(button->height() > 0 && button->height() <= 20);
   QCOMPARE(button->text(), "Afficha&ge");
   QStringList items;
   for (QAction* item : button->menu()->actions()) {

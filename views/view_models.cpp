@@ -13,10 +13,7 @@ quintptr ChildTag(int parentRow) { return static_cast<quintptr>(parentRow) + 1; 
 
 }  // namespace
 
-BrowseModel::BrowseModel(QObject* parent) : QAbstractItemModel(parent) {
-  collator_.setCaseSensitivity(Qt::CaseInsensitive);
-  collator_.setNumericMode(true);
-}
+BrowseModel::BrowseModel(QObject* parent) : QAbstractItemModel(parent) {}
 
 QString BrowseModel::Label(const FacetValue& value) {
   if (value.decade >= 0) {
@@ -28,41 +25,27 @@ QString BrowseModel::Label(const FacetValue& value) {
   return Text::FromAnsi(value.label);
 }
 
-void BrowseModel::Sort(std::vector<FacetValue>& values) const {
-  if (byCount_) {
-    std::stable_sort(values.begin(), values.end(), [](const FacetValue& a, const FacetValue& b) {
-      return a.ids.size() > b.ids.size();
-    });
-    return;
+std::vector<std::size_t> BrowseModel::Order(const std::vector<FacetValue>& values) const {
+  std::vector<std::size_t> order(values.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    order[i] = i;
   }
-  // The decades and the empty value keep their places; texts in the user's order.
-  std::stable_sort(values.begin(), values.end(), [this](const FacetValue& a, const FacetValue& b) {
-    const int rankA = a.label.empty() ? 0 : (a.decade >= 0 ? 1 : 2);
-    const int rankB = b.label.empty() ? 0 : (b.decade >= 0 ? 1 : 2);
-    if (rankA != rankB) {
-      return rankA < rankB;
-    }
-    if (rankA == 1) {
-      return a.decade < b.decade;
-    }
-    return collator_.compare(Label(a), Label(b)) < 0;
-  });
+  if (byCount_) {
+    std::stable_sort(order.begin(), order.end(), [&values](std::size_t a, std::size_t b) {
+      return values[a].ids.size() > values[b].ids.size();
+    });
+  }
+  return order;
 }
 
 void BrowseModel::Set(std::vector<FacetValue> values, bool byCount) {
   beginResetModel();
   values_ = std::move(values);
   byCount_ = byCount;
-  Sort(values_);
-  for (FacetValue& value : values_) {
-    if (byCount_) {
-      Sort(value.children);
-    } else {
-      std::sort(value.children.begin(), value.children.end(),
-                [](const FacetValue& a, const FacetValue& b) {
-                  return std::stoi(a.label) < std::stoi(b.label);
-                });
-    }
+  rows_ = Order(values_);
+  children_.assign(values_.size(), {});
+  for (std::size_t i = 0; i < values_.size(); ++i) {
+    children_[i] = Order(values_[i].children);
   }
   endResetModel();
 }
@@ -73,10 +56,12 @@ const FacetValue* BrowseModel::Value(const QModelIndex& index) const {
   if (!index.isValid() || index.model() != this) {
     return nullptr;
   }
+  const auto row = static_cast<std::size_t>(index.row());
   if (index.internalId() == 0) {
-    return &values_[static_cast<std::size_t>(index.row())];
+    return &values_[rows_[row]];
   }
-  return &values_[index.internalId() - 1].children[static_cast<std::size_t>(index.row())];
+  const std::size_t parent = rows_[index.internalId() - 1];
+  return &values_[parent].children[children_[parent][row]];
 }
 
 QModelIndex BrowseModel::index(int row, int column, const QModelIndex& parent) const {
@@ -100,7 +85,7 @@ int BrowseModel::rowCount(const QModelIndex& parent) const {
   if (parent.column() != 0 || parent.internalId() != 0) {
     return 0;
   }
-  return static_cast<int>(values_[static_cast<std::size_t>(parent.row())].children.size());
+  return static_cast<int>(values_[rows_[static_cast<std::size_t>(parent.row())]].children.size());
 }
 
 int BrowseModel::columnCount(const QModelIndex&) const { return 2; }

@@ -4,7 +4,6 @@
 // film counts, the groups of probable duplicates, a table of counts.
 
 #include <QAbstractItemModel>
-#include <QCollator>
 #include <string>
 #include <vector>
 
@@ -16,8 +15,8 @@ class BrowseModel : public QAbstractItemModel {
  public:
   explicit BrowseModel(QObject* parent = nullptr);
 
-  // By name (the user's alphabetical order, the decades in their order) or
-  // by number of films, most first.
+  // By name (as Facets() gives them: the folded spellings' order, accents
+  // and letter case aside) or by number of films, most first.
   void Set(std::vector<FilmSearch::FacetValue> values, bool byCount);
   void SortByCount(bool byCount);
   // The value of a row; nullptr for an invalid index.
@@ -33,10 +32,12 @@ class BrowseModel : public QAbstractItemModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
-  void Sort(std::vector<FilmSearch::FacetValue>& values) const;
+  // Row order of `values`: as given, or by count (stable).
+  std::vector<std::size_t> Order(const std::vector<FilmSearch::FacetValue>& values) const;
   std::vector<FilmSearch::FacetValue> values_;
   bool byCount_ = false;
-  QCollator collator_;
+  std::vector<std::size_t> rows_;                   // value of each top row
+  std::vector<std::vector<std::size_t>> children_;  // by value: child of each row
 };
 
 // One card of a group of duplicates, as read when the groups were made.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,19 @@ std::string Describe(const std::vector<FacetValue>& values) {
   return text;
 }
 
+// A test name of a text: letters and digits kept, the rest as "_".
+std::string NameOf(const std::string& text) {
+  if (text.empty()) {
+    return "empty";
+  }
+  std::string name;
+  for (const char c : text) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    name += plain ? c : '_';
+  }
+  return name;
+}
+
 std::vector<std::string> Files(const Index& index, const std::vector<std::uint32_t>& ids) {
   std::vector<std::string> files;
   for (const std::uint32_t id : ids) {
@@ -62,6 +76,8 @@ struct KeyCase {
   const char* title;
   const char* key;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << NameOf(c.title); }
 
 class FilmTitleKey : public ::testing::TestWithParam<KeyCase> {};
 
@@ -104,6 +120,11 @@ struct FacetCase {
   Facet facet;
   const char* values;
 };
+
+void PrintTo(const FacetCase& c, std::ostream* os) {
+  static const char* const kNames[] = {"Realisateur", "Annee", "Type", "Nationalite", "Acteur"};
+  *os << kNames[static_cast<int>(c.facet)];
+}
 
 class FilmFacets : public ::testing::TestWithParam<FacetCase> {};
 
@@ -157,6 +178,8 @@ struct DuplicateCase {
   std::vector<Row> cards;
   std::vector<std::vector<std::string>> groups;
 };
+
+void PrintTo(const DuplicateCase& c, std::ostream* os) { *os << c.name; }
 
 class FilmDuplicates : public ::testing::TestWithParam<DuplicateCase> {};
 
@@ -226,6 +249,8 @@ struct MinutesCase {
   const char* text;
   int minutes;
 };
+
+void PrintTo(const MinutesCase& c, std::ostream* os) { *os << NameOf(c.text); }
 
 class FilmMinutes : public ::testing::TestWithParam<MinutesCase> {};
 

@@ -56,32 +56,48 @@ class FilmListModel : public QAbstractListModel {
     const std::vector<std::string>& titles = catalogue_.TitlesById();
     // Equal titles keep the order in which they came.
     const std::vector<std::size_t> order = TitleOrder(titles);
-
-    std::vector<Catalogue::EntryId> ids;
-    ids.reserve(order.size());
-    std::vector<std::uint64_t> heads;
-    heads.reserve(order.size());
+    all_.clear();
+    all_.reserve(order.size());
     for (std::size_t i : order) {
       const auto id = static_cast<Catalogue::EntryId>(i);
       if (catalogue_.Alive(id)) {
-        ids.push_back(id);
-        heads.push_back(FoldedHead(titles[i]));
+        all_.push_back(id);
       }
     }
+    Show();
+  }
 
-    beginResetModel();
-    ids_ = std::move(ids);
-    heads_ = std::move(heads);
-    endResetModel();
+  // The filter, by entry id; what is added under a filter shows.
+  bool Filtering() const { return filtering_; }
+  bool Passes(Catalogue::EntryId id) const {
+    return !filtering_ || (id < shown_.size() && shown_[id]);
+  }
+  // Neither sorts again: the rows are taken from the whole sorted list.
+  void SetFilter(std::vector<bool> shown) {
+    shown_ = std::move(shown);
+    filtering_ = true;
+    Show();
+  }
+  void ClearFilter() {
+    shown_.clear();
+    filtering_ = false;
+    Show();
   }
 
   int Insert(Catalogue::EntryId id) {
+    if (filtering_) {
+      if (id >= shown_.size()) {
+        shown_.resize(id + 1, false);
+      }
+      shown_[id] = true;
+    }
     const QString text = TitleText(catalogue_.Title(id));
     // After every entry that sorts equal, as the load places it.
-    const auto place = std::upper_bound(
-        ids_.begin(), ids_.end(), text, [this](const QString& value, Catalogue::EntryId entry) {
-          return collator_.compare(value, TitleText(catalogue_.Title(entry))) < 0;
-        });
+    const auto after = [this](const QString& value, Catalogue::EntryId entry) {
+      return collator_.compare(value, TitleText(catalogue_.Title(entry))) < 0;
+    };
+    all_.insert(std::upper_bound(all_.begin(), all_.end(), text, after), id);
+    const auto place = std::upper_bound(ids_.begin(), ids_.end(), text, after);
     const int row = static_cast<int>(place - ids_.begin());
     beginInsertRows(QModelIndex(), row, row);
     ids_.insert(place, id);
@@ -96,6 +112,9 @@ class FilmListModel : public QAbstractListModel {
   }
 
   void Remove(Catalogue::EntryId id) {
+    if (const auto inAll = std::find(all_.begin(), all_.end(), id); inAll != all_.end()) {
+      all_.erase(inAll);
+    }
     const auto found = std::find(ids_.begin(), ids_.end(), id);
     if (found == ids_.end()) {
       return;
@@ -146,8 +165,30 @@ class FilmListModel : public QAbstractListModel {
  private:
   const Catalogue& catalogue_;
   QCollator collator_;
+  // The rows of the entries that pass, from the whole sorted list.
+  void Show() {
+    const std::vector<std::string>& titles = catalogue_.TitlesById();
+    std::vector<Catalogue::EntryId> ids;
+    std::vector<std::uint64_t> heads;
+    ids.reserve(all_.size());
+    heads.reserve(all_.size());
+    for (const Catalogue::EntryId id : all_) {
+      if (Passes(id)) {
+        ids.push_back(id);
+        heads.push_back(FoldedHead(titles[id]));
+      }
+    }
+    beginResetModel();
+    ids_ = std::move(ids);
+    heads_ = std::move(heads);
+    endResetModel();
+  }
+
+  std::vector<Catalogue::EntryId> all_;  // every live entry, sorted
   std::vector<Catalogue::EntryId> ids_;  // the entry of each row
   std::vector<std::uint64_t> heads_;     // FoldedHead of each row's title
+  bool filtering_ = false;
+  std::vector<bool> shown_;  // by entry id, under a filter
 };
 
 FilmListBox::FilmListBox(const Catalogue& catalogue, QWidget* parent)
@@ -164,7 +205,13 @@ FilmListBox::FilmListBox(const Catalogue& catalogue, QWidget* parent)
   // Changes made by the program itself never count as the user's choice.
   ConnectGuarded(&catalogue, &Catalogue::Reset, this, [this] {
     const QScopedValueRollback<bool> rollback(programmatic_, true);
-    model_->Reset();
+    // The entries of another load are other ones: the filter goes.
+    if (model_->Filtering()) {
+      model_->ClearFilter();
+      emit FilterChanged();
+    } else {
+      model_->Reset();
+    }
   });
   // The selection stays on its entry through a new sort.
   ConnectGuarded(&catalogue, &Catalogue::Resorted, this, [this, &catalogue] {
@@ -208,6 +255,22 @@ void FilmListBox::Resort() {
   const QScopedValueRollback<bool> rollback(programmatic_, true);
   model_->Reset();
 }
+
+void FilmListBox::SetFilter(std::vector<bool> shown) {
+  const QScopedValueRollback<bool> rollback(programmatic_, true);
+  model_->SetFilter(std::move(shown));
+  emit FilterChanged();
+}
+
+void FilmListBox::ClearFilter() {
+  const QScopedValueRollback<bool> rollback(programmatic_, true);
+  model_->ClearFilter();
+  emit FilterChanged();
+}
+
+bool FilmListBox::Filtering() const { return model_->Filtering(); }
+
+bool FilmListBox::Passes(Catalogue::EntryId id) const { return model_->Passes(id); }
 
 int FilmListBox::IndexOf(const std::string& title) const { return model_->IndexOf(title); }
 

@@ -30,6 +30,15 @@ class FilmListBox : public QListView {
   // as capitals on both sides; -1 when none. Never touches the disk.
   int FindPrefix(const std::string& prefix) const;
 
+  // Shows only the entries marked in `shown` (by entry id) and those added
+  // later; ClearFilter() shows them all again. Either leaves no selection.
+  // A new load of the catalogue clears it.
+  void SetFilter(std::vector<bool> shown);
+  void ClearFilter();
+  bool Filtering() const;
+  // Whether the entry is listed under the filter (every entry without one).
+  bool Passes(Catalogue::EntryId id) const;
+
   // Selected entry, -1 when none. Setting it by program raises no Click.
   int ItemIndex() const;
   void SetItemIndex(int index);
@@ -40,6 +49,8 @@ class FilmListBox : public QListView {
   void DblClick();
   // A typed character (Enter is '\r').
   void KeyPress(QChar key);
+  // The filter was set or cleared.
+  void FilterChanged();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -186,6 +186,7 @@ void TFrm_Olun::BuildControls() {
     statPanels_[i] = panel;
   }
   SetBounds(StatBar, 0, 424, 625, 20);
+  BuildViewMenu();
 
   // Hidden and disabled, never seen or reached by the user; kept for its
   // place among the window's controls. Copies go straight to the clipboard.
@@ -316,6 +317,10 @@ void TFrm_Olun::ConnectHandlers() {
   onItem(PopMnu_Copier_Nationalite, &TFrm_Olun::PopMnu_Copier_NationaliteClick);
   onItem(PopMnu_Copier_Type, &TFrm_Olun::PopMnu_Copier_TypeClick);
   onItem(PopMnu_Copier_Duree, &TFrm_Olun::PopMnu_Copier_DureeClick);
+  onItem(MnuAff_Parcourir, &TFrm_Olun::MnuAff_ParcourirClick);
+  onItem(MnuAff_Doublons, &TFrm_Olun::MnuAff_DoublonsClick);
+  onItem(MnuAff_Statistiques, &TFrm_Olun::MnuAff_StatistiquesClick);
+  ConnectGuarded(Lst_Film, &FilmListBox::FilterChanged, this, &TFrm_Olun::ShowFilmCount);
 }
 
 void TFrm_Olun::SetStatusPanel(int panel, const QString& text) {
@@ -329,7 +334,9 @@ QString TFrm_Olun::StatusPanel(int panel) const {
 }
 
 void TFrm_Olun::ShowFilmCount() {
-  Frame_LstFilm->setTitle(QString("Liste des films (%1)").arg(catalogue_.FilmCount()));
+  // Under a filter, the films listed.
+  const int count = Lst_Film->Filtering() ? Lst_Film->Count() : catalogue_.FilmCount();
+  Frame_LstFilm->setTitle(QString("Liste des films (%1)").arg(count));
 }
 
 void TFrm_Olun::FormCreate() {

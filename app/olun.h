@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "catalogue/catalogue.h"
 
@@ -29,6 +30,10 @@ class TFrm_Edit;
 class TFrm_Img;
 class TFrm_OpenDir;
 class TFrm_Search;
+class TFrm_Browse;
+class TFrm_Doublons;
+class TFrm_Statistiques;
+class QToolButton;
 
 // The dialogs the catalogue window opens; made after it, see Program.
 struct CatalogueDialogs {
@@ -67,8 +72,18 @@ class TFrm_Olun : public QWidget {
   // Status bar panels 0 (film directory) and 1 (card file name).
   void SetStatusPanel(int panel, const QString& text);
   QString StatusPanel(int panel) const;
-  // Caption "Liste des films (<FilmCount>)" with the catalogue's count.
+  // Caption "Liste des films (<FilmCount>)" with the catalogue's count, or
+  // the films listed under a filter.
   void ShowFilmCount();
+
+  // Lists only the entries marked in `shown` (by entry id), the first shown;
+  // ShowAllFilms() lists them all again.
+  void FilterFilms(std::vector<bool> shown);
+  void ShowAllFilms();
+  // The views, made when first opened (nullptr before).
+  TFrm_Browse* Browse() const { return browse_; }
+  TFrm_Doublons* Doublons() const { return doublons_; }
+  TFrm_Statistiques* Statistiques() const { return statistiques_; }
 
   // Controls, named as the program knows them (each is also its objectName).
   QGroupBox* Frame_LstFilm = nullptr;
@@ -101,6 +116,12 @@ class TFrm_Olun : public QWidget {
   QPushButton* Btn_About = nullptr;
   QPushButton* Btn_Quitter = nullptr;
   QStatusBar* StatBar = nullptr;
+  // The catalogue's views, from the right of the status bar.
+  QToolButton* Btn_Affichage = nullptr;
+  QMenu* Mnu_Affichage = nullptr;
+  QAction* MnuAff_Parcourir = nullptr;
+  QAction* MnuAff_Doublons = nullptr;
+  QAction* MnuAff_Statistiques = nullptr;
   QLineEdit* Clp = nullptr;
 
   QMenu* PopupMnu_Apercus = nullptr;
@@ -171,6 +192,9 @@ class TFrm_Olun : public QWidget {
   void PopMnu_FilmClick();
   void PopMnu_FilmsClick();
   void PopMnu_CopyFilenameClick();
+  void MnuAff_ParcourirClick();
+  void MnuAff_DoublonsClick();
+  void MnuAff_StatistiquesClick();
 
  protected:
   void closeEvent(QCloseEvent* event) override;  // FormCloseQuery
@@ -203,4 +227,9 @@ class TFrm_Olun : public QWidget {
   CatalogueDialogs dialogs_;
 
   std::unique_ptr<QPrinter> printer_;
+
+  void BuildViewMenu();
+  TFrm_Browse* browse_ = nullptr;
+  TFrm_Doublons* doublons_ = nullptr;
+  TFrm_Statistiques* statistiques_ = nullptr;
 };

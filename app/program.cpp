@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMenu>
 #include <QTranslator>
 #include <QtGlobal>
 
@@ -92,7 +93,9 @@ Program::Program() {
     olun->ShowSearchResult(file, title, rank);
   };
   Olun->SetDialogs({OpenDir, About, Add, Img, Edit, Search});
-  AddWallCommand(Olun, [this] { OpenWall(); });
+  // First of the views in the "Affichage" menu; Ctrl+M from the window too.
+  QAction* wall = AddWallCommand(Olun, [this] { OpenWall(); });
+  Olun->Mnu_Affichage->insertAction(Olun->MnuAff_Parcourir, wall);
 }
 
 void Program::OpenWall() {

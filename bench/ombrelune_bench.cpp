@@ -11,9 +11,10 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QSize>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -284,10 +285,16 @@ void BM_OutsideChange(benchmark::State& state) {
   std::int64_t changes = 0;
   const auto waitFor = [&](int wanted) {
     const double start = ThreadSeconds();
-    QElapsedTimer clock;
-    clock.start();
-    while (catalogue.FilmCount() != wanted && clock.elapsed() < 5000) {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // Asleep in the event loop until the list has it: only the work counts.
+    QEventLoop loop;
+    QObject::connect(&catalogue, &Catalogue::OutsideChanges, &loop, [&] {
+      if (catalogue.FilmCount() == wanted) {
+        loop.quit();
+      }
+    });
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    if (catalogue.FilmCount() != wanted) {
+      loop.exec();
     }
     const double spent = ThreadSeconds() - start;
     interfaceSeconds += spent;

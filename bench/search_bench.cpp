@@ -25,10 +25,12 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "bench/generate_catalogue.h"
 #include "cards/folder/film_dir.h"
+#include "cards/search/facets.h"
 #include "cards/search/film_search.h"
 
 namespace {
@@ -270,5 +272,76 @@ void BM_RevalidatePass(benchmark::State& state) {
 BENCHMARK(BM_RevalidatePass)->Apply(Sizes);
 
 }  // namespace
+
+// The views over a built index, against the floor of one look at every
+// card's kept lines (the least any of them can do).
+void BM_ViewFloor(benchmark::State& state) {
+  Built& built = BuiltFor(state);
+  for (auto _ : state) {
+    std::size_t bytes = 0;
+    for (std::uint32_t id = 0; id < built.index.IdEnd(); ++id) {
+      if (built.index.Alive(id)) {
+        bytes += built.index.Show(id).director.size() + built.index.DetailsOf(id).actors.size();
+      }
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+BENCHMARK(BM_ViewFloor)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+
+// "Parcourir": the values of each field with their cards (goal 200 ms at 100,000).
+void BM_BrowseCounts(benchmark::State& state) {
+  Built& built = BuiltFor(state);
+  const auto facet = static_cast<FilmSearch::Facet>(state.range(1));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FilmSearch::Facets(built.index, facet));
+  }
+}
+BENCHMARK(BM_BrowseCounts)
+    ->ArgsProduct({{10000, 100000}, {0, 1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond);
+
+// Choosing the most frequent director's value: its cards' titles, then a mark
+// on every entry of those titles (goal 30 ms at 100,000, the list's rows aside).
+void BM_FilterEntries(benchmark::State& state) {
+  Built& built = BuiltFor(state);
+  std::vector<std::string> entries;  // the catalogue's titles by entry
+  for (std::uint32_t id = 0; id < built.index.IdEnd(); ++id) {
+    entries.emplace_back(built.index.Show(id).title);
+  }
+  const auto values =
+      FilmSearch::MostFrequent(FilmSearch::Facets(built.index, FilmSearch::Facet::Annee), 3);
+  for (auto _ : state) {
+    std::unordered_set<std::string_view> titles;
+    for (const auto& value : values) {
+      for (const std::uint32_t id : value.ids) {
+        titles.insert(built.index.Show(id).title);
+      }
+    }
+    std::vector<bool> shown(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      shown[i] = titles.count(entries[i]) > 0;
+    }
+    benchmark::DoNotOptimize(shown);
+  }
+}
+BENCHMARK(BM_FilterEntries)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+
+// "Doublons" (goal 1 s at 100,000) and "Statistiques" (goal 500 ms).
+void BM_Duplicates(benchmark::State& state) {
+  Built& built = BuiltFor(state);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FilmSearch::Duplicates(built.index));
+  }
+}
+BENCHMARK(BM_Duplicates)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+
+void BM_Statistics(benchmark::State& state) {
+  Built& built = BuiltFor(state);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FilmSearch::Statistics(built.index));
+  }
+}
+BENCHMARK(BM_Statistics)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

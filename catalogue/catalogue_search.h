@@ -8,6 +8,7 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <shared_mutex>
 #include <string>
 #include <thread>
@@ -46,6 +47,14 @@ class CatalogueSearch : public QObject {
     std::size_t rank = 0;  // equal titles listed before it
   };
   Row RowOf(std::uint32_t id) const;
+
+  // What `read` makes of the index, read under the shared lock: a pass
+  // under way may go on meanwhile.
+  template <class Read>
+  auto Visit(Read read) const {
+    std::shared_lock lock(lock_);
+    return read(static_cast<const FilmSearch::Index&>(index_));
+  }
 
   // The index itself, for the tests and benchmarks; not to be read while a
   // pass runs.

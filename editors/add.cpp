@@ -20,7 +20,9 @@
 #include "cards/file/film_files.h"
 #include "cards/file/op_film.h"
 #include "cards/folder/film_dir.h"
+#include "cards/search/fold.h"
 #include "cards/text/ansi.h"
+#include "catalogue/same_film.h"
 #include "editors/file_choice.h"
 #include "platform/case_edit.h"
 #include "platform/guard.h"
@@ -246,6 +248,18 @@ void TFrm_Add::Btn_OkEditClick() {
                           .arg(Text::FromPath(FilmFiles::BaseName(existing))))) {
       return;
     }
+  }
+
+  // Probably a film the catalogue has: said, and the user may go on.
+  const SameFilm same =
+      FindSameFilm(catalogue_, lines, {existing, card, Text::ToPath(Edt_ImportFilmPath->text())});
+  if (!same.file.empty() &&
+      !Msg::Confirm(QStringLiteral("Un film « %1 » (%2) existe déjà dans le catalogue (fichier "
+                                   "« %3 »). L'ajouter quand même ?")
+                        .arg(Text::FromAnsi(same.title),
+                             Text::FromAnsi(FilmSearch::Trim(lines[FilmSearch::kYearLine])),
+                             Text::FromPath(same.file)))) {
+    return;
   }
 
   added_ = catalogue_.AddCard(lines, card, Text::ToPath(Edt_EditPoster->text()));

@@ -42,6 +42,9 @@ std::string_view GetString(const unsigned char*& p) {
   return text;
 }
 
+// Nationality, type, running time and actors, kept as written for the views.
+constexpr int kDetailLines[] = {3, 4, 5, kActorLine};
+
 }  // namespace
 
 std::uint32_t Index::Hash(std::string_view text) {
@@ -196,6 +199,9 @@ std::uint32_t Index::Put(std::string_view file, const Card::Lines& lines, const 
   PutString(arena_, lines[0]);
   PutString(arena_, lines[kYearLine]);
   PutString(arena_, lines[1]);
+  for (const int line : kDetailLines) {
+    PutString(arena_, lines[line]);
+  }
   entry.fields = static_cast<std::uint32_t>(arena_.size()) - entry.offset;
   for (int line = 0; line < Card::LineCount; ++line) {
     if (line == kActorLine) {
@@ -252,6 +258,42 @@ Shown Index::Show(std::uint32_t id) const {
   shown.year = GetString(p);
   shown.director = GetString(p);
   return shown;
+}
+
+Details Index::DetailsOf(std::uint32_t id) const {
+  const auto* p = reinterpret_cast<const unsigned char*>(arena_.data()) + cards_[id].offset;
+  for (int skip = 0; skip < 4; ++skip) {
+    GetString(p);
+  }
+  Details details;
+  details.nationality = GetString(p);
+  details.type = GetString(p);
+  details.duration = GetString(p);
+  details.actors = GetString(p);
+  return details;
+}
+
+std::string_view Index::LineTokens(std::uint32_t id, int line) const {
+  const auto* p =
+      reinterpret_cast<const unsigned char*>(arena_.data()) + cards_[id].offset + cards_[id].fields;
+  for (int skip = 0; skip < line; ++skip) {
+    GetString(p);
+  }
+  return GetString(p);
+}
+
+std::string Index::TokensText(std::string_view tokens) const {
+  std::string text;
+  const auto* p = reinterpret_cast<const unsigned char*>(tokens.data());
+  const auto* end = p + tokens.size();
+  while (p < end) {
+    const auto token = static_cast<std::uint32_t>(GetVarint(p));
+    if (!text.empty()) {
+      text += ' ';
+    }
+    text.append(KeyOf(true, token));
+  }
+  return text;
 }
 
 std::size_t Index::RankAmongEqualTitles(std::uint32_t id) const {

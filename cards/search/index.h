@@ -22,6 +22,11 @@ struct Shown {
   std::string_view file, title, year, director;  // Windows-1252 / file name bytes
 };
 
+// The other lines the catalogue's views group and count, as the card has them.
+struct Details {
+  std::string_view nationality, type, duration, actors;  // Windows-1252
+};
+
 // The cards read, with stable ids (a re-read card gets a new id). The
 // caller's reader-writer lock orders the changes: Refresh() takes it for
 // writing around every change and for reading around its look-ups, and the
@@ -46,6 +51,14 @@ class Index {
   const Stamp& StampOf(std::uint32_t id) const;
   bool Alive(std::uint32_t id) const;
   Shown Show(std::uint32_t id) const;
+  Details DetailsOf(std::uint32_t id) const;
+  // The token list the index keeps of a card line (varint token ids; for
+  // the actors, token 0 between two names): equal lists, equal folded words.
+  std::string_view LineTokens(std::uint32_t id, int line) const;
+  // The words of a token list, joined by single spaces.
+  std::string TokensText(std::string_view tokens) const;
+  // Ids run from 0 to IdEnd(), dead ones among them (see Alive).
+  std::uint32_t IdEnd() const { return static_cast<std::uint32_t>(cards_.size()); }
   // How many known cards with the same title come before this one in
   // listing order (0 for the first).
   std::size_t RankAmongEqualTitles(std::uint32_t id) const;

@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "cards/file/op_film.h"
+#include "catalogue/catalogue_search.h"
 #include "editors/add.h"
 #include "editors/edit.h"
 #include "platform/case_edit.h"
@@ -165,6 +166,8 @@ class CardDialogsTest : public QObject {
   void createChecksPaths();
   void replaceExisting_data();
   void replaceExisting();
+  void addSaysWhenTheFilmIsKnown_data();
+  void addSaysWhenTheFilmIsKnown();
   void addUnreadablePosterWritesNothing();
   void posterNotWritableWritesNothing_data();
   void posterNotWritableWritesNothing();
@@ -985,6 +988,60 @@ void CardDialogsTest::replaceExisting() {
     QCOMPARE(App().Add->Edt_Annee->text(), QString("1979"));
     QVERIFY(LastAddedFilm().empty());
   }
+}
+
+void CardDialogsTest::addSaysWhenTheFilmIsKnown_data() {
+  QTest::addColumn<bool>("indexRead");  // asked of the search index, or of the titles
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<QString>("year");
+  QTest::addColumn<bool>("yes");
+  QTest::addColumn<bool>("told");
+  const QString known = "Armée des ombres !";
+  for (const bool indexRead : {false, true}) {
+    const char* how = indexRead ? "index, " : "titles, ";
+    QTest::newRow(QByteArray(how) + "same film, no")
+        << indexRead << known << "1969" << false << true;
+    QTest::newRow(QByteArray(how) + "same film, yes")
+        << indexRead << known << " 1969" << true << true;
+    QTest::newRow(QByteArray(how) + "other year") << indexRead << known << "1970" << true << false;
+    QTest::newRow(QByteArray(how) + "no year") << indexRead << known << "" << true << false;
+    QTest::newRow(QByteArray(how) + "other title") << indexRead << "Armée"
+                                                   << "1969" << true << false;
+  }
+}
+
+// A card whose folded title and year the catalogue has already is told
+// before anything is written; the user may add it all the same.
+void CardDialogsTest::addSaysWhenTheFilmIsKnown() {
+  QFETCH(bool, indexRead);
+  QFETCH(QString, title);
+  QFETCH(QString, year);
+  QFETCH(bool, yes);
+  QFETCH(bool, told);
+  WriteFile(fx_->FilmFile("armee.film"), CardBytes({"L'Armée des ombres", "Melville", "1969"}));
+  Films().Load();
+  if (indexRead) {
+    Films().Search().StartPass({}, FilmSearch::Field::All);
+    QTRY_VERIFY_WITH_TIMEOUT(!Films().Search().Reading(), 20000);
+    QVERIFY(!Films().Search().NothingRead());
+  }
+  fx_->answers = {yes};
+  OpenAdd();
+  TypeText(App().Add->Edt_Titre, title);
+  App().Add->Edt_Annee->setText(year);
+  App().Add->Btn_OkEdit->click();
+
+  const QStringList asked = fx_->Texts(Msg::Kind::Confirmation);
+  if (told) {
+    QCOMPARE(asked, QStringList{"Un film « L'Armée des ombres » (1969) existe déjà dans le "
+                                "catalogue (fichier « armee.film »). L'ajouter quand même ?"});
+  } else {
+    QVERIFY(fx_->shown.empty());
+  }
+  const bool written = !told || yes;
+  QCOMPARE(App().Add->isVisible(), !written);
+  QCOMPARE(fx_->FilmDirEntries().size(), qsizetype(written ? 2 : 1));
+  Films().Search().FolderChanged();  // the next case's folder is another one
 }
 
 void CardDialogsTest::posterNotWritableWritesNothing_data() {

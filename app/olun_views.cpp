@@ -1,0 +1,97 @@
+// The catalogue window's views: browsing, duplicates, figures; and the
+// film list's filter they set.
+
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include "app/film_list_box.h"
+#include "app/olun.h"
+#include "platform/widgets.h"
+#include "views/browse.h"
+#include "views/duplicates.h"
+#include "views/statistics.h"
+
+void TFrm_Olun::BuildViewMenu() {
+  // Every place of the window is taken but the right of the status bar.
+  Btn_Affichage = new QToolButton(StatBar);
+  Btn_Affichage->setObjectName("Btn_Affichage");
+  // "A" is Ajouter's letter already.
+  Btn_Affichage->setText("Afficha&ge");
+  Btn_Affichage->setPopupMode(QToolButton::InstantPopup);
+  Btn_Affichage->setAutoRaise(true);
+  Btn_Affichage->setFixedHeight(18);
+  // Out of the window's tab chain, which stays as it was; its letter reaches it.
+  Btn_Affichage->setFocusPolicy(Qt::NoFocus);
+  Mnu_Affichage = new QMenu("&Affichage", this);
+  Mnu_Affichage->setObjectName("Mnu_Affichage");
+  // The program puts "Mur d'affiches" first, before "Parcourir".
+  MnuAff_Parcourir = Mnu_Affichage->addAction("&Parcourir...");
+  MnuAff_Parcourir->setObjectName("MnuAff_Parcourir");
+  MnuAff_Doublons = Mnu_Affichage->addAction("&Doublons...");
+  MnuAff_Doublons->setObjectName("MnuAff_Doublons");
+  MnuAff_Statistiques = Mnu_Affichage->addAction("&Statistiques...");
+  MnuAff_Statistiques->setObjectName("MnuAff_Statistiques");
+  Btn_Affichage->setMenu(Mnu_Affichage);
+  StatBar->addPermanentWidget(Btn_Affichage);
+}
+
+namespace {
+
+// Shows a view made once, in front.
+void Bring(QWidget* view) {
+  if (!view->isVisible()) {
+    view->show();
+  }
+  view->raise();
+  view->activateWindow();
+}
+
+}  // namespace
+
+void TFrm_Olun::FilterFilms(std::vector<bool> shown) {
+  Lst_Film->SetFilter(std::move(shown));
+  if (Lst_Film->Count() > 0) {
+    Lst_Film->SetItemIndex(0);
+    ShowFilmCard();
+  }
+}
+
+void TFrm_Olun::ShowAllFilms() {
+  if (!Lst_Film->Filtering()) {
+    return;
+  }
+  Lst_Film->ClearFilter();
+  if (Lst_Film->Count() > 0) {
+    Lst_Film->SetItemIndex(0);
+    ShowFilmCard();
+  }
+}
+
+void TFrm_Olun::MnuAff_ParcourirClick() {
+  if (browse_ == nullptr) {
+    ViewHost host;
+    host.filter = [this](std::vector<bool> shown) { FilterFilms(std::move(shown)); };
+    host.showAll = [this] { ShowAllFilms(); };
+    browse_ = new TFrm_Browse(catalogue_, host, this);
+  }
+  Bring(browse_);
+}
+
+void TFrm_Olun::MnuAff_DoublonsClick() {
+  if (doublons_ == nullptr) {
+    ViewHost host;
+    host.showCard = [this](const std::string& file, const std::string& title, int rank) {
+      ShowSearchResult(file, title, rank);
+    };
+    doublons_ = new TFrm_Doublons(catalogue_, host, this);
+  }
+  Bring(doublons_);
+}
+
+void TFrm_Olun::MnuAff_StatistiquesClick() {
+  if (statistiques_ == nullptr) {
+    statistiques_ = new TFrm_Statistiques(catalogue_, ViewHost{}, this);
+  }
+  Bring(statistiques_);
+}

@@ -1,0 +1,300 @@
+// The catalogue's views over small catalogues on disk: browsing filters the
+// film list, duplicates show their cards, figures are drawn and exported;
+// and their models keep Qt's model rules.
+
+#include <QAbstractItemModelTester>
+#include <QChartView>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "app/film_list_box.h"
+#include "app/olun.h"
+#include "cards/search/fold.h"
+#include "platform/text.h"
+#include "tests/support/app.h"
+#include "tests/support/catalogue_window.h"
+#include "views/browse.h"
+#include "views/duplicates.h"
+#include "views/statistics.h"
+#include "views/view_models.h"
+
+namespace {
+
+// Title, director, year, nationality, type, running time, actors.
+const QList<QStringList> kCards = {
+    {"Alien", "Ridley Scott", "1979", "États-Unis", "Science-fiction", "117 min",
+     "Sigourney Weaver;Tom Skerritt"},
+    {"Blade Runner", "RIDLEY SCOTT", "1982", "Etats-Unis", "science-fiction", "1h57",
+     "Harrison Ford;Sean Young"},
+    {"Casablanca", "Michael Curtiz", "1942", "États-Unis", "Drame", "102 min",
+     "Humphrey Bogart;Ingrid Bergman"},
+    {"Diva", "Jean-Jacques Beineix", "1981", "France", "", "", ""},
+    {"L'Armée des ombres", "Jean-Pierre Melville", "1969", "France", "Drame", "145 min",
+     "Lino Ventura"},
+    {"Armée des ombres !", "", "1969", "France", "Drame", "", "Lino Ventura"},
+    {"Witness", "Peter Weir", "1985", "États-Unis", "Drame", "112 min", "Harrison Ford"},
+};
+
+void WriteCatalogue(const QString& folder) {
+  int n = 0;
+  for (const QStringList& card : kCards) {
+    WriteCard(folder + QString("film%1.film").arg(n++), card + QStringList{"Résumé."});
+  }
+}
+
+// The row of `label` among the top rows (or under them) of the values.
+QModelIndex RowOf(const BrowseModel& model, const QString& label) {
+  for (int row = 0; row < model.rowCount(); ++row) {
+    const QModelIndex top = model.index(row, 0);
+    if (top.data().toString() == label) {
+      return top;
+    }
+    for (int child = 0; child < model.rowCount(top); ++child) {
+      if (model.index(child, 0, top).data().toString() == label) {
+        return model.index(child, 0, top);
+      }
+    }
+  }
+  return {};
+}
+
+QStringList Column(const QAbstractItemModel& model, int column) {
+  QStringList texts;
+  for (int row = 0; row < model.rowCount(); ++row) {
+    texts << model.index(row, column).data().toString();
+  }
+  return texts;
+}
+
+void Fill(FilmSearch::Index& index) {
+  int n = 0;
+  for (const QStringList& card : kCards) {
+    Card::Lines lines, folded;
+    for (int line = 0; line < card.size(); ++line) {
+      lines[line] = Text::ToAnsi(card[line]);
+      folded[line] = FilmSearch::Fold(lines[line]);
+    }
+    index.Put("film" + std::to_string(n++) + ".film", lines, folded, {});
+  }
+}
+
+}  // namespace
+
+class ViewsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void modelsKeepTheRules();
+  void browseFiltersTheList_data();
+  void browseFiltersTheList();
+  void browseFilterFollowsAddsAndLoads();
+  void duplicatesShowTheirCards();
+  void statisticsDrawAndExport();
+  void viewMenuOpensEachView();
+};
+
+void ViewsTest::modelsKeepTheRules() {
+  FilmSearch::Index index;
+  Fill(index);
+  BrowseModel browse;
+  QAbstractItemModelTester browseTester(&browse,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+  for (const auto facet : {FilmSearch::Facet::Annee, FilmSearch::Facet::Acteur}) {
+    browse.Set(FilmSearch::Facets(index, facet), false);
+    browse.SortByCount(true);
+  }
+  browse.Set(FilmSearch::Facets(index, FilmSearch::Facet::Annee), false);
+  QCOMPARE(Column(browse, 0),
+           (QStringList{"Années 1940", "Années 1960", "Années 1970", "Années 1980"}));
+  QCOMPARE(Column(browse, 1), (QStringList{"1", "2", "1", "3"}));
+  const QModelIndex eighties = browse.index(3, 0);
+  QCOMPARE(browse.rowCount(eighties), 3);
+  QCOMPARE(browse.index(0, 0, eighties).data().toString(), "1981");
+  browse.SortByCount(true);
+  QCOMPARE(Column(browse, 0).first(), "Années 1980");
+
+  DuplicatesModel duplicates;
+  QAbstractItemModelTester duplicatesTester(&duplicates,
+                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
+  duplicates.Set({{{"a.film", "Alien", "1979", "Ridley Scott"}, {"b.film", "alien", "1979", ""}},
+                  {{"c.film", "Diva", "1981", ""}, {"d.film", "Diva", "1981", ""}}});
+  QCOMPARE(duplicates.rowCount(), 2);
+  QCOMPARE(duplicates.index(0, 0).data().toString(), "Alien (1979) : 2 fiches");
+  QCOMPARE(duplicates.index(1, 0, duplicates.index(0, 0)).data().toString(), "b.film");
+  QVERIFY(duplicates.Card(duplicates.index(0, 0)) == nullptr);
+
+  CountsModel counts("Acteur");
+  QAbstractItemModelTester countsTester(&counts,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+  counts.Set(FilmSearch::MostFrequent(FilmSearch::Facets(index, FilmSearch::Facet::Acteur), 2));
+  QCOMPARE(Column(counts, 0), (QStringList{"Harrison Ford", "Lino Ventura"}));
+  QCOMPARE(Column(counts, 1), (QStringList{"2", "2"}));
+}
+
+void ViewsTest::browseFiltersTheList_data() {
+  QTest::addColumn<int>("field");
+  QTest::addColumn<QStringList>("values");
+  QTest::addColumn<QStringList>("titles");
+  QTest::newRow("director folded")
+      << 0 << QStringList{"Ridley Scott"} << QStringList{"Alien", "Blade Runner"};
+  QTest::newRow("empty director") << 0 << QStringList{"(non renseigné)"}
+                                  << QStringList{"Armée des ombres !"};
+  QTest::newRow("a decade") << 1 << QStringList{"Années 1980"}
+                            << QStringList{"Blade Runner", "Diva", "Witness"};
+  QTest::newRow("a year and a decade")
+      << 1 << QStringList{"1942", "Années 1960"}
+      << QStringList{"Armée des ombres !", "Casablanca", "L'Armée des ombres"};
+  QTest::newRow("type and empty type") << 2 << QStringList{"Science-fiction", "(non renseigné)"}
+                                       << QStringList{"Alien", "Blade Runner", "Diva"};
+  QTest::newRow("nationality accents")
+      << 3 << QStringList{"États-Unis"}
+      << QStringList{"Alien", "Blade Runner", "Casablanca", "Witness"};
+  QTest::newRow("actor") << 4 << QStringList{"Harrison Ford"}
+                         << QStringList{"Blade Runner", "Witness"};
+}
+
+void ViewsTest::browseFiltersTheList() {
+  QFETCH(int, field);
+  QFETCH(QStringList, values);
+  QFETCH(QStringList, titles);
+  CatalogueWindow window;
+  const QString folder = window.Folder("films");
+  WriteCatalogue(folder);
+  QVERIFY(window.Start(folder));
+  App().Olun->MnuAff_Parcourir->trigger();
+  TFrm_Browse* browse = App().Olun->Browse();
+  QVERIFY(browse != nullptr);
+  QTRY_VERIFY_WITH_TIMEOUT(!browse->Waiting(), 20000);
+  browse->Combo_Champ->setCurrentIndex(field);
+  QItemSelection chosen;
+  for (const QString& value : values) {
+    const QModelIndex row = RowOf(*browse->Model(), value);
+    QVERIFY2(row.isValid(), qPrintable(value));
+    chosen.select(row, row.siblingAtColumn(1));
+  }
+  browse->Tree_Valeurs->selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect);
+  QCOMPARE(ListedTitles(), titles);
+  QCOMPARE(App().Olun->Frame_LstFilm->title(), QString("Liste des films (%1)").arg(titles.size()));
+  QCOMPARE(Selected(), titles.first());
+
+  browse->Btn_Tous->click();
+  QCOMPARE(ListedTitles().size(), kCards.size());
+  QCOMPARE(App().Olun->Frame_LstFilm->title(), QString("Liste des films (%1)").arg(kCards.size()));
+
+  // Closing the view lists every film again.
+  browse->Tree_Valeurs->selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect);
+  QCOMPARE(ListedTitles(), titles);
+  browse->close();
+  QCOMPARE(ListedTitles().size(), kCards.size());
+  QVERIFY(!App().Olun->Lst_Film->Filtering());
+}
+
+void ViewsTest::browseFilterFollowsAddsAndLoads() {
+  CatalogueWindow window;
+  const QString folder = window.Folder("films");
+  WriteCatalogue(folder);
+  QVERIFY(window.Start(folder));
+  FilmListBox* list = App().Olun->Lst_Film;
+  QSignalSpy changed(list, &FilmListBox::FilterChanged);
+  std::vector<bool> shown(Films().TitlesById().size(), false);
+  shown[static_cast<std::size_t>(Films().FirstEntryOf("Diva"))] = true;
+  App().Olun->FilterFilms(shown);
+  QCOMPARE(ListedTitles(), QStringList{"Diva"});
+  QCOMPARE(changed.size(), 1);
+  // A film added under a filter is listed.
+  Films().AddCard({"Zardoz", "", "1974", "", "", "", "", ""}, Text::ToPath(folder + "zardoz.film"),
+                  "");
+  QCOMPARE(ListedTitles(), (QStringList{"Diva", "Zardoz"}));
+  App().Olun->ShowFilmCount();
+  QCOMPARE(App().Olun->Frame_LstFilm->title(), "Liste des films (2)");
+  // A load lists everything again.
+  App().Olun->Btn_Refresh->click();
+  QVERIFY(!list->Filtering());
+  QCOMPARE(ListedTitles().size(), kCards.size() + 1);
+  QCOMPARE(App().Olun->Frame_LstFilm->title(),
+           QString("Liste des films (%1)").arg(kCards.size() + 1));
+}
+
+void ViewsTest::duplicatesShowTheirCards() {
+  CatalogueWindow window;
+  const QString folder = window.Folder("films");
+  WriteCatalogue(folder);
+  QVERIFY(window.Start(folder));
+  App().Olun->MnuAff_Doublons->trigger();
+  TFrm_Doublons* doublons = App().Olun->Doublons();
+  QTRY_VERIFY_WITH_TIMEOUT(!doublons->Waiting(), 20000);
+  DuplicatesModel* model = doublons->Model();
+  QCOMPARE(model->GroupCount(), 1);
+  const QModelIndex group = model->index(0, 0);
+  QCOMPARE(model->rowCount(group), 2);
+  QCOMPARE(model->index(0, 0, group).data().toString(), "film4.film");
+  QCOMPARE(model->index(1, 0, group).data().toString(), "film5.film");
+  QCOMPARE(doublons->Lbl_Nombre->text(), "1 groupes de doublons probables");
+  doublons->ShowRow(model->index(1, 1, group));
+  QCOMPARE(App().Olun->SLbl_Titre->text(), "Armée des ombres !");
+  QCOMPARE(Selected(), "Armée des ombres !");
+}
+
+void ViewsTest::statisticsDrawAndExport() {
+  CatalogueWindow window;
+  const QString folder = window.Folder("films");
+  WriteCatalogue(folder);
+  QVERIFY(window.Start(folder));
+  App().Olun->MnuAff_Statistiques->trigger();
+  TFrm_Statistiques* stats = App().Olun->Statistiques();
+  QTRY_VERIFY_WITH_TIMEOUT(!stats->Waiting(), 20000);
+  // 117 + 117 + 102 + 145 + 112 minutes on five cards.
+  QCOMPARE(stats->Lbl_Duree->text(), "Durée totale : 9 h 53 min (5 films)");
+  QCOMPARE(Column(*stats->DirectorsModel(), 0).first(), "Ridley Scott");
+  QCOMPARE(Column(*stats->DirectorsModel(), 1).first(), "2");
+  QCOMPARE(stats->ActorsModel()->rowCount(), 7);
+  QCOMPARE(stats->Chart_Decennies->chart()->series().size(), 1);
+
+  const QString png = window.Path("decennies.png");
+  QVERIFY(stats->ExportPng(png));
+  QImage image;
+  QVERIFY(image.load(png, "PNG"));
+  QCOMPARE(image.size(), stats->Chart_Decennies->grab().size());
+  stats->Tab_Graphiques->setCurrentWidget(stats->Tbl_Acteurs);
+  QVERIFY(!stats->Btn_Exporter->isEnabled());
+  QVERIFY(!stats->ExportPng(window.Path("acteurs.png")));
+}
+
+void ViewsTest::viewMenuOpensEachView() {
+  CatalogueWindow window;
+  QVERIFY(window.Start(window.Folder("films")));
+  QToolButton* button = App().Olun->Btn_Affichage;
+  QVERIFY(button->isVisible());
+  // On the right of the status bar, which keeps its place and panels.
+  QCOMPARE(App().Olun->StatBar->geometry(), QRect(0, 424, 625, 20));
+  const auto* panel = App().Olun->StatBar->findChild<QLabel*>("StatBar_Panel1");
+  QCOMPARE(panel->width(), 50);
+  QVERIFY(button->geometry().left() > panel->geometry().right());
+  QVERIFY(button->geometry().right() < 625);
+  QVERIFY(button->height() > 0 && button->height() <= 20);
+  QCOMPARE(button->text(), "Afficha&ge");
+  QStringList items;
+  for (QAction* item : button->menu()->actions()) {
+    items << item->text();
+  }
+  QCOMPARE(items,
+           (QStringList{"Mur d'affiches", "&Parcourir...", "&Doublons...", "&Statistiques..."}));
+  // An empty folder: read, and nothing to show.
+  App().Olun->MnuAff_Doublons->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(!App().Olun->Doublons()->Waiting(), 20000);
+  QCOMPARE(App().Olun->Doublons()->Lbl_Nombre->text(), "Aucun doublon probable");
+  QVERIFY(App().Olun->Doublons()->isVisible());
+}
+
+QTEST_MAIN(ViewsTest)
+#include "tst_views.moc"

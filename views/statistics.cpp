@@ -1,0 +1,195 @@
+#include "views/statistics.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHorizontalBarSeries>
+#include <QLabel>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+
+#include "platform/guard.h"
+#include "platform/messages.h"
+
+using FilmSearch::FacetValue;
+
+namespace {
+
+// The values as bars, at most `most` of them (the most frequent), in order.
+void Draw(QChartView* view, const QString& title, const std::vector<FacetValue>& values,
+          bool horizontal) {
+  auto* chart = new QChart;
+  chart->setTitle(title);
+  chart->legend()->hide();
+  auto* set = new QBarSet("Films");
+  QStringList categories;
+  int most = 0;
+  for (const FacetValue& value : values) {
+    categories << BrowseModel::Label(value);
+    *set << static_cast<double>(value.ids.size());
+    most = std::max(most, static_cast<int>(value.ids.size()));
+  }
+  auto* categoryAxis = new QBarCategoryAxis;
+  categoryAxis->append(categories);
+  auto* countAxis = new QValueAxis;
+  countAxis->setRange(0, std::max(1, most));
+  countAxis->setLabelFormat("%d");
+  QAbstractBarSeries* series = nullptr;
+  if (horizontal) {
+    series = new QHorizontalBarSeries;
+  } else {
+    series = new QBarSeries;
+  }
+  series->append(set);
+  chart->addSeries(series);
+  chart->addAxis(categoryAxis, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
+  chart->addAxis(countAxis, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
+  series->attachAxis(categoryAxis);
+  series->attachAxis(countAxis);
+  QChart* old = view->chart();
+  view->setChart(chart);
+  delete old;
+}
+
+QChartView* NewChartView(const char* name) {
+  auto* view = new QChartView;
+  view->setObjectName(name);
+  view->setRenderHint(QPainter::Antialiasing);
+  return view;
+}
+
+QTableView* NewTable(const char* name, QAbstractItemModel* model) {
+  auto* table = new QTableView;
+  table->setObjectName(name);
+  table->setModel(model);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->verticalHeader()->hide();
+  table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  return table;
+}
+
+// At most `most` values, the most frequent, in their order; the others as
+// one last bar.
+std::vector<FacetValue> Bars(const std::vector<FacetValue>& values, std::size_t most) {
+  if (values.size() <= most) {
+    return values;
+  }
+  std::vector<FacetValue> kept = FilmSearch::MostFrequent(values, most);
+  FacetValue others;
+  others.label = "Autres";
+  std::size_t counted = 0;
+  for (const FacetValue& value : kept) {
+    counted += value.ids.size();
+  }
+  std::size_t total = 0;
+  for (const FacetValue& value : values) {
+    total += value.ids.size();
+  }
+  others.ids.resize(total - counted);
+  kept.push_back(std::move(others));
+  return kept;
+}
+
+}  // namespace
+
+TFrm_Statistiques::TFrm_Statistiques(Catalogue& catalogue, ViewHost host, QWidget* parent)
+    : CatalogueView(catalogue, std::move(host), parent),
+      directors_(new CountsModel("Réalisateur", this)),
+      actors_(new CountsModel("Acteur", this)) {
+  setObjectName("Frm_Statistiques");
+  setWindowTitle("Statistiques");
+  resize(640, 480);
+
+  Tab_Graphiques = new QTabWidget(this);
+  Tab_Graphiques->setObjectName("Tab_Graphiques");
+  Chart_Decennies = NewChartView("Chart_Decennies");
+  Chart_Types = NewChartView("Chart_Types");
+  Chart_Nationalites = NewChartView("Chart_Nationalites");
+  Tbl_Realisateurs = NewTable("Tbl_Realisateurs", directors_);
+  Tbl_Acteurs = NewTable("Tbl_Acteurs", actors_);
+  Tab_Graphiques->addTab(Chart_Decennies, "&Décennies");
+  Tab_Graphiques->addTab(Chart_Types, "&Types");
+  Tab_Graphiques->addTab(Chart_Nationalites, "&Nationalités");
+  Tab_Graphiques->addTab(Tbl_Realisateurs, "&Réalisateurs");
+  Tab_Graphiques->addTab(Tbl_Acteurs, "&Acteurs");
+
+  Lbl_Duree = new QLabel(this);
+  Lbl_Duree->setObjectName("Lbl_Duree");
+  Btn_Exporter = new QPushButton("&Exporter en PNG...", this);
+  Btn_Exporter->setObjectName("Btn_Exporter");
+  Btn_Fermer = new QPushButton("&Fermer", this);
+  Btn_Fermer->setObjectName("Btn_Fermer");
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(Lbl_Duree, 1);
+  buttons->addWidget(Btn_Exporter);
+  buttons->addWidget(Btn_Fermer);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Tab_Graphiques, 1);
+  layout->addWidget(Prg_Lecture);
+  layout->addLayout(buttons);
+
+  ConnectGuarded(Tab_Graphiques, &QTabWidget::currentChanged, this, [this](int tab) {
+    Btn_Exporter->setEnabled(qobject_cast<QChartView*>(Tab_Graphiques->widget(tab)) != nullptr);
+  });
+  ConnectGuarded(Btn_Exporter, &QPushButton::clicked, this, &TFrm_Statistiques::Btn_ExporterClick);
+  ConnectGuarded(Btn_Fermer, &QPushButton::clicked, this, [this] { close(); });
+}
+
+QString TFrm_Statistiques::DurationText(std::int64_t minutes, std::size_t films) {
+  return QStringLiteral("Durée totale : %1 h %2 min (%3 films)")
+      .arg(minutes / 60)
+      .arg(minutes % 60, 2, 10, QLatin1Char('0'))
+      .arg(films);
+}
+
+void TFrm_Statistiques::Compute() {
+  const FilmSearch::Figures figures = search_.Visit(
+      [](const FilmSearch::Index& index) { return FilmSearch::Statistics(index, 20); });
+  std::vector<FacetValue> decades;
+  for (const FacetValue& value : figures.decades) {
+    if (value.decade >= 0) {
+      decades.push_back(value);
+    }
+  }
+  Draw(Chart_Decennies, "Films par décennie", decades, false);
+  Draw(Chart_Types, "Films par type", Bars(figures.types, 15), true);
+  Draw(Chart_Nationalites, "Films par nationalité", Bars(figures.nationalities, 15), true);
+  directors_->Set(figures.directors);
+  actors_->Set(figures.actors);
+  Lbl_Duree->setText(DurationText(figures.minutes, figures.withMinutes));
+}
+
+bool TFrm_Statistiques::ExportPng(const QString& path) {
+  auto* view = qobject_cast<QChartView*>(Tab_Graphiques->currentWidget());
+  if (view == nullptr) {
+    return false;
+  }
+  return view->grab().save(path, "PNG");
+}
+
+void TFrm_Statistiques::Btn_ExporterClick() {
+  QString path =
+      QFileDialog::getSaveFileName(this, "Exporter le graphique", QString(), "Images PNG (*.png)");
+  if (path.isEmpty()) {
+    return;
+  }
+  if (!path.endsWith(".png", Qt::CaseInsensitive)) {
+    path += ".png";
+  }
+  if (!ExportPng(path)) {
+    Msg::Error(QStringLiteral("Impossible d'enregistrer l'image « %1 ».").arg(path));
+  }
+}

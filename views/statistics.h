@@ -1,0 +1,50 @@
+#pragma once
+
+// "Statistiques": films per decade, per type and per nationality (bar
+// charts, each exportable as PNG), the most frequent directors and actors,
+// and the total running time.
+
+#include <QString>
+
+#include "views/catalogue_view.h"
+#include "views/view_models.h"
+
+class QChartView;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+
+class TFrm_Statistiques : public CatalogueView {
+  Q_OBJECT
+
+ public:
+  TFrm_Statistiques(Catalogue& catalogue, ViewHost host, QWidget* parent = nullptr);
+
+  // Saves the chart of the current tab as a PNG image; false when the tab
+  // holds no chart or the file cannot be written.
+  bool ExportPng(const QString& path);
+  // The total running time as shown: "12 h 05 min (34 films)".
+  static QString DurationText(std::int64_t minutes, std::size_t films);
+
+  CountsModel* DirectorsModel() const { return directors_; }
+  CountsModel* ActorsModel() const { return actors_; }
+
+  QTabWidget* Tab_Graphiques = nullptr;
+  QChartView* Chart_Decennies = nullptr;
+  QChartView* Chart_Types = nullptr;
+  QChartView* Chart_Nationalites = nullptr;
+  QTableView* Tbl_Realisateurs = nullptr;
+  QTableView* Tbl_Acteurs = nullptr;
+  QLabel* Lbl_Duree = nullptr;
+  QPushButton* Btn_Exporter = nullptr;
+  QPushButton* Btn_Fermer = nullptr;
+
+ protected:
+  void Compute() override;
+
+ private:
+  void Btn_ExporterClick();
+  CountsModel* directors_;
+  CountsModel* actors_;
+};

@@ -74,14 +74,11 @@ void CatalogueSearch::StartPass(const std::vector<std::string>& words, FilmSearc
     auto lastPercent = std::make_shared<int>(-1);
     FilmSearch::Events events;
     events.found = [this, generation](std::vector<std::uint32_t> ids) {
-      QMetaObject::invokeMethod(
-          this,
-          [this, generation, ids = std::move(ids)] {
-            if (generation == generation_) {
-              emit Found(ids);
-            }
-          },
-          Qt::QueuedConnection);
+      Post([this, generation, ids = std::move(ids)] {
+        if (generation == generation_) {
+          emit Found(ids);
+        }
+      });
     };
     events.progress = [this, generation, lastPercent](std::size_t done, std::size_t total) {
       const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
@@ -89,14 +86,11 @@ void CatalogueSearch::StartPass(const std::vector<std::string>& words, FilmSearc
         return;
       }
       *lastPercent = percent;
-      QMetaObject::invokeMethod(
-          this,
-          [this, generation, percent] {
-            if (generation == generation_) {
-              emit Progress(percent);
-            }
-          },
-          Qt::QueuedConnection);
+      Post([this, generation, percent] {
+        if (generation == generation_) {
+          emit Progress(percent);
+        }
+      });
     };
     FilmSearch::Outcome outcome;
     QString failure;
@@ -108,20 +102,41 @@ void CatalogueSearch::StartPass(const std::vector<std::string>& words, FilmSearc
       failure = QString::fromUtf8(e.what());
       outcome.cancelled = true;
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this, generation, outcome, failure] {
-          if (generation != generation_) {
-            return;
-          }
-          if (worker_.joinable()) {
-            worker_.join();
-          }
-          passEnded_ = true;
-          emit PassEnded(outcome, failure);
-        },
-        Qt::QueuedConnection);
+    Post([this, generation, outcome, failure] {
+      if (generation != generation_) {
+        return;
+      }
+      if (worker_.joinable()) {
+        worker_.join();
+      }
+      passEnded_ = true;
+      emit PassEnded(outcome, failure);
+    });
   });
+}
+
+void CatalogueSearch::Post(std::function<void()> message) {
+  bool wake = false;
+  {
+    const std::lock_guard hold(inboxLock_);
+    wake = inbox_.empty();
+    inbox_.push_back(std::move(message));
+  }
+  // One wake-up for all that waits: Deliver takes the whole inbox.
+  if (wake) {
+    QMetaObject::invokeMethod(this, "Deliver", Qt::QueuedConnection);
+  }
+}
+
+void CatalogueSearch::Deliver() {
+  std::vector<std::function<void()>> messages;
+  {
+    const std::lock_guard hold(inboxLock_);
+    messages.swap(inbox_);
+  }
+  for (const auto& message : messages) {
+    message();
+  }
 }
 
 CatalogueSearch::Row CatalogueSearch::RowOf(std::uint32_t id) const {

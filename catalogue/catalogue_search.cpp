@@ -116,27 +116,26 @@ void CatalogueSearch::StartPass(const std::vector<std::string>& words, FilmSearc
 }
 
 void CatalogueSearch::Post(std::function<void()> message) {
-  bool wake = false;
   {
     const std::lock_guard hold(inboxLock_);
-    wake = inbox_.empty();
     inbox_.push_back(std::move(message));
   }
-  // One wake-up for all that waits: Deliver takes the whole inbox.
-  if (wake) {
-    QMetaObject::invokeMethod(this, "Deliver", Qt::QueuedConnection);
-  }
+  // One call per message, in order, as a queued call of its own would be:
+  // a handler's nested event loop still gets the later ones.
+  QMetaObject::invokeMethod(this, "Deliver", Qt::QueuedConnection);
 }
 
 void CatalogueSearch::Deliver() {
-  std::vector<std::function<void()>> messages;
+  std::function<void()> message;
   {
     const std::lock_guard hold(inboxLock_);
-    messages.swap(inbox_);
+    if (inbox_.empty()) {
+      return;
+    }
+    message = std::move(inbox_.front());
+    inbox_.pop_front();
   }
-  for (const auto& message : messages) {
-    message();
-  }
+  message();
 }
 
 CatalogueSearch::Row CatalogueSearch::RowOf(std::uint32_t id) const {

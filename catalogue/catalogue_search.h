@@ -8,6 +8,7 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <shared_mutex>
@@ -68,7 +69,7 @@ class CatalogueSearch : public QObject {
   void Cleared();
 
  private:
-  // Runs, on the interface thread, what the worker left in `inbox_`.
+  // Runs, on the interface thread, the first message the worker left in `inbox_`.
   Q_INVOKABLE void Deliver();
   // Called by the worker: `message` runs on the interface thread.
   void Post(std::function<void()> message);
@@ -83,9 +84,10 @@ class CatalogueSearch : public QObject {
   bool passEnded_ = true;
   // Bumped by every start and stop: a queued message of an older pass is dropped.
   std::uint64_t generation_ = 0;
-  // The worker's messages wait here under our own lock, and an empty posted
-  // call wakes the interface thread: no message crosses threads inside Qt,
-  // whose locks ThreadSanitizer cannot see in a Qt not built for it.
+  // The worker's messages wait here under our own lock, and a queued call
+  // without arguments runs each on the interface thread: no message crosses
+  // threads inside Qt, whose locks ThreadSanitizer cannot see in a Qt not
+  // built for it.
   std::mutex inboxLock_;
-  std::vector<std::function<void()>> inbox_;  // guarded by inboxLock_
+  std::deque<std::function<void()>> inbox_;  // guarded by inboxLock_
 };

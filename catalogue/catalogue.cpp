@@ -83,6 +83,7 @@ void Catalogue::Load() {
   alive_.clear();
   entryOfFile_.clear();
   ownWrites_.clear();
+  ownChanged_.clear();
   emit Reset();
   // Changes made while the folder is read are seen after it.
   Follow();
@@ -107,6 +108,11 @@ void Catalogue::Load() {
   emit Reset();
   // The load's buffers are free now; give their pages back to the system.
   ReleaseFreeMemory();
+}
+
+std::int64_t Catalogue::EntryOfFile(const std::string& file) const {
+  const auto found = entryOfFile_.find(file);
+  return found != entryOfFile_.end() && Alive(found->second) ? std::int64_t{found->second} : -1;
 }
 
 void Catalogue::MapFiles() {
@@ -157,6 +163,7 @@ void Catalogue::ReadOutside(const std::vector<std::string>& names, bool lost) {
   }
   outsideBusy_ = true;
   const std::uint64_t listing = listing_;
+  outsideSince_ = ownSeq_;
   outside_ = std::thread([this, listing, folder = filmPath_, wanted = std::move(wanted), lost] {
     std::vector<std::string> names = wanted;
     if (lost) {
@@ -184,34 +191,47 @@ void Catalogue::ReadOutside(const std::vector<std::string>& names, bool lost) {
       }
       states.push_back(std::move(state));
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this, listing, states = std::move(states)] {
-          if (outside_.joinable()) {
-            outside_.join();
-          }
-          outsideBusy_ = false;
-          try {
-            if (listing == listing_) {
-              ApplyOutside(states);
-            }
-            if (waiting_) {
-              waiting_ = false;
-              std::vector<std::string> next;
-              next.swap(waitingNames_);
-              const bool lost = waitingLost_;
-              waitingLost_ = false;
-              ReadOutside(next, lost);
-            }
-          } catch (const std::exception& e) {
-            emit FollowFailed(QString::fromUtf8(e.what()));
-          }
-        },
-        Qt::QueuedConnection);
+    {
+      const std::lock_guard hold(outsideLock_);
+      outsideStates_ = std::move(states);
+      outsideListing_ = listing;
+    }
+    // An argument-free queued call: the states cross threads under our own
+    // lock, not inside Qt's queue, which ThreadSanitizer cannot follow.
+    QMetaObject::invokeMethod(this, "DeliverOutside", Qt::QueuedConnection);
   });
 }
 
-void Catalogue::ApplyOutside(const std::vector<FileState>& states) {
+void Catalogue::DeliverOutside() {
+  std::vector<FileState> states;
+  std::uint64_t listing = 0;
+  {
+    const std::lock_guard hold(outsideLock_);
+    states.swap(outsideStates_);
+    listing = outsideListing_;
+  }
+  if (outside_.joinable()) {
+    outside_.join();
+  }
+  outsideBusy_ = false;
+  try {
+    if (listing == listing_) {
+      ApplyOutside(states, outsideSince_);
+    }
+    if (waiting_) {
+      waiting_ = false;
+      std::vector<std::string> next;
+      next.swap(waitingNames_);
+      const bool lost = waitingLost_;
+      waitingLost_ = false;
+      ReadOutside(next, lost);
+    }
+  } catch (const std::exception& e) {
+    emit FollowFailed(QString::fromUtf8(e.what()));
+  }
+}
+
+void Catalogue::ApplyOutside(const std::vector<FileState>& states, std::uint64_t since) {
   // Past a few hundred rows, one sort costs less than placing each row.
   constexpr std::size_t kMostPlaced = 256;
   bulk_ = states.size() > kMostPlaced;
@@ -221,7 +241,17 @@ void Catalogue::ApplyOutside(const std::vector<FileState>& states) {
   } endBulk{bulk_};
   std::vector<std::string> changed;
   for (const FileState& state : states) {
-    const auto known = entryOfFile_.find(state.file);
+    // This program changed the card after the reading began: what it knows
+    // is newer, and a later outside change brings its own event.
+    if (const auto own = ownChanged_.find(state.file);
+        own != ownChanged_.end() && own->second > since) {
+      continue;
+    }
+    auto known = entryOfFile_.find(state.file);
+    if (known != entryOfFile_.end() && !Alive(known->second)) {
+      entryOfFile_.erase(known);
+      known = entryOfFile_.end();
+    }
     if (known == entryOfFile_.end()) {
       if (!state.present) {
         continue;
@@ -248,6 +278,7 @@ void Catalogue::ApplyOutside(const std::vector<FileState>& states) {
     }
     changed.push_back(state.file);
   }
+  std::erase_if(ownChanged_, [since](const auto& change) { return change.second <= since; });
   if (bulk_) {
     bulk_ = false;
     emit Resorted();
@@ -315,7 +346,13 @@ Catalogue::Added Catalogue::AddCard(const Card::Lines& lines, const std::string&
   // A replaced card file takes its old entry with it, so that the list
   // keeps one entry per card file.
   if (added.saved.replaced) {
-    if (const std::int64_t old = FirstEntryOf(added.saved.replacedTitle); old >= 0) {
+    // The replaced card's own entry; one of its title when the card came
+    // behind the program's back and has none yet.
+    std::int64_t old = EntryOfFile(file);
+    if (old < 0) {
+      old = FirstEntryOf(added.saved.replacedTitle);
+    }
+    if (old >= 0) {
       RemoveEntry(static_cast<EntryId>(old));
       added.replacedListed = true;
     }
@@ -325,6 +362,7 @@ Catalogue::Added Catalogue::AddCard(const Card::Lines& lines, const std::string&
   titleIndex_.Add(title, file);
   entryOfFile_[file] = added.entry;
   ownWrites_[file] = StampOf(added.saved.card);
+  ownChanged_[file] = ++ownSeq_;
   if (!added.replacedListed) {
     ++filmCount_;
   }
@@ -339,6 +377,11 @@ Catalogue::EntryId Catalogue::EditCard(EntryId entry, const std::string& file,
   Card::WriteCard(lines, card, true, filmPath_);
 
   const std::string title = Op_Film::ReadFilmLine(card, 1);
+  // Of equal titles, the entry of the card written goes, so that each card
+  // keeps one entry.
+  if (const std::int64_t own = EntryOfFile(file); own >= 0) {
+    entry = static_cast<EntryId>(own);
+  }
   if (Alive(entry)) {
     titleIndex_.Remove(titles_[entry]);
     RemoveEntry(entry);
@@ -347,6 +390,7 @@ Catalogue::EntryId Catalogue::EditCard(EntryId entry, const std::string& file,
   titleIndex_.Add(title, file);
   entryOfFile_[file] = id;
   ownWrites_[file] = StampOf(card);
+  ownChanged_[file] = ++ownSeq_;
   search_->CardWritten(file);
   return id;
 }
@@ -360,8 +404,14 @@ void Catalogue::DeleteCard(EntryId entry) {
   if (!file.empty()) {
     const CardSave::Erased erased = CardSave::EraseCard(filmPath_, file);
     if (!erased.card.empty()) {
-      entryOfFile_.erase(FilmFiles::BaseName(erased.card));
-      search_->CardRemoved(FilmFiles::BaseName(erased.card));
+      const std::string gone = FilmFiles::BaseName(erased.card);
+      // Of equal titles, the entry of the card erased goes.
+      if (const std::int64_t own = EntryOfFile(gone); own >= 0) {
+        entry = static_cast<EntryId>(own);
+      }
+      entryOfFile_.erase(gone);
+      ownChanged_[gone] = ++ownSeq_;
+      search_->CardRemoved(gone);
     }
     if (erased.posterError != 0) {
       throw Op_Film::InOutError(erased.posterError);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -65,7 +66,7 @@ class Catalogue : public QObject {
   // its equals); -1 when none.
   std::int64_t FirstEntryOf(const std::string& title) const;
   // Whether the card file `file` of the film directory has an entry.
-  bool Lists(const std::string& file) const { return entryOfFile_.count(file) > 0; }
+  bool Lists(const std::string& file) const { return EntryOfFile(file) >= 0; }
   // The path of a card of the film directory.
   std::string CardPath(const std::string& file) const { return filmPath_ + file; }
   // The path of the poster of the card at `card`, as its folder spells it;
@@ -84,11 +85,13 @@ class Catalogue : public QObject {
   Added AddCard(const Card::Lines& lines, const std::string& card, const std::string& poster);
 
   // Rewrites the card `file` of entry `entry`; a card deleted meanwhile is
-  // not created again. The entry goes and a new one with the saved title
+  // not created again. The card's entry (`entry`, or the entry of that very
+  // file where equal titles differ) goes and a new one with the saved title
   // comes (listed after its equals). Returns the new entry.
   EntryId EditCard(EntryId entry, const std::string& file, const Card::Lines& lines);
 
-  // Erases the card of entry's title and its poster. A card that cannot be
+  // Erases the card of entry's title and its poster; of equal titles, the
+  // entry of the card erased goes. A card that cannot be
   // erased throws and changes nothing; a poster that stays after its card
   // went throws its error with the entry still listed.
   void DeleteCard(EntryId entry);
@@ -116,6 +119,9 @@ class Catalogue : public QObject {
   void FollowFailed(const QString& why);
 
  private:
+  // Takes what the outside reader found, on the interface thread.
+  Q_INVOKABLE void DeliverOutside();
+
   // What a card file holds now, read off the interface thread.
   struct FileState {
     std::string file;
@@ -125,8 +131,10 @@ class Catalogue : public QObject {
   };
   void Follow();
   void MapFiles();
+  // The live entry of a card file of the film directory; -1 when none.
+  std::int64_t EntryOfFile(const std::string& file) const;
   void ReadOutside(const std::vector<std::string>& names, bool lost);
-  void ApplyOutside(const std::vector<FileState>& states);
+  void ApplyOutside(const std::vector<FileState>& states, std::uint64_t since);
   void StopOutsideReading();
 
   EntryId NewEntry(const std::string& title);
@@ -140,6 +148,11 @@ class Catalogue : public QObject {
   std::unordered_map<std::string, EntryId> entryOfFile_;
   // The cards this program wrote, as it left them: their events are its own.
   std::unordered_map<std::string, FilmSearch::Stamp> ownWrites_;
+  // When this program last changed each card (a count of its changes), and
+  // the count when the outside reading under way began.
+  std::unordered_map<std::string, std::uint64_t> ownChanged_;
+  std::uint64_t ownSeq_ = 0;
+  std::uint64_t outsideSince_ = 0;
   std::unique_ptr<CatalogueSearch> search_;
 
   FolderWatch* watch_ = nullptr;
@@ -147,6 +160,9 @@ class Catalogue : public QObject {
   // waits in `waiting_` (names, and whether events were lost).
   std::thread outside_;
   bool outsideBusy_ = false;
+  std::mutex outsideLock_;
+  std::vector<FileState> outsideStates_;  // guarded by outsideLock_
+  std::uint64_t outsideListing_ = 0;      // guarded by outsideLock_
   std::vector<std::string> waitingNames_;
   bool waitingLost_ = false;
   bool waiting_ = false;

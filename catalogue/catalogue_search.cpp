@@ -70,14 +70,11 @@ void CatalogueSearch::StartPass(const std::vector<std::string>& words, FilmSearc
     auto lastPercent = std::make_shared<int>(-1);
     FilmSearch::Events events;
     events.found = [this, generation](std::vector<std::uint32_t> ids) {
-      QMetaObject::invokeMethod(
-          this,
-          [this, generation, ids = std::move(ids)] {
-            if (generation == generation_) {
-              emit Found(ids);
-            }
-          },
-          Qt::QueuedConnection);
+      Post([this, generation, ids = std::move(ids)] {
+        if (generation == generation_) {
+          emit Found(ids);
+        }
+      });
     };
     events.progress = [this, generation, lastPercent](std::size_t done, std::size_t total) {
       const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
@@ -85,14 +82,11 @@ void CatalogueSearch::StartPass(const std::vector<std::string>& words, FilmSearc
         return;
       }
       *lastPercent = percent;
-      QMetaObject::invokeMethod(
-          this,
-          [this, generation, percent] {
-            if (generation == generation_) {
-              emit Progress(percent);
-            }
-          },
-          Qt::QueuedConnection);
+      Post([this, generation, percent] {
+        if (generation == generation_) {
+          emit Progress(percent);
+        }
+      });
     };
     FilmSearch::Outcome outcome;
     QString failure;
@@ -104,23 +98,43 @@ void CatalogueSearch::StartPass(const std::vector<std::string>& words, FilmSearc
       failure = QString::fromUtf8(e.what());
       outcome.cancelled = true;
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this, generation, folder, outcome, failure] {
-          if (generation != generation_) {
-            return;
-          }
-          if (worker_.joinable()) {
-            worker_.join();
-          }
-          passEnded_ = true;
-          if (!outcome.cancelled && folder == catalogue_.FilmPath()) {
-            complete_ = true;
-          }
-          emit PassEnded(outcome, failure);
-        },
-        Qt::QueuedConnection);
+    Post([this, generation, folder, outcome, failure] {
+      if (generation != generation_) {
+        return;
+      }
+      if (worker_.joinable()) {
+        worker_.join();
+      }
+      passEnded_ = true;
+      if (!outcome.cancelled && folder == catalogue_.FilmPath()) {
+        complete_ = true;
+      }
+      emit PassEnded(outcome, failure);
+    });
   });
+}
+
+void CatalogueSearch::Post(std::function<void()> message) {
+  {
+    const std::lock_guard hold(inboxLock_);
+    inbox_.push_back(std::move(message));
+  }
+  // One call per message, in order, as a queued call of its own would be:
+  // a handler's nested event loop still gets the later ones.
+  QMetaObject::invokeMethod(this, "Deliver", Qt::QueuedConnection);
+}
+
+void CatalogueSearch::Deliver() {
+  std::function<void()> message;
+  {
+    const std::lock_guard hold(inboxLock_);
+    if (inbox_.empty()) {
+      return;
+    }
+    message = std::move(inbox_.front());
+    inbox_.pop_front();
+  }
+  message();
 }
 
 CatalogueSearch::Row CatalogueSearch::RowOf(std::uint32_t id) const {

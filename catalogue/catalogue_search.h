@@ -8,6 +8,8 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
@@ -76,6 +78,11 @@ class CatalogueSearch : public QObject {
   void Cleared();
 
  private:
+  // Runs, on the interface thread, the first message the worker left in `inbox_`.
+  Q_INVOKABLE void Deliver();
+  // Called by the worker: `message` runs on the interface thread.
+  void Post(std::function<void()> message);
+
   const Catalogue& catalogue_;
   // The worker writes the index under `lock_` only; the interface thread
   // reads it under the shared lock and changes it under the unique one.
@@ -88,4 +95,10 @@ class CatalogueSearch : public QObject {
   bool complete_ = false;
   // Bumped by every start and stop: a queued message of an older pass is dropped.
   std::uint64_t generation_ = 0;
+  // The worker's messages wait here under our own lock, and a queued call
+  // without arguments runs each on the interface thread: no message crosses
+  // threads inside Qt, whose locks ThreadSanitizer cannot see in a Qt not
+  // built for it.
+  std::mutex inboxLock_;
+  std::deque<std::function<void()>> inbox_;  // guarded by inboxLock_
 };

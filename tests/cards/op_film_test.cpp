@@ -275,8 +275,8 @@ TEST_F(OpFilm, WritingAWholeCardLineByLine) {
                           "Jeunet",
                           "2001",
                           "France",
-                          "Com\xE9"
-                          "die",
+                          ("Com\xE9"
+                           "die"),  // \xE9 ends at the quote, not in "d"
                           "122",
                           "Audrey Tautou;Mathieu Kassovitz",
                           "Une jeune serveuse..."};

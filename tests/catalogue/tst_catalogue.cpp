@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cards/file/op_film.h"
+#include "cards/folder/film_dir.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_search.h"
 #include "tests/support/files.h"
@@ -287,6 +288,61 @@ class TestCatalogue : public QObject {
     catalogue.DeleteCard(catalogue.Entries()[0]);
     QCOMPARE(found("alien"), std::vector<std::string>{});
     QCOMPARE(found("scott"), (std::vector<std::string>{"b.film", "z.film"}));
+  }
+
+  // The search's passes list the folder on their thread while this one adds,
+  // edits and deletes cards and looks up the poster of the card shown: both
+  // sides use the folder's listing (ThreadSanitizer's build runs this).
+  void changesWhileAPassReadsTheFolder() {
+    test::TempDir films;
+    constexpr int kCards = 300;
+    for (int i = 0; i < kCards; ++i) {
+      const std::string number = std::to_string(1000 + i);
+      WriteLines(films / ("f" + number + ".film"), Lines("Film " + number));
+      if (i % 2 == 0) {
+        test::WriteFile(films / ("F" + number + ".JPG"), "jpeg");
+      }
+    }
+    test::TempDir elsewhere;
+    test::WriteFile(elsewhere / "poster.jpg", "jpeg");
+    Catalogue catalogue;
+    catalogue.SetFilmPath(films.path());
+    catalogue.Load();
+    CatalogueSearch& search = catalogue.Search();
+    QSignalSpy ended(&search, &CatalogueSearch::PassEnded);
+
+    int passes = 0;
+    int wrongPosters = 0;
+    search.StartPass({"film"}, FilmSearch::Field::Titre);
+    for (int round = 0; round < 150 || passes < 3; ++round) {
+      QVERIFY2(round < 5000, "the passes never ended");
+      const std::string added = "new" + std::to_string(round % 3) + ".film";
+      const Catalogue::Added made =
+          catalogue.AddCard(Lines("Zardoz " + std::to_string(round)), films / added,
+                            round % 2 == 0 ? elsewhere / "poster.jpg" : std::string());
+      const std::string shown = "f" + std::to_string(1000 + round % kCards) + ".film";
+      const std::string poster = round % 2 == 0 ? films / ("F" + shown.substr(1, 4) + ".JPG") : "";
+      wrongPosters += Catalogue::PosterOfCard(films / shown) != poster;
+      catalogue.EditCard(made.entry, added, Lines("Zardoz", std::to_string(1900 + round)));
+      if (round % 3 == 2) {
+        catalogue.DeleteCard(catalogue.FirstEntryOf("Zardoz"));
+      }
+      QCoreApplication::processEvents();
+      if (ended.count() > passes) {
+        passes = static_cast<int>(ended.count());
+        search.StartPass({"film"}, FilmSearch::Field::Titre);
+      }
+    }
+    if (search.Reading()) {
+      QVERIFY(ended.wait(10000));
+    }
+    for (const QList<QVariant>& end : ended) {
+      QCOMPARE(end.at(1).toString(), QString());
+    }
+    QCOMPARE(wrongPosters, 0);
+    QCOMPARE(catalogue.FilmCount(), static_cast<int>(catalogue.Entries().size()));
+    QCOMPARE(FilmDir::ListCards(films.path()).size(), catalogue.Entries().size());
+    QCOMPARE(search.Known({"film"}, FilmSearch::Field::Titre).size(), std::size_t{kCards});
   }
 
   // A pass that is stopped says nothing more; the next one finishes.

@@ -1,0 +1,206 @@
+// A program killed at any moment of an add, an edit or a delete, its search
+// index read, leaves every card whole: its old or its new bytes, or (for a
+// deleted card) nothing at all, never a cut or mixed card.
+//
+// Each child is forked from this single-threaded test, makes its own
+// QCoreApplication and catalogue, reads the search index, says so, and
+// changes cards until it is killed.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <iostream>
+#include <random>
+#include <set>
+#include <string>
+
+#include "cards/file/card.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/catalogue_search.h"
+#include "tests/support/files.h"
+
+namespace {
+
+// One of the two texts of the card `title`; the same title in both, so that
+// the child finds its entry again after a kill.
+Card::Lines Version(const std::string& title, bool fresh) {
+  Card::Lines lines = {title, "Réalisateur", "1979", "France", "Drame", "90 min", "Acteurs", ""};
+  // Long enough that a write takes several system calls.
+  lines[7] = std::string(fresh ? 50000 : 20000, fresh ? 'n' : 'o');
+  if (fresh) {
+    lines[2] = "nouvelle année";
+  }
+  return lines;
+}
+
+// Written in pieces of 1 KiB by the copy: a kill may cut it.
+const std::string kPoster = [] {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 5000; ++i) {
+    bytes += "affiche " + std::to_string(i) + "\n";
+  }
+  return bytes;
+}();
+
+// edit.film is rewritten by EditCard, added.film replaced by AddCard with
+// its poster, gone.film deleted (DeleteCard) and added again with its
+// poster; still.film and its poster are never touched.
+const std::set<std::string> kKnownNames = {"edit.film", "added.film", "added.jpg", "gone.film",
+                                           "gone.jpg",  "still.film", "still.jpg"};
+
+bool Fresh(const std::string& card) { return Card::ReadCard(card)[2] == "nouvelle année"; }
+
+[[noreturn]] void Churn(const std::string& films, const std::string& poster, int ready) {
+  int argc = 1;
+  char name[] = "churn";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  Catalogue catalogue;
+  catalogue.SetFilmPath(films);
+  catalogue.Load();
+  // As after a first search: the index holds every card and follows the changes.
+  bool read = false;
+  QObject::connect(&catalogue.Search(), &CatalogueSearch::PassEnded, &app, [&] { read = true; });
+  catalogue.Search().StartPass({"x"}, FilmSearch::Field::All);
+  while (!read) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  if (catalogue.Search().NothingRead() || write(ready, "r", 1) != 1) {
+    _exit(4);
+  }
+  for (bool fresh = true;; fresh = !fresh) {
+    const auto edit = catalogue.FirstEntryOf("Edit");
+    catalogue.EditCard(static_cast<Catalogue::EntryId>(edit), "edit.film",
+                       Version("Edit", !Fresh(films + "edit.film")));
+    catalogue.AddCard(Version("Added", !Fresh(films + "added.film")), films + "added.film", poster);
+    if (const auto gone = catalogue.FirstEntryOf("Gone"); gone >= 0) {
+      catalogue.DeleteCard(static_cast<Catalogue::EntryId>(gone));
+    } else {
+      catalogue.AddCard(Version("Gone", fresh), films + "gone.film", poster);
+    }
+  }
+}
+
+// Where the card must be one of its two texts.
+void ExpectOneVersion(const test::TempDir& films, const std::string& name, const std::string& title,
+                      int kill) {
+  const std::string now = test::ReadFile(films / name);
+  EXPECT_TRUE(now == test::CardText(Version(title, false)) ||
+              now == test::CardText(Version(title, true)))
+      << name << " is mixed or cut (" << now.size() << " bytes) after kill " << kill;
+}
+
+// The poster copy writes in place: a kill during it leaves a beginning of
+// the picture, which the next add of that card writes again whole.
+void ExpectPosterBeginning(const test::TempDir& films, const std::string& name, int kill) {
+  const std::string now = test::ReadFile(films / name);
+  EXPECT_TRUE(kPoster.starts_with(now)) << name << " is not the poster after kill " << kill;
+}
+
+TEST(CrashConsistency, CatalogueChangesSurviveSigkillWithTheSearchIndexRead) {
+  test::TempDir films, sources;
+  test::WriteFile(sources / "poster.jpg", kPoster);
+  test::WriteFile(films / "edit.film", test::CardText(Version("Edit", false)));
+  test::WriteFile(films / "added.film", test::CardText(Version("Added", false)));
+  test::WriteFile(films / "added.jpg", kPoster);
+  test::WriteFile(films / "gone.film", test::CardText(Version("Gone", false)));
+  test::WriteFile(films / "gone.jpg", kPoster);
+  const std::string still = test::CardText(Version("Still", false));
+  test::WriteFile(films / "still.film", still);
+  test::WriteFile(films / "still.jpg", kPoster);
+
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<long> delay(0, 15000);  // microseconds
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  int kills = 0;
+  int goneAbsent = 0;
+  int gonePresent = 0;
+  int tempLeft = 0;
+  for (; kills < 300 && std::chrono::steady_clock::now() < deadline; ++kills) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(pipeFds[0]);
+      try {
+        Churn(films.path(), sources / "poster.jpg", pipeFds[1]);
+      } catch (...) {
+        _exit(3);
+      }
+    }
+    close(pipeFds[1]);
+    char ready = 0;
+    const bool started = read(pipeFds[0], &ready, 1) == 1;
+    close(pipeFds[0]);
+    if (started) {
+      const timespec pause{0, delay(random) * 1000};
+      nanosleep(&pause, nullptr);
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(started) << "the child stopped before its index was read: " << status;
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << status;
+
+    std::set<std::string> names = test::Names(films.path());
+    tempLeft += names.erase("OlunAdd.$$$") > 0;
+    for (const auto& name : names) {
+      ASSERT_TRUE(kKnownNames.count(name) > 0) << name << " after kill " << kills;
+    }
+    ASSERT_TRUE(names.count("edit.film") && names.count("added.film"))
+        << "a card rewritten in place went missing after kill " << kills;
+    ExpectOneVersion(films, "edit.film", "Edit", kills);
+    ExpectOneVersion(films, "added.film", "Added", kills);
+    ASSERT_EQ(test::ReadFile(films / "still.film"), still);
+    ASSERT_EQ(test::ReadFile(films / "still.jpg"), kPoster);
+    // The delete erases the card, then its poster; the add writes the card,
+    // then copies the poster. So a card is whole or absent, and its poster
+    // may stay without it only as a kill between those two steps leaves it
+    // (whole, or cut by a kill in an earlier add's copy).
+    if (names.count("gone.film")) {
+      ++gonePresent;
+      ExpectOneVersion(films, "gone.film", "Gone", kills);
+    } else {
+      ++goneAbsent;
+    }
+    for (const char* poster : {"added.jpg", "gone.jpg"}) {
+      if (names.count(poster)) {
+        ExpectPosterBeginning(films, poster, kills);
+      }
+    }
+    if (HasFailure()) {
+      return;
+    }
+  }
+  EXPECT_GE(kills, 50) << "too few kills to mean anything";
+  EXPECT_GT(goneAbsent, 0) << "no kill found the deleted card gone";
+  EXPECT_GT(gonePresent, 0) << "no kill found the deleted card back";
+
+  // A kill in a write may leave the temporary file; the next save drops it
+  // before writing its own, and renames that one away.
+  if (!test::Exists(films / "OlunAdd.$$$")) {
+    test::WriteFile(films / "OlunAdd.$$$", "cut");
+  }
+  Catalogue catalogue;
+  catalogue.SetFilmPath(films.path());
+  catalogue.Load();
+  catalogue.EditCard(static_cast<Catalogue::EntryId>(catalogue.FirstEntryOf("Edit")), "edit.film",
+                     Version("Edit", true));
+  catalogue.AddCard(Version("Added", true), films / "added.film", sources / "poster.jpg");
+  if (catalogue.FirstEntryOf("Gone") < 0) {
+    catalogue.AddCard(Version("Gone", true), films / "gone.film", sources / "poster.jpg");
+  }
+  EXPECT_EQ(test::Names(films.path()), kKnownNames);
+  EXPECT_EQ(test::ReadFile(films / "added.jpg"), kPoster);
+  EXPECT_EQ(test::ReadFile(films / "gone.jpg"), kPoster);
+  std::cout << kills << " kills, " << tempLeft << " left the temporary file, " << goneAbsent
+            << " found the deleted card gone\n";
+}
+
+}  // namespace

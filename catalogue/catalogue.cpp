@@ -88,12 +88,16 @@ Catalogue::EntryId Catalogue::NewEntry(const std::string& title) {
   const auto id = static_cast<EntryId>(titles_.size());
   titles_.push_back(title);
   alive_.push_back(true);
-  emit EntryAdded(id);
+  if (!batch_) {
+    emit EntryAdded(id);
+  }
   return id;
 }
 
 void Catalogue::RemoveEntry(EntryId id) {
-  emit EntryRemoving(id);
+  if (!batch_) {
+    emit EntryRemoving(id);
+  }
   alive_[id] = false;
   std::string().swap(titles_[id]);
 }
@@ -131,6 +135,40 @@ Catalogue::Added Catalogue::AddCard(const Card::Lines& lines, const std::string&
   }
   search_->CardWritten(file);
   return added;
+}
+
+void Catalogue::BeginBatch() {
+  batch_ = true;
+  batchTitles_.clear();
+}
+
+int Catalogue::EndBatch() {
+  if (!batch_) {
+    return 0;
+  }
+  batch_ = false;
+  titleIndex_.AddMany(batchTitles_);
+  batchTitles_.clear();
+  batchTitles_.shrink_to_fit();
+  const int err = Card::SyncFolder(filmPath_);
+  emit Reset();
+  return err;
+}
+
+Catalogue::EntryId Catalogue::AddNewCard(const Card::Lines& lines, const std::string& card,
+                                         const std::string& poster) {
+  CardSave::AddNewCard(lines, card, poster, !batch_);
+  const std::string title = Op_Film::ReadFilmLine(card, 1);
+  const std::string file = FilmFiles::BaseName(card);
+  const EntryId id = NewEntry(title);
+  if (batch_) {
+    batchTitles_.emplace_back(title, file);
+  } else {
+    titleIndex_.Add(title, file);
+  }
+  ++filmCount_;
+  search_->CardWritten(file);
+  return id;
 }
 
 Catalogue::EntryId Catalogue::EditCard(EntryId entry, const std::string& file,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cards/file/card.h"
@@ -75,6 +76,20 @@ class Catalogue : public QObject {
   };
   Added AddCard(const Card::Lines& lines, const std::string& card, const std::string& poster);
 
+  // An import of many cards: between BeginBatch and EndBatch, entries come
+  // and go without EntryAdded/EntryRemoving, new cards are not flushed one
+  // by one, and the title index takes the new titles in one merge. EndBatch
+  // flushes the folder and emits Reset() once. Returns the flush's errno or 0.
+  void BeginBatch();
+  int EndBatch();
+  bool InBatch() const { return batch_; }
+
+  // Writes a new card at exactly `card` (a path in the film directory) with
+  // `poster` beside it (CardSave::AddNewCard): never over a file, the
+  // caller having ruled out names equal but for letter case. Throws
+  // Op_Film::InOutError, leaving the catalogue as it was.
+  EntryId AddNewCard(const Card::Lines& lines, const std::string& card, const std::string& poster);
+
   // Rewrites the card `file` of entry `entry`; a card deleted meanwhile is
   // not created again. The entry goes and a new one with the saved title
   // comes (listed after its equals). Returns the new entry.
@@ -104,4 +119,6 @@ class Catalogue : public QObject {
   std::vector<bool> alive_;
   Titles::TitleIndex titleIndex_;
   std::unique_ptr<CatalogueSearch> search_;
+  bool batch_ = false;
+  std::vector<std::pair<std::string, std::string>> batchTitles_;  // title, file
 };

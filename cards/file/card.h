@@ -37,4 +37,18 @@ Lines ReadCard(const std::string& card, std::size_t maxLineBytes = std::string::
 void WriteCard(const Lines& lines, const std::string& card, bool mustExist,
                const std::string& tempFolder);
 
+// Writes the eight lines as a new card at exactly `card`, never over a file
+// of that name: the text is built beside it in "OlunAdd.$$$", then linked to
+// the card's name, which fails (EEXIST) when a file is there. Names that
+// differ only in letter case are the caller's to rule out, from a listing
+// it holds (a look-up per card would list the folder each time). Without
+// `durable` the text is not flushed: the caller flushes the folder's file
+// system once after many cards (SyncFolder). No temporary file outlives the
+// call; throws InOutError.
+void WriteNewCard(const Lines& lines, const std::string& card, bool durable);
+
+// Flushes the file system holding `folder` (after WriteNewCard without
+// `durable`). Returns 0 or the errno of the failure.
+int SyncFolder(const std::string& folder);
+
 }  // namespace Card

@@ -159,9 +159,9 @@ bool Reader::Next(Record& record) {
   }
   std::string field;
   std::size_t rowBytes = 0;
-  bool quoted = false;       // inside a quoted field
-  bool wasQuoted = false;    // the field began with a quote
-  bool afterQuote = false;   // its closing quote was seen
+  bool quoted = false;      // inside a quoted field
+  bool wasQuoted = false;   // the field began with a quote
+  bool afterQuote = false;  // its closing quote was seen
   auto fail = [&](const std::string& why) {
     record.error = why;
     record.fields.clear();

@@ -62,7 +62,7 @@ class Reader {
   std::int64_t size_ = 0;
   std::int64_t position_ = 0;  // of the next byte Get() gives
   std::int64_t line_ = 1;
-  std::int64_t start_ = 0;     // after the byte order mark
+  std::int64_t start_ = 0;  // after the byte order mark
   std::vector<char> buffer_;
   std::size_t bufferAt_ = 0;
   std::size_t bufferEnd_ = 0;

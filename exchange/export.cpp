@@ -76,8 +76,7 @@ std::vector<CardRef> CardsInOrder(const std::string& filmPath, const TitleOrder&
   for (const std::size_t i : order(titles)) {
     CardRef card{files[i], {}};
     const auto dot = card.file.rfind('.');
-    const auto poster =
-        posters.find(Ansi::UpperAscii(card.file.substr(0, dot)) + ".JPG");
+    const auto poster = posters.find(Ansi::UpperAscii(card.file.substr(0, dot)) + ".JPG");
     if (poster != posters.end()) {
       card.poster = filmPath + poster->second;
     }
@@ -94,8 +93,8 @@ std::string NameText(const std::string& name) {
 
 void CheckTarget(const std::string& filmPath, const std::string& target, bool overwrite) {
   if (IsInside(target, filmPath)) {
-    throw ExportError("L'export ne peut pas être écrit dans le répertoire des films « " +
-                      filmPath + " ».");
+    throw ExportError("L'export ne peut pas être écrit dans le répertoire des films « " + filmPath +
+                      " ».");
   }
   if (QFileInfo::exists(Q(target)) && !overwrite) {
     throw ExportError("« " + target + " » existe déjà.");
@@ -146,8 +145,8 @@ Exported ExportCsv(const std::string& filmPath, const std::string& target, bool 
   // Written aside and renamed over the target at the end.
   QSaveFile out(Q(target));
   if (!out.open(QIODevice::WriteOnly)) {
-    throw ExportError("Impossible d'écrire « " + target + " » : " +
-                      out.errorString().toStdString());
+    throw ExportError("Impossible d'écrire « " + target +
+                      " » : " + out.errorString().toStdString());
   }
   std::string chunk(Csv::kUtf8Bom);
   chunk += Csv::Row(std::vector<std::string>(Header().begin(), Header().end()));
@@ -178,8 +177,8 @@ Exported ExportCsv(const std::string& filmPath, const std::string& target, bool 
   }
   out.write(chunk.data(), static_cast<qint64>(chunk.size()));
   if (!out.commit()) {
-    throw ExportError("Impossible d'écrire « " + target + " » : " +
-                      out.errorString().toStdString());
+    throw ExportError("Impossible d'écrire « " + target +
+                      " » : " + out.errorString().toStdString());
   }
   return exported;
 }
@@ -245,13 +244,13 @@ void WriteFile(const QString& path, const std::string& text) {
       file.write(text.data(), static_cast<qint64>(text.size())) !=
           static_cast<qint64>(text.size()) ||
       !file.flush()) {
-    throw ExportError("Impossible d'écrire « " + path.toStdString() + " » : " +
-                      file.errorString().toStdString());
+    throw ExportError("Impossible d'écrire « " + path.toStdString() +
+                      " » : " + file.errorString().toStdString());
   }
 }
 
 std::string FilmPage(const Card::Lines& lines, const std::string& name, bool poster) {
-  static const char* const kLabels[] = {"Titre", "Réalisateur", "Année", "Nationalité",
+  static const char* const kLabels[] = {"Titre", "Réalisateur", "Année",   "Nationalité",
                                         "Type",  "Durée",       "Acteurs", "Résumé"};
   std::string page = "<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"utf-8\"><title>" +
                      HtmlEscape(Ansi::ToUtf8(lines[0])) + "</title>\n" + kStyle +
@@ -308,11 +307,12 @@ Exported ExportWeb(const std::string& filmPath, const std::string& targetDir, bo
       "<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"utf-8\">"
       "<title>Catalogue de films</title>\n";
   index += kStyle;
-  index += "</head><body>\n<h1>Catalogue de films</h1>\n"
-           "<p><label>Filtrer : <input id=\"filtre\" type=\"search\"></label> "
-           "<span id=\"compte\">" +
-           std::to_string(cards.size()) +
-           " film(s)</span></p>\n<table id=\"films\"><thead><tr><th>Affiche</th>";
+  index +=
+      "</head><body>\n<h1>Catalogue de films</h1>\n"
+      "<p><label>Filtrer : <input id=\"filtre\" type=\"search\"></label> "
+      "<span id=\"compte\">" +
+      std::to_string(cards.size()) +
+      " film(s)</span></p>\n<table id=\"films\"><thead><tr><th>Affiche</th>";
   for (int i = 0; i < kActors; ++i) {
     index += "<th>" + Header()[i] + "</th>";
   }
@@ -336,9 +336,9 @@ Exported ExportWeb(const std::string& filmPath, const std::string& targetDir, bo
         data = file.readAll();
       }
       try {
-        const QImage small = DecodeJpeg(data, QSize(kThumbWidth, kThumbHeight))
-                                 .scaled(kThumbWidth, kThumbHeight, Qt::KeepAspectRatio,
-                                         Qt::SmoothTransformation);
+        const QImage small =
+            DecodeJpeg(data, QSize(kThumbWidth, kThumbHeight))
+                .scaled(kThumbWidth, kThumbHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         QFile full(root.filePath(Q("affiches/" + name + ".jpg")));
         poster = !small.isNull() &&
                  small.save(root.filePath(Q("vignettes/" + name + ".jpg")), "JPG", 85) &&
@@ -356,8 +356,8 @@ Exported ExportWeb(const std::string& filmPath, const std::string& targetDir, bo
       index += "<a href=\"films/" + name + ".html\"><img class=\"vignette\" src=\"vignettes/" +
                name + ".jpg\" alt=\"\"></a>";
     }
-    index += "</td><td><a href=\"films/" + name + ".html\">" +
-             HtmlEscape(Ansi::ToUtf8(lines[0])) + "</a></td>";
+    index += "</td><td><a href=\"films/" + name + ".html\">" + HtmlEscape(Ansi::ToUtf8(lines[0])) +
+             "</a></td>";
     for (int i = 1; i < kActors; ++i) {
       index += "<td>" + HtmlEscape(Ansi::ToUtf8(lines[i])) + "</td>";
     }

@@ -17,14 +17,15 @@ namespace Exchange {
 
 namespace {
 
-std::string Utf8Of(char32_t cp) { return Ansi::ToUtf8(std::string(1, static_cast<char>(Ansi::FromUnicode(cp)))); }
+std::string Utf8Of(char32_t cp) {
+  return Ansi::ToUtf8(std::string(1, static_cast<char>(Ansi::FromUnicode(cp))));
+}
 
 std::string ReplacementText(const Ansi::Replacement& r) {
   if (r.to == 0) {
     return Ansi::Describe(r.from) + " retiré";
   }
-  return Ansi::Describe(r.from).substr(Ansi::Describe(r.from).find(' ') + 1) + " → " +
-         Utf8Of(r.to);
+  return Ansi::Describe(r.from).substr(Ansi::Describe(r.from).find(' ') + 1) + " → " + Utf8Of(r.to);
 }
 
 // Card lines hold no CR (it ends a line) and no byte 26 (it ends the text);
@@ -59,13 +60,20 @@ bool IsJpeg(const std::string& path) {
   return in.gcount() == 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF;
 }
 
-const char* const kFieldNames[Card::LineCount] = {"Titre", "Réalisateur", "Année", "Nationalité",
+const char* const kFieldNames[Card::LineCount] = {"Titre", "Réalisateur", "Année",   "Nationalité",
                                                   "Type",  "Durée",       "Acteurs", "Résumé"};
 
-// The wished name without ".film", or "" when it would leave the folder.
-std::string SafeStem(const std::string& file) {
+// The wished name without its ".film" (kept in `extension` as spelt), or ""
+// when it would leave the folder.
+std::string SafeStem(const std::string& file, std::string* extension = nullptr) {
   std::string stem = file;
+  if (extension != nullptr) {
+    *extension = ".film";
+  }
   if (stem.size() > 5 && Ansi::UpperAscii(stem.substr(stem.size() - 5)) == ".FILM") {
+    if (extension != nullptr) {
+      *extension = stem.substr(stem.size() - 5);
+    }
     stem.resize(stem.size() - 5);
   }
   if (stem.empty() || stem == "." || stem == ".." ||
@@ -116,9 +124,8 @@ Prepared Prepare(const Film& film) {
           chars += (chars.empty() ? "" : ", ") + one;
         }
       }
-      prepared.refusal =
-          std::string(kFieldNames[i]) + " : caractères sans équivalent en Windows-1252 (" +
-          chars + ")";
+      prepared.refusal = std::string(kFieldNames[i]) +
+                         " : caractères sans équivalent en Windows-1252 (" + chars + ")";
       return prepared;
     }
     dropped.insert(dropped.end(), storable.replaced.begin(), storable.replaced.end());
@@ -298,7 +305,8 @@ std::string Importer::PosterFor(const Film& film) {
   }
   const QString converted = temp_->filePath(QString("affiche%1.jpg").arg(++converted_ % 2));
   if (!temp_->isValid() || !image.save(converted, "JPG", 90)) {
-    report_.messages.Add(where + " n'a pas pu être convertie en JPEG, la fiche est écrite sans elle");
+    report_.messages.Add(where +
+                         " n'a pas pu être convertie en JPEG, la fiche est écrite sans elle");
     return {};
   }
   return converted.toStdString();
@@ -327,8 +335,9 @@ void Importer::WriteOne(const Film& film) {
         return;
       }
     }
-    const std::string stem = film.file.empty() ? StemFromTitle(Ansi::ToUtf8(title))
-                                               : SafeStem(film.file);
+    std::string extension = ".film";
+    const std::string stem =
+        film.file.empty() ? StemFromTitle(Ansi::ToUtf8(title)) : SafeStem(film.file, &extension);
     if (stem.empty()) {
       Refuse(film.where + " : le nom de fichier « " + film.file +
              " » sort du répertoire des films, fiche refusée");
@@ -336,8 +345,8 @@ void Importer::WriteOne(const Film& film) {
     }
     const std::string name = FreeCardName(stem);
     const std::string poster = PosterFor(film);
-    catalogue_.AddNewCard(prepared.lines, catalogue_.CardPath(name + ".film"), poster);
-    names_.insert(Ansi::UpperAscii(name + ".film"));
+    catalogue_.AddNewCard(prepared.lines, catalogue_.CardPath(name + extension), poster);
+    names_.insert(Ansi::UpperAscii(name + extension));
     names_.insert(Ansi::UpperAscii(name + ".jpg"));
     titles_.insert(title);
     ++report_.added;

@@ -41,10 +41,10 @@ struct Listed {
 };
 
 struct Preview {
-  int toAdd = 0;      // films whose title is new
-  Listed existing;    // titles already in the catalogue (or earlier in the file)
-  Listed replaced;    // "ligne 3 : ł → l"
-  Listed problems;    // rows skipped and cards refused, with why
+  int toAdd = 0;    // films whose title is new
+  Listed existing;  // titles already in the catalogue (or earlier in the file)
+  Listed replaced;  // "ligne 3 : ł → l"
+  Listed problems;  // rows skipped and cards refused, with why
 };
 
 struct Report {

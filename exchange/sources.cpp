@@ -24,9 +24,9 @@ std::string YearOf(const std::string& date) {
     for (std::size_t k = 0; k < 4; ++k) {
       digits = digits && std::isdigit(static_cast<unsigned char>(date[i + k]));
     }
-    const bool alone = (i == 0 || !std::isdigit(static_cast<unsigned char>(date[i - 1]))) &&
-                       (i + 4 == date.size() ||
-                        !std::isdigit(static_cast<unsigned char>(date[i + 4])));
+    const bool alone =
+        (i == 0 || !std::isdigit(static_cast<unsigned char>(date[i - 1]))) &&
+        (i + 4 == date.size() || !std::isdigit(static_cast<unsigned char>(date[i + 4])));
     if (digits && alone) {
       return date.substr(i, 4);
     }
@@ -339,8 +339,7 @@ std::unique_ptr<Source> OpenAny(const std::string& path) {
     }
     return OpenCsv(path, layout);
   }
-  throw SourceError("Format de fichier inconnu : « " + path +
-                    " » (attendu : .csv, .gcs ou .tc).");
+  throw SourceError("Format de fichier inconnu : « " + path + " » (attendu : .csv, .gcs ou .tc).");
 }
 
 }  // namespace Exchange

@@ -18,8 +18,19 @@ namespace Exchange {
 
 // The columns of the exported table, in its order; the first eight are the
 // card's lines.
-enum Column { kTitle, kDirector, kYear, kNationality, kType, kDuration, kActors, kSummary,
-              kFile, kPoster, kColumnCount };
+enum Column {
+  kTitle,
+  kDirector,
+  kYear,
+  kNationality,
+  kType,
+  kDuration,
+  kActors,
+  kSummary,
+  kFile,
+  kPoster,
+  kColumnCount
+};
 // "Titre", "Réalisateur", ... (UTF-8).
 const std::array<std::string, kColumnCount>& Header();
 

@@ -217,8 +217,7 @@ void WriteNewCard(const Lines& lines, const std::string& card, bool durable) {
   }
   if (durable) {
     const std::string folder = FilmFiles::FolderOf(card);
-    const int dir =
-        open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
       fsync(dir);
       close(dir);

@@ -18,9 +18,9 @@ struct Replacement {
 };
 
 struct Storable {
-  std::string bytes;                   // Windows-1252, complete only when ok()
-  std::vector<Replacement> replaced;   // in text order, each character once per place
-  std::vector<char32_t> unstorable;    // characters with no storable form
+  std::string bytes;                  // Windows-1252, complete only when ok()
+  std::vector<Replacement> replaced;  // in text order, each character once per place
+  std::vector<char32_t> unstorable;   // characters with no storable form
   bool validUtf8 = true;
   bool ok() const { return validUtf8 && unstorable.empty(); }
 };

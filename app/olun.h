@@ -23,6 +23,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
+class QToolButton;
 class TFrm_About;
 class TFrm_Add;
 class TFrm_Edit;
@@ -101,6 +102,13 @@ class TFrm_Olun : public QWidget {
   QPushButton* Btn_About = nullptr;
   QPushButton* Btn_Quitter = nullptr;
   QStatusBar* StatBar = nullptr;
+  // Exports and imports, at the right end of the status bar: a menu button.
+  QToolButton* Btn_Exchange = nullptr;
+  QMenu* PopupMenu_Exchange = nullptr;
+  QMenu* PopMnu_Export = nullptr;
+  QAction* PopMnu_ExportCsv = nullptr;
+  QAction* PopMnu_ExportWeb = nullptr;
+  QAction* PopMnu_Import = nullptr;
   QLineEdit* Clp = nullptr;
 
   QMenu* PopupMnu_Apercus = nullptr;
@@ -171,6 +179,9 @@ class TFrm_Olun : public QWidget {
   void PopMnu_FilmClick();
   void PopMnu_FilmsClick();
   void PopMnu_CopyFilenameClick();
+  void PopMnu_ExportCsvClick();
+  void PopMnu_ExportWebClick();
+  void PopMnu_ImportClick();
 
  protected:
   void closeEvent(QCloseEvent* event) override;  // FormCloseQuery
@@ -183,6 +194,9 @@ class TFrm_Olun : public QWidget {
   void FormCloseQuery();
   // After a load: the first entry selected and shown, the folder and count told.
   void ShowLoadedList();
+  // Builds the exchange button and menu (added after the fixed layout).
+  void BuildExchangeControls();
+  void ExportTo(bool web);
 
   // The two text panels of StatBar.
   QLabel* statPanels_[2] = {nullptr, nullptr};

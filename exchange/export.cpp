@@ -289,6 +289,16 @@ std::string FilmPage(const Card::Lines& lines, const std::string& name, bool pos
 Exported ExportWeb(const std::string& filmPath, const std::string& targetDir, bool overwrite,
                    const TitleOrder& order, const ExportProgress& progress) {
   CheckTarget(filmPath, targetDir, overwrite);
+  // Only an earlier web catalogue (or an empty folder) is ever replaced:
+  // never a folder of other files chosen by mistake.
+  if (const QDir existing(Q(targetDir)); QFileInfo(Q(targetDir)).exists()) {
+    const bool earlier = existing.exists("index.html") && existing.exists("films");
+    if (!QFileInfo(Q(targetDir)).isDir() ||
+        (!earlier && !existing.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))) {
+      throw ExportError("« " + targetDir +
+                        " » n'est pas un catalogue web exporté : il n'est pas remplacé.");
+    }
+  }
   const QFileInfo target(QDir::cleanPath(QDir(Q(targetDir)).absolutePath()));
   if (!QDir(target.path()).exists()) {
     throw ExportError("Le dossier « " + target.path().toStdString() + " » n'existe pas.");

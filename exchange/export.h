@@ -44,7 +44,8 @@ Exported ExportCsv(const std::string& filmPath, const std::string& target, bool 
 
 // A folder: index.html (a table sortable by each column, with a filter
 // box), one page per film, posters full size and as thumbnails. Throws as
-// ExportCsv does.
+// ExportCsv does; with `overwrite`, replaces only an empty folder or an
+// earlier web catalogue, never a folder of other files.
 Exported ExportWeb(const std::string& filmPath, const std::string& targetDir, bool overwrite,
                    const TitleOrder& order, const ExportProgress& progress = {});
 

@@ -444,13 +444,21 @@ Sur dix commandements.</synopsis>
     QCOMPARE(Exchange::ExportCsv(films, dir / "t.csv", true, ByteOrder).cards, 1);
     QVERIFY(test::ReadFile(dir / "t.csv") != "mine");
 
+    // A folder of other files is never replaced, even when told to.
     QDir().mkpath(QString::fromStdString(dir / "web"));
     test::WriteFile(dir / "web/mine.txt", "mine");
     QVERIFY_THROWS_EXCEPTION(Exchange::ExportError,
-                             Exchange::ExportWeb(films, dir / "web", false, ByteOrder));
+                             Exchange::ExportWeb(films, dir / "web", true, ByteOrder));
     QVERIFY(test::Exists(dir / "web/mine.txt"));
+    QVERIFY(QFile::remove(QString::fromStdString(dir / "web/mine.txt")));
     QCOMPARE(Exchange::ExportWeb(films, dir / "web", true, ByteOrder).cards, 1);
-    QVERIFY(!test::Exists(dir / "web/mine.txt"));
+    // An earlier catalogue: replaced only when told to.
+    test::WriteFile(dir / "web/films/old.html", "old");
+    QVERIFY_THROWS_EXCEPTION(Exchange::ExportError,
+                             Exchange::ExportWeb(films, dir / "web", false, ByteOrder));
+    QVERIFY(test::Exists(dir / "web/films/old.html"));
+    QCOMPARE(Exchange::ExportWeb(films, dir / "web", true, ByteOrder).cards, 1);
+    QVERIFY(!test::Exists(dir / "web/films/old.html"));
     // Nothing was left beside the exports.
     QCOMPARE(test::Names(dir.path()), (std::set<std::string>{"films", "t.csv", "web"}));
   }

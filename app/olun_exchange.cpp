@@ -14,10 +14,27 @@
 #include "app/olun.h"
 #include "app/title_order.h"
 #include "dialogs/exchange_dialogs.h"
+#include "editors/file_choice.h"
 #include "exchange/export.h"
 #include "exchange/import.h"
 #include "platform/messages.h"
 #include "platform/text.h"
+
+namespace {
+
+// A file dialog of the exchange commands, through FileChoice so that tests
+// answer it; an existing target is confirmed by the command itself.
+std::optional<QString> ChooseFile(QWidget* parent, const char* name, const QString& title,
+                                  const QString& start, const QString& filter, bool save) {
+  QFileDialog dialog(parent, title, start, filter);
+  dialog.setObjectName(name);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  return FileChoice::Run(dialog);
+}
+
+}  // namespace
 
 void TFrm_Olun::BuildExchangeControls() {
   PopupMenu_Exchange = new QMenu(this);
@@ -51,16 +68,15 @@ void TFrm_Olun::PopMnu_ExportWebClick() { ExportTo(true); }
 
 void TFrm_Olun::ExportTo(bool web) {
   const QString home = QDir::homePath();
-  const QString chosen =
-      web ? QFileDialog::getSaveFileName(this, "Exporter le catalogue web",
-                                         home + "/catalogue-web", "Dossier (*)", nullptr,
-                                         QFileDialog::DontConfirmOverwrite)
-          : QFileDialog::getSaveFileName(this, "Exporter le catalogue en tableur (CSV)",
-                                         home + "/films.csv", "Tableur CSV (*.csv)", nullptr,
-                                         QFileDialog::DontConfirmOverwrite);
-  if (chosen.isEmpty()) {
+  const std::optional<QString> choice =
+      web ? ChooseFile(this, "DlgSave_Web", "Exporter le catalogue web", home + "/catalogue-web",
+                       "Dossier (*)", true)
+          : ChooseFile(this, "DlgSave_Csv", "Exporter le catalogue en tableur (CSV)",
+                       home + "/films.csv", "Tableur CSV (*.csv)", true);
+  if (!choice || choice->isEmpty()) {
     return;
   }
+  const QString chosen = *choice;
   const std::string target = Text::ToPath(chosen);
   if (Exchange::IsInside(target, catalogue_.FilmPath())) {
     Msg::Error("L'export ne peut pas être écrit dans le répertoire des films.");
@@ -110,12 +126,13 @@ void TFrm_Olun::ExportTo(bool web) {
 }
 
 void TFrm_Olun::PopMnu_ImportClick() {
-  const QString chosen = QFileDialog::getOpenFileName(
-      this, "Importer une collection", QDir::homePath(),
-      "Collections (*.csv *.gcs *.tc);;Tableur CSV (*.csv);;GCstar (*.gcs);;Tellico (*.tc)");
-  if (chosen.isEmpty()) {
+  const std::optional<QString> choice = ChooseFile(
+      this, "DlgOpen_Collection", "Importer une collection", QDir::homePath(),
+      "Collections (*.csv *.gcs *.tc);;Tableur CSV (*.csv);;GCstar (*.gcs);;Tellico (*.tc)", false);
+  if (!choice || choice->isEmpty()) {
     return;
   }
+  const QString chosen = *choice;
   const std::string path = Text::ToPath(chosen);
   std::unique_ptr<Exchange::Source> source;
   try {

@@ -192,6 +192,9 @@ bool Importer::Scan(Clock::time_point until) {
                             " » sort du répertoire des films, fiche refusée");
       continue;
     }
+    if (!film.note.empty()) {
+      preview_.problems.Add(film.where + " : " + film.note);
+    }
     if (!film.poster.empty() && IsOutsideAddress(film.poster)) {
       preview_.problems.Add(film.where + " : l'affiche « " + film.poster +
                             " » est une adresse extérieure, elle est ignorée");
@@ -278,6 +281,9 @@ std::string Importer::FreeCardName(const std::string& stem) {
 }
 
 std::string Importer::PosterFor(const Film& film) {
+  if (!film.note.empty()) {
+    report_.messages.Add(film.where + " : " + film.note);
+  }
   if (film.poster.empty()) {
     return {};
   }

@@ -40,6 +40,7 @@ struct Film {
   std::string file;    // the card file name wished, "" for one made from the title
   std::string poster;  // a picture's path (or what the file named), "" for none
   std::string where;   // "ligne 12", "film 3": where messages point
+  std::string note;    // a problem that leaves the film whole (its poster refused)
 };
 
 class Source {

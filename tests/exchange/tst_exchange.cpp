@@ -2,6 +2,8 @@
 // rules, the round trip, the preview and the choices on titles already
 // there, hostile files, a cancelled import, and where exports may write.
 
+#include <zlib.h>
+
 #include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
@@ -19,6 +21,7 @@
 #include "exchange/export.h"
 #include "exchange/import.h"
 #include "exchange/sources.h"
+#include "exchange/zip_reader.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -59,6 +62,71 @@ std::string Png() {
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, "PNG");
   return bytes.toStdString();
+}
+
+struct ZipEntry {
+  std::string name;
+  std::string data;
+  std::uint32_t claimed = 0;  // the size the headers announce; 0: the real one
+};
+
+void Put16(std::string& out, std::uint32_t v) {
+  out += static_cast<char>(v & 0xFF);
+  out += static_cast<char>((v >> 8) & 0xFF);
+}
+void Put32(std::string& out, std::uint32_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+
+// A zip of deflated entries, as small as the tests need.
+std::string MakeZip(const std::vector<ZipEntry>& entries) {
+  std::string zip;
+  std::string directory;
+  for (const auto& entry : entries) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string packed(deflateBound(&z, entry.data.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(entry.data.data()));
+    z.avail_in = static_cast<uInt>(entry.data.size());
+    z.next_out = reinterpret_cast<Bytef*>(packed.data());
+    z.avail_out = static_cast<uInt>(packed.size());
+    deflate(&z, Z_FINISH);
+    packed.resize(z.total_out);
+    deflateEnd(&z);
+    const auto crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(entry.data.data()), entry.data.size()));
+    const std::uint32_t size =
+        entry.claimed != 0 ? entry.claimed : static_cast<std::uint32_t>(entry.data.size());
+    const auto offset = static_cast<std::uint32_t>(zip.size());
+    Put32(zip, 0x04034b50);
+    Put16(zip, 20), Put16(zip, 0), Put16(zip, 8), Put32(zip, 0), Put32(zip, crc);
+    Put32(zip, static_cast<std::uint32_t>(packed.size())), Put32(zip, size);
+    Put16(zip, static_cast<std::uint32_t>(entry.name.size())), Put16(zip, 0);
+    zip += entry.name + packed;
+    Put32(directory, 0x02014b50);
+    Put16(directory, 20), Put16(directory, 20), Put16(directory, 0), Put16(directory, 8);
+    Put32(directory, 0), Put32(directory, crc);
+    Put32(directory, static_cast<std::uint32_t>(packed.size())), Put32(directory, size);
+    Put16(directory, static_cast<std::uint32_t>(entry.name.size()));
+    Put16(directory, 0), Put16(directory, 0), Put16(directory, 0), Put16(directory, 0);
+    Put32(directory, 0), Put32(directory, offset);
+    directory += entry.name;
+  }
+  const auto start = static_cast<std::uint32_t>(zip.size());
+  zip += directory;
+  Put32(zip, 0x06054b50);
+  Put16(zip, 0), Put16(zip, 0);
+  Put16(zip, static_cast<std::uint32_t>(entries.size()));
+  Put16(zip, static_cast<std::uint32_t>(entries.size()));
+  Put32(zip, static_cast<std::uint32_t>(directory.size())), Put32(zip, start), Put16(zip, 0);
+  return zip;
+}
+
+std::string TellicoXml(const std::string& entries) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tellico syntaxVersion=\"11\">\n"
+         "<collection title=\"Films\" type=\"3\">\n" +
+         entries + "</collection>\n</tellico>\n";
 }
 
 struct Imported {
@@ -375,6 +443,111 @@ Sur dix commandements.</synopsis>
     QCOMPARE(done.report.refused, 1);
     QVERIFY(AnyContains(done.report.messages.items, "XML mal formé à la ligne 5"));
     QVERIFY(test::Exists(films + "avant.film"));
+  }
+
+  void tellicoCollection() {
+    test::TempDir dir;
+    const std::string films = dir / "films/";
+    QDir().mkpath(QString::fromStdString(films));
+    const std::string cover = Jpeg();
+    test::WriteFile(dir / "c.tc", MakeZip({
+                                      {"tellico.xml", TellicoXml(R"(<entry id="1">
+ <title>Stalker</title><year>1979</year><running-time>161</running-time>
+ <directors><director>Andreï Tarkovski</director></directors>
+ <nationalitys><nationality>URSS</nationality></nationalitys>
+ <genres><genre>Science-fiction</genre><genre>Drame</genre></genres>
+ <casts><cast><column>Alexandre Kaïdanovski</column><column>le stalker</column></cast>
+        <cast><column>Anatoli Solonitsyne</column><column>l'écrivain</column></cast></casts>
+ <plot>La Zone.</plot><cover>abc.jpeg</cover><comments>ignoré</comments>
+</entry>
+<entry id="2"><title>Sans image</title><cover>../../etc/passwd</cover></entry>
+)")},
+                                      {"images/abc.jpeg", cover},
+                                      {"../evil.txt", "x"},
+                                      {"/etc/evil", "x"},
+                                  }));
+    const QStringList tempsBefore = QDir(QDir::tempPath()).entryList(QDir::AllEntries);
+    const Imported done = Import(films, dir / "c.tc", Conflict::Skip);
+    QCOMPARE(done.report.added, 2);
+    QCOMPARE(done.report.refused, 2);  // the two entries leaving the archive
+    QVERIFY(AnyContains(done.report.messages.items, "entrée « ../evil.txt » : chemin hors"));
+    QVERIFY(AnyContains(done.report.messages.items, "entrée « /etc/evil » : chemin hors"));
+    QVERIFY(
+        AnyContains(done.report.messages.items, "film 2 : l'affiche « ../../etc/passwd » sort"));
+    const Card::Lines lines = Card::ReadCard(films + "stalker.film");
+    QCOMPARE(lines, (Card::Lines{"Stalker", Cp("Andreï Tarkovski"), "1979", "URSS",
+                                 "Science-fiction, Drame", "161",
+                                 Cp("Alexandre Kaïdanovski;Anatoli Solonitsyne"), "La Zone."}));
+    QCOMPARE(test::ReadFile(films + "stalker.jpg"), cover);
+    QVERIFY(!test::Exists(dir / "evil.txt"));
+    QVERIFY(Leftovers(films).empty());
+    QCOMPARE(QDir(QDir::tempPath()).entryList(QDir::AllEntries), tempsBefore);
+  }
+
+  void zipBombsAreStoppedWhileInflating_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("claimed");  // what the headers say
+    QTest::addColumn<QString>("error");
+    QTest::newRow("headers tell the truth") << "big" << 0 << "plus de 1 Mo, ignorée";
+    QTest::newRow("headers lie") << "big" << 1000 << "plus de 1 Mo une fois décompressée";
+  }
+  void zipBombsAreStoppedWhileInflating() {
+    QFETCH(QString, entry);
+    QFETCH(int, claimed);
+    QFETCH(QString, error);
+    test::TempDir dir;
+    test::WriteFile(dir / "b.zip", MakeZip({{"small", "hello"},
+                                            {entry.toStdString(), std::string(3 << 20, '\0'),
+                                             static_cast<std::uint32_t>(claimed)}}));
+    Zip::Reader zip(dir / "b.zip", Zip::Limits{1 << 20, 4ull << 20});
+    zip.Extract("small", dir / "small");
+    QCOMPARE(test::ReadFile(dir / "small"), std::string("hello"));
+    QString said;
+    try {
+      zip.Extract("big", dir / "big");
+    } catch (const Zip::Error& e) {
+      said = QString::fromStdString(e.what());
+    }
+    for (const auto& refused : zip.Refused()) {
+      said += QString::fromStdString(refused);
+    }
+    QVERIFY2(said.contains(error), qPrintable(said));
+    QVERIFY(!test::Exists(dir / "big"));
+  }
+
+  void zipOverTheWholeLimitIsRefused() {
+    test::TempDir dir;
+    // Three entries of 1 MB each, 2.5 MB allowed in all.
+    const std::string mb(1 << 20, 'a');
+    test::WriteFile(dir / "b.zip", MakeZip({{"1", mb}, {"2", mb}, {"3", mb}}));
+    QVERIFY_THROWS_EXCEPTION(Zip::Error,
+                             Zip::Reader(dir / "b.zip", Zip::Limits{2 << 20, 5ull << 19}));
+    // Headers that understate: stopped while inflating.
+    test::WriteFile(dir / "c.zip", MakeZip({{"1", mb, 10}, {"2", mb, 10}, {"3", mb, 10}}));
+    Zip::Reader zip(dir / "c.zip", Zip::Limits{2 << 20, 5ull << 19});
+    zip.Extract("1", dir / "1");
+    zip.Extract("2", dir / "2");
+    QVERIFY_THROWS_EXCEPTION(Zip::Error, zip.Extract("3", dir / "3"));
+    QVERIFY(!test::Exists(dir / "3"));
+  }
+
+  void zipNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("safe");
+    QTest::newRow("plain") << "tellico.xml" << true;
+    QTest::newRow("folder") << "images/a.jpeg" << true;
+    QTest::newRow("dots inside a name") << "images/a..b.jpeg" << true;
+    QTest::newRow("parent") << "../a" << false;
+    QTest::newRow("parent inside") << "images/../../a" << false;
+    QTest::newRow("parent at the end") << "images/.." << false;
+    QTest::newRow("absolute") << "/etc/passwd" << false;
+    QTest::newRow("backslash") << "..\\a" << false;
+    QTest::newRow("drive") << "C:/a" << false;
+  }
+  void zipNames() {
+    QFETCH(QString, name);
+    QFETCH(bool, safe);
+    QCOMPARE(Zip::SafeName(name.toStdString()), safe);
   }
 
   void cancelLeavesWholeCardsAndNoTemporaryFile() {

@@ -59,6 +59,9 @@ void TFrm_Olun::BuildExchangeControls() {
   Btn_Exchange->setPopupMode(QToolButton::InstantPopup);
   Btn_Exchange->setAutoRaise(true);
   Btn_Exchange->setFixedHeight(18);
+  // Outside the window's tab chain, which stays as it was; its mnemonic and
+  // the mouse reach it.
+  Btn_Exchange->setFocusPolicy(Qt::NoFocus);
   StatBar->addPermanentWidget(Btn_Exchange);
 }
 

@@ -2,6 +2,7 @@
 // the pictures its entries name. Only the entries needed are inflated, into
 // a temporary folder that goes with the source.
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -16,7 +17,8 @@ namespace {
 
 class TellicoSource : public Source {
  public:
-  explicit TellicoSource(const std::string& path) : temp_() {
+  explicit TellicoSource(const std::string& path)
+      : temp_(QDir::tempPath() + "/ombrelune-tellico-XXXXXX") {
     try {
       zip_ = std::make_unique<Zip::Reader>(path);
       if (!temp_.isValid()) {

@@ -466,7 +466,9 @@ Sur dix commandements.</synopsis>
                                       {"../evil.txt", "x"},
                                       {"/etc/evil", "x"},
                                   }));
-    const QStringList tempsBefore = QDir(QDir::tempPath()).entryList(QDir::AllEntries);
+    const QStringList tempsBefore =
+        QDir(QDir::tempPath())
+            .entryList({"ombrelune-tellico-*", "ombrelune-import-*"}, QDir::AllEntries);
     const Imported done = Import(films, dir / "c.tc", Conflict::Skip);
     QCOMPARE(done.report.added, 2);
     QCOMPARE(done.report.refused, 2);  // the two entries leaving the archive
@@ -481,7 +483,9 @@ Sur dix commandements.</synopsis>
     QCOMPARE(test::ReadFile(films + "stalker.jpg"), cover);
     QVERIFY(!test::Exists(dir / "evil.txt"));
     QVERIFY(Leftovers(films).empty());
-    QCOMPARE(QDir(QDir::tempPath()).entryList(QDir::AllEntries), tempsBefore);
+    QCOMPARE(QDir(QDir::tempPath())
+                 .entryList({"ombrelune-tellico-*", "ombrelune-import-*"}, QDir::AllEntries),
+             tempsBefore);
   }
 
   void zipBombsAreStoppedWhileInflating_data() {
@@ -562,7 +566,8 @@ Sur dix commandements.</synopsis>
     }
     test::WriteFile(dir / "t.csv", table);
     const QStringList tempsBefore =
-        QDir(QDir::tempPath()).entryList({"ombrelune-import-*"}, QDir::AllEntries);
+        QDir(QDir::tempPath())
+            .entryList({"ombrelune-tellico-*", "ombrelune-import-*"}, QDir::AllEntries);
 
     Catalogue catalogue;
     catalogue.SetFilmPath(films);
@@ -591,7 +596,8 @@ Sur dix commandements.</synopsis>
     QCOMPARE(cards, report.added);
     QCOMPARE(catalogue.FilmCount(), report.added);
     QVERIFY(Leftovers(films).empty());
-    QCOMPARE(QDir(QDir::tempPath()).entryList({"ombrelune-import-*"}, QDir::AllEntries),
+    QCOMPARE(QDir(QDir::tempPath())
+                 .entryList({"ombrelune-tellico-*", "ombrelune-import-*"}, QDir::AllEntries),
              tempsBefore);
   }
 

@@ -88,7 +88,9 @@ void Timed(benchmark::State& state, const char* name, Setup setup, Body body) {
     best = std::min(
         best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  Seconds()[name] = best;
+  // The best of every repetition.
+  const auto known = Seconds().find(name);
+  Seconds()[name] = known == Seconds().end() ? best : std::min(known->second, best);
 }
 
 void Remove(const std::string& path) {

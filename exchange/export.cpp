@@ -7,12 +7,16 @@
 #include <QImage>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "cards/file/card.h"
 #include "cards/file/op_film.h"
 #include "cards/folder/film_dir.h"
-#include "cards/folder/title_index.h"
 #include "cards/text/ansi.h"
 #include "platform/jpeg.h"
 
@@ -40,30 +44,9 @@ struct CardRef {
   std::string poster;  // "" for none
 };
 
-// The cards of the folder in the list's order, with their posters as the
+// The cards of the folder in listing order, with their posters as the
 // folder spells them (one listing for all).
-std::vector<CardRef> CardsInOrder(const std::string& filmPath, const TitleOrder& order,
-                                  Listed& problems) {
-  std::vector<std::string> titles;
-  std::vector<std::string> files;
-  Titles::TitleIndex index;
-  try {
-    index.Load(filmPath, titles);
-    for (std::size_t i = 0; i < titles.size(); ++i) {
-      files.emplace_back(index.Card(i));
-    }
-  } catch (const Op_Film::InOutError&) {
-    // A card that cannot be read: one by one, so that only it is left out.
-    titles.clear();
-    for (const auto& file : FilmDir::ListCards(filmPath)) {
-      try {
-        titles.push_back(Op_Film::ReadFilmLine(filmPath + file, 1));
-        files.push_back(file);
-      } catch (const Op_Film::InOutError& e) {
-        problems.Add("La fiche « " + file + " » est illisible : " + e.what());
-      }
-    }
-  }
+std::vector<CardRef> ListedCards(const std::string& filmPath) {
   std::unordered_map<std::string, std::string> posters;
   for (const auto& name : FilmDir::FindFiles(filmPath + "*")) {
     const std::string upper = Ansi::UpperAscii(name);
@@ -72,9 +55,8 @@ std::vector<CardRef> CardsInOrder(const std::string& filmPath, const TitleOrder&
     }
   }
   std::vector<CardRef> cards;
-  cards.reserve(files.size());
-  for (const std::size_t i : order(titles)) {
-    CardRef card{files[i], {}};
+  for (auto& file : FilmDir::ListCards(filmPath)) {
+    CardRef card{std::move(file), {}};
     const auto dot = card.file.rfind('.');
     const auto poster = posters.find(Ansi::UpperAscii(card.file.substr(0, dot)) + ".JPG");
     if (poster != posters.end()) {
@@ -83,6 +65,91 @@ std::vector<CardRef> CardsInOrder(const std::string& filmPath, const TitleOrder&
     cards.push_back(std::move(card));
   }
   return cards;
+}
+
+// Runs work(i) for every i below n on the machine's threads, the calling
+// one included; only the calling thread reports progress, which may
+// cancel. The first exception of any thread stops the others and is thrown
+// again here. False when cancelled.
+bool ForEachCard(std::size_t n, const std::function<void(std::size_t)>& work,
+                 const ExportProgress& progress) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> done{0};
+  std::atomic<bool> stop{false};
+  std::mutex failureLock;
+  std::exception_ptr failure;
+  const auto one = [&]() -> bool {
+    const std::size_t i = next++;
+    if (stop || i >= n) {
+      return false;
+    }
+    try {
+      work(i);
+    } catch (...) {
+      const std::lock_guard hold(failureLock);
+      if (!failure) {
+        failure = std::current_exception();
+      }
+      stop = true;
+      return false;
+    }
+    ++done;
+    return true;
+  };
+  const unsigned helpers = std::min(7u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+  std::vector<std::thread> threads;
+  for (unsigned t = 0; t < helpers && n > 1; ++t) {
+    threads.emplace_back([&] {
+      while (one()) {
+      }
+    });
+  }
+  bool cancelled = false;
+  while (one()) {
+    if (progress && !progress(static_cast<int>(done), static_cast<int>(n))) {
+      cancelled = stop = true;
+    }
+  }
+  for (auto& thread : threads) {
+    thread.join();
+  }
+  if (failure) {
+    std::rethrow_exception(failure);
+  }
+  return !cancelled;
+}
+
+// Adds to `problems` from any thread.
+class SharedProblems {
+ public:
+  explicit SharedProblems(Listed& problems) : problems_(problems) {}
+  void Add(std::string problem) {
+    const std::lock_guard hold(lock_);
+    problems_.Add(std::move(problem));
+  }
+
+ private:
+  std::mutex lock_;
+  Listed& problems_;
+};
+
+// The indices of the cards read, in the list's order.
+std::vector<std::size_t> ReadInOrder(const std::vector<std::string>& titles,
+                                     const std::vector<char>& read, const TitleOrder& order) {
+  std::vector<std::size_t> kept;
+  std::vector<std::string> keptTitles;
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    if (read[i] != 0) {
+      kept.push_back(i);
+      keptTitles.push_back(titles[i]);
+    }
+  }
+  std::vector<std::size_t> ordered;
+  ordered.reserve(kept.size());
+  for (const std::size_t i : order(keptTitles)) {
+    ordered.push_back(kept[i]);
+  }
+  return ordered;
 }
 
 // A native name as text: UTF-8 when it is, else the code page of the cards.
@@ -140,7 +207,38 @@ Exported ExportCsv(const std::string& filmPath, const std::string& target, bool 
                    const TitleOrder& order, const ExportProgress& progress) {
   CheckTarget(filmPath, target, overwrite);
   Exported exported;
-  const std::vector<CardRef> cards = CardsInOrder(filmPath, order, exported.problems);
+  SharedProblems problems(exported.problems);
+  const std::vector<CardRef> cards = ListedCards(filmPath);
+
+  // Every card read once, by several threads, into its row; the rows are
+  // then written in the list's order.
+  std::vector<std::string> rows(cards.size());
+  std::vector<std::string> titles(cards.size());
+  std::vector<char> read(cards.size(), 0);
+  const bool finished = ForEachCard(
+      cards.size(),
+      [&](std::size_t n) {
+        const CardRef& card = cards[n];
+        try {
+          Card::Lines lines = Card::ReadCard(filmPath + card.file);
+          std::vector<std::string> fields(kColumnCount);
+          for (int i = 0; i < Card::LineCount; ++i) {
+            fields[i] = Ansi::ToUtf8(lines[i]);
+          }
+          fields[kFile] = NameText(card.file);
+          fields[kPoster] = NameText(card.poster);
+          rows[n] = Csv::Row(fields);
+          titles[n] = std::move(lines[0]);
+          read[n] = 1;
+        } catch (const Op_Film::InOutError& e) {
+          problems.Add("La fiche « " + NameText(card.file) + " » est illisible : " + e.what());
+        }
+      },
+      progress);
+  if (!finished) {
+    exported.cancelled = true;
+    return exported;
+  }
 
   // Written aside and renamed over the target at the end.
   QSaveFile out(Q(target));
@@ -150,29 +248,13 @@ Exported ExportCsv(const std::string& filmPath, const std::string& target, bool 
   }
   std::string chunk(Csv::kUtf8Bom);
   chunk += Csv::Row(std::vector<std::string>(Header().begin(), Header().end()));
-  std::vector<std::string> fields(kColumnCount);
-  for (std::size_t n = 0; n < cards.size(); ++n) {
-    const CardRef& card = cards[n];
-    try {
-      const Card::Lines lines = Card::ReadCard(filmPath + card.file);
-      for (int i = 0; i < Card::LineCount; ++i) {
-        fields[i] = Ansi::ToUtf8(lines[i]);
-      }
-      fields[kFile] = NameText(card.file);
-      fields[kPoster] = NameText(card.poster);
-      chunk += Csv::Row(fields);
-      ++exported.cards;
-    } catch (const Op_Film::InOutError& e) {
-      exported.problems.Add("La fiche « " + NameText(card.file) + " » est illisible : " + e.what());
-    }
+  for (const std::size_t n : ReadInOrder(titles, read, order)) {
+    chunk += rows[n];
+    std::string().swap(rows[n]);
+    ++exported.cards;
     if (chunk.size() >= (1 << 20)) {
       out.write(chunk.data(), static_cast<qint64>(chunk.size()));
       chunk.clear();
-    }
-    if (progress && !progress(static_cast<int>(n + 1), static_cast<int>(cards.size()))) {
-      out.cancelWriting();
-      exported.cancelled = true;
-      return exported;
     }
   }
   out.write(chunk.data(), static_cast<qint64>(chunk.size()));
@@ -284,6 +366,26 @@ std::string FilmPage(const Card::Lines& lines, const std::string& name, bool pos
   return page;
 }
 
+// The poster full size and as a thumbnail; false when it is no readable JPEG.
+bool Posters(const std::string& poster, const QDir& root, const std::string& name) {
+  QFile file(Q(poster));
+  QByteArray data;
+  if (file.open(QIODevice::ReadOnly)) {
+    data = file.readAll();
+  }
+  try {
+    const QImage small =
+        DecodeJpeg(data, QSize(kThumbWidth, kThumbHeight))
+            .scaled(kThumbWidth, kThumbHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QFile full(root.filePath(Q("affiches/" + name + ".jpg")));
+    return !small.isNull() &&
+           small.save(root.filePath(Q("vignettes/" + name + ".jpg")), "JPG", 85) &&
+           full.open(QIODevice::WriteOnly) && full.write(data) == data.size();
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 Exported ExportWeb(const std::string& filmPath, const std::string& targetDir, bool overwrite,
@@ -304,7 +406,8 @@ Exported ExportWeb(const std::string& filmPath, const std::string& targetDir, bo
     throw ExportError("Le dossier « " + target.path().toStdString() + " » n'existe pas.");
   }
   Exported exported;
-  const std::vector<CardRef> cards = CardsInOrder(filmPath, order, exported.problems);
+  SharedProblems problems(exported.problems);
+  const std::vector<CardRef> cards = ListedCards(filmPath);
 
   // Built beside the target, then renamed into place.
   QTemporaryDir built(target.path() + "/." + target.fileName() + "-XXXXXX");
@@ -313,72 +416,72 @@ Exported ExportWeb(const std::string& filmPath, const std::string& targetDir, bo
     throw ExportError("Impossible de créer le dossier « " + targetDir + " ».");
   }
   const QDir root(built.path());
+
+  // Each card's page, poster and thumbnail made by several threads, in
+  // listing order (pages are named by it); the index rows are then written
+  // in the list's order.
+  std::vector<std::string> rows(cards.size());
+  std::vector<std::string> titles(cards.size());
+  std::vector<char> read(cards.size(), 0);
+  const bool finished = ForEachCard(
+      cards.size(),
+      [&](std::size_t n) {
+        const CardRef& card = cards[n];
+        const std::string name = PageName(n);
+        Card::Lines lines;
+        try {
+          lines = Card::ReadCard(filmPath + card.file);
+        } catch (const Op_Film::InOutError& e) {
+          problems.Add("La fiche « " + NameText(card.file) + " » est illisible : " + e.what());
+          return;
+        }
+        const bool poster = !card.poster.empty() && Posters(card.poster, root, name);
+        if (!card.poster.empty() && !poster) {
+          problems.Add("L'affiche « " + NameText(card.poster) +
+                       " » n'est pas une image JPEG lisible, elle est laissée de côté");
+        }
+        std::string row = "<tr><td>";
+        if (poster) {
+          row += "<a href=\"films/" + name + ".html\"><img class=\"vignette\" src=\"vignettes/" +
+                 name + ".jpg\" alt=\"\"></a>";
+        }
+        row += "</td><td><a href=\"films/" + name + ".html\">" +
+               HtmlEscape(Ansi::ToUtf8(lines[0])) + "</a></td>";
+        for (int i = 1; i < kActors; ++i) {
+          row += "<td>" + HtmlEscape(Ansi::ToUtf8(lines[i])) + "</td>";
+        }
+        row += "</tr>\n";
+        WriteFile(root.filePath(Q("films/" + name + ".html")), FilmPage(lines, name, poster));
+        rows[n] = std::move(row);
+        titles[n] = std::move(lines[0]);
+        read[n] = 1;
+      },
+      progress);
+  if (!finished) {
+    exported.cancelled = true;
+    return exported;  // the temporary folder goes with `built`
+  }
+
   std::string index =
       "<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"utf-8\">"
       "<title>Catalogue de films</title>\n";
   index += kStyle;
+  const std::vector<std::size_t> ordered = ReadInOrder(titles, read, order);
   index +=
       "</head><body>\n<h1>Catalogue de films</h1>\n"
       "<p><label>Filtrer : <input id=\"filtre\" type=\"search\"></label> "
       "<span id=\"compte\">" +
-      std::to_string(cards.size()) +
+      std::to_string(ordered.size()) +
       " film(s)</span></p>\n<table id=\"films\"><thead><tr><th>Affiche</th>";
   for (int i = 0; i < kActors; ++i) {
     index += "<th>" + Header()[i] + "</th>";
   }
   index += "</tr></thead><tbody>\n";
-
-  for (std::size_t n = 0; n < cards.size(); ++n) {
-    const CardRef& card = cards[n];
-    const std::string name = PageName(n);
-    Card::Lines lines;
-    try {
-      lines = Card::ReadCard(filmPath + card.file);
-    } catch (const Op_Film::InOutError& e) {
-      exported.problems.Add("La fiche « " + NameText(card.file) + " » est illisible : " + e.what());
-      continue;
-    }
-    bool poster = false;
-    if (!card.poster.empty()) {
-      QFile file(Q(card.poster));
-      QByteArray data;
-      if (file.open(QIODevice::ReadOnly)) {
-        data = file.readAll();
-      }
-      try {
-        const QImage small =
-            DecodeJpeg(data, QSize(kThumbWidth, kThumbHeight))
-                .scaled(kThumbWidth, kThumbHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        QFile full(root.filePath(Q("affiches/" + name + ".jpg")));
-        poster = !small.isNull() &&
-                 small.save(root.filePath(Q("vignettes/" + name + ".jpg")), "JPG", 85) &&
-                 full.open(QIODevice::WriteOnly) && full.write(data) == data.size();
-      } catch (const std::runtime_error&) {
-        poster = false;
-      }
-      if (!poster) {
-        exported.problems.Add("L'affiche « " + NameText(card.poster) +
-                              " » n'est pas une image JPEG lisible, elle est laissée de côté");
-      }
-    }
-    index += "<tr><td>";
-    if (poster) {
-      index += "<a href=\"films/" + name + ".html\"><img class=\"vignette\" src=\"vignettes/" +
-               name + ".jpg\" alt=\"\"></a>";
-    }
-    index += "</td><td><a href=\"films/" + name + ".html\">" + HtmlEscape(Ansi::ToUtf8(lines[0])) +
-             "</a></td>";
-    for (int i = 1; i < kActors; ++i) {
-      index += "<td>" + HtmlEscape(Ansi::ToUtf8(lines[i])) + "</td>";
-    }
-    index += "</tr>\n";
-    WriteFile(root.filePath(Q("films/" + name + ".html")), FilmPage(lines, name, poster));
-    ++exported.cards;
-    if (progress && !progress(static_cast<int>(n + 1), static_cast<int>(cards.size()))) {
-      exported.cancelled = true;
-      return exported;  // the temporary folder goes with `built`
-    }
+  for (const std::size_t n : ordered) {
+    index += rows[n];
+    std::string().swap(rows[n]);
   }
+  exported.cards = static_cast<int>(ordered.size());
   index += "</tbody></table>\n";
   index += kScript;
   index += "</body></html>\n";

@@ -673,11 +673,11 @@ Sur dix commandements.</synopsis>
       ++files;
     }
     QCOMPARE(files, 1 + 2 + 2);  // index, two pages, one poster twice
-    const QImage thumb(QString::fromStdString(dir / "web/vignettes/f000001.jpg"));
+    const QImage thumb(QString::fromStdString(dir / "web/vignettes/f000002.jpg"));
     QVERIFY(!thumb.isNull());
     QVERIFY(thumb.width() <= 90 && thumb.height() <= 135);
-    QCOMPARE(test::ReadFile(dir / "web/affiches/f000001.jpg"), test::ReadFile(films + "tom.jpg"));
-    const std::string page = test::ReadFile(dir / "web/films/f000001.html");
+    QCOMPARE(test::ReadFile(dir / "web/affiches/f000002.jpg"), test::ReadFile(films + "tom.jpg"));
+    const std::string page = test::ReadFile(dir / "web/films/f000002.html");
     QVERIFY(page.find("Ligne 1<br>\nLigne 2") != std::string::npos);
     QVERIFY(page.find("Un<br>Deux") != std::string::npos);
   }

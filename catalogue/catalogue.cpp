@@ -158,7 +158,8 @@ int Catalogue::EndBatch() {
 Catalogue::EntryId Catalogue::AddNewCard(const Card::Lines& lines, const std::string& card,
                                          const std::string& poster) {
   CardSave::AddNewCard(lines, card, poster, !batch_);
-  const std::string title = Op_Film::ReadFilmLine(card, 1);
+  // The title as the card holds it, without reading it back.
+  const std::string title = Card::ParseLines(lines[0])[0];
   const std::string file = FilmFiles::BaseName(card);
   const EntryId id = NewEntry(title);
   if (batch_) {

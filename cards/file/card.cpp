@@ -194,6 +194,23 @@ void WriteNewCard(const Lines& lines, const std::string& card, bool durable) {
     text += line;
     text += "\r\n";
   }
+  if (!durable) {
+    // Many cards in a row, flushed together afterwards: each is created
+    // under its own name, exclusively, and erased again on any failure.
+    CardIo::Fd out(open(card.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (out.get() < 0) {
+      CardIo::Fail(errno);
+    }
+    int err = CardIo::WriteAll(out.get(), text);
+    if (const int closed = out.Close(); err == 0) {
+      err = closed;
+    }
+    if (err != 0) {
+      unlink(card.c_str());
+      CardIo::Fail(err);
+    }
+    return;
+  }
   const std::string temp = FilmFiles::FolderOf(card) + TempName;
   unlink(temp.c_str());
   CardIo::Fd out(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
@@ -201,7 +218,7 @@ void WriteNewCard(const Lines& lines, const std::string& card, bool durable) {
     CardIo::Fail(errno);
   }
   int err = CardIo::WriteAll(out.get(), text);
-  if (err == 0 && durable && fsync(out.get()) != 0) {
+  if (err == 0 && fsync(out.get()) != 0) {
     err = errno;
   }
   if (const int closed = out.Close(); err == 0) {
@@ -215,13 +232,11 @@ void WriteNewCard(const Lines& lines, const std::string& card, bool durable) {
   if (err != 0) {
     CardIo::Fail(err);
   }
-  if (durable) {
-    const std::string folder = FilmFiles::FolderOf(card);
-    const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      fsync(dir);
-      close(dir);
-    }
+  const std::string folder = FilmFiles::FolderOf(card);
+  const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <utility>
 
 #include "generated/version.h"
 
@@ -13,7 +14,16 @@ constexpr char kHelp[] =
     "\n"
     "Options :\n"
     "  -h, --help      affiche cette aide et quitte\n"
-    "  -v, --version   affiche la version et quitte\n";
+    "  -v, --version   affiche la version et quitte\n"
+    "\n"
+    "Sans fenêtre :\n"
+    "  --export-csv FICHIER  exporte le catalogue en tableau CSV\n"
+    "  --export-web DOSSIER  exporte le catalogue en pages web\n"
+    "  --import FICHIER      importe une collection (.csv, .gcs, .tc) ;\n"
+    "                        les titres déjà présents sont ignorés\n"
+    "  --replace             avec --import, remplace les fiches des titres déjà présents\n"
+    "  --force               avec un export, remplace le fichier ou dossier existant\n"
+    "  --film-dir DOSSIER    le répertoire des films (sinon celui des réglages)\n";
 
 constexpr char kHint[] = "Essayez « ombrelune --help » pour plus d'informations.\n";
 
@@ -48,7 +58,7 @@ constexpr char kVersion[] = "Ombrelune " OMBRELUNE_VERSION " (" OMBRELUNE_VERSIO
 }  // namespace
 
 std::optional<int> HandleCommandLine(const QStringList& arguments, std::ostream& out,
-                                     std::ostream& err) {
+                                     std::ostream& err, BatchRequest* batch) {
   QCommandLineParser parser;
   // Qt's own options are spelt with one dash ("-platform"), not as letters.
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -56,6 +66,15 @@ std::optional<int> HandleCommandLine(const QStringList& arguments, std::ostream&
   const QCommandLineOption version(QStringList{"v", "version"});
   parser.addOption(help);
   parser.addOption(version);
+  const QCommandLineOption exportCsv("export-csv", QString(), "FICHIER");
+  const QCommandLineOption exportWeb("export-web", QString(), "DOSSIER");
+  const QCommandLineOption import("import", QString(), "FICHIER");
+  const QCommandLineOption replace("replace");
+  const QCommandLineOption force("force");
+  const QCommandLineOption filmDir("film-dir", QString(), "DOSSIER");
+  for (const auto* option : {&exportCsv, &exportWeb, &import, &replace, &force, &filmDir}) {
+    parser.addOption(*option);
+  }
   for (const char* name : kQtValueOptions) {
     parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), "x"));
   }
@@ -84,6 +103,45 @@ std::optional<int> HandleCommandLine(const QStringList& arguments, std::ostream&
   if (!parser.positionalArguments().isEmpty()) {
     return Refuse(err,
                   QString("argument inattendu « %1 »").arg(parser.positionalArguments().front()));
+  }
+
+  BatchRequest request;
+  int commands = 0;
+  for (const auto& [option, kind] : {std::pair{&exportCsv, BatchRequest::Kind::ExportCsv},
+                                     std::pair{&exportWeb, BatchRequest::Kind::ExportWeb},
+                                     std::pair{&import, BatchRequest::Kind::Import}}) {
+    if (parser.isSet(*option)) {
+      ++commands;
+      request.kind = kind;
+      request.path = parser.value(*option);
+    }
+  }
+  if (commands > 1) {
+    return Refuse(err, QStringLiteral("une seule commande parmi --export-csv, --export-web et "
+                                      "--import"));
+  }
+  const bool isImport = request.kind == BatchRequest::Kind::Import;
+  const bool isExport = commands == 1 && !isImport;
+  if (parser.isSet(replace) && !isImport) {
+    return Refuse(err, QStringLiteral("--replace ne va qu'avec --import"));
+  }
+  if (parser.isSet(force) && !isExport) {
+    return Refuse(err, QStringLiteral("--force ne va qu'avec --export-csv ou --export-web"));
+  }
+  if (parser.isSet(filmDir) && commands == 0) {
+    return Refuse(err, QStringLiteral("--film-dir ne va qu'avec un export ou un import"));
+  }
+  if (commands == 1 && request.path.isEmpty()) {
+    return Refuse(err, QStringLiteral("chemin vide"));
+  }
+  if (commands == 1) {
+    request.filmDir = parser.value(filmDir);
+    request.force = parser.isSet(force);
+    request.replace = parser.isSet(replace);
+    if (batch == nullptr) {
+      return Refuse(err, QStringLiteral("commande sans fenêtre indisponible"));
+    }
+    *batch = request;
   }
   return std::nullopt;
 }

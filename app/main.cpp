@@ -1,9 +1,11 @@
 // Ombrelune: a catalogue of film cards.
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QIcon>
 #include <iostream>
 
+#include "app/batch.h"
 #include "app/command_line.h"
 #include "app/olun.h"
 #include "app/program.h"
@@ -19,8 +21,14 @@ int main(int argc, char* argv[]) {
   for (int i = 0; i < argc; ++i) {
     arguments << QString::fromLocal8Bit(argv[i]);
   }
-  if (const auto exitCode = HandleCommandLine(arguments, std::cout, std::cerr)) {
+  BatchRequest batch;
+  if (const auto exitCode = HandleCommandLine(arguments, std::cout, std::cerr, &batch)) {
     return *exitCode;
+  }
+  if (batch.kind != BatchRequest::Kind::None) {
+    // An export or an import: no display needed.
+    QCoreApplication app(argc, argv);
+    return RunBatch(batch, std::cout, std::cerr);
   }
 
   UseFrenchSystemLocale();

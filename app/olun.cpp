@@ -187,6 +187,7 @@ void TFrm_Olun::BuildControls() {
   }
   SetBounds(StatBar, 0, 424, 625, 20);
   BuildViewMenu();
+  BuildExchangeControls();
 
   // Hidden and disabled, never seen or reached by the user; kept for its
   // place among the window's controls. Copies go straight to the clipboard.
@@ -304,6 +305,9 @@ void TFrm_Olun::ConnectHandlers() {
   ConnectGuarded(Lst_Film, &FilmListBox::KeyPress, this, &TFrm_Olun::Lst_FilmKeyPress);
   ConnectGuarded(Edt_Find, &QLineEdit::textChanged, this, &TFrm_Olun::Edt_FindChange);
 
+  onItem(PopMnu_ExportCsv, &TFrm_Olun::PopMnu_ExportCsvClick);
+  onItem(PopMnu_ExportWeb, &TFrm_Olun::PopMnu_ExportWebClick);
+  onItem(PopMnu_Import, &TFrm_Olun::PopMnu_ImportClick);
   onItem(PopMnu_Filename, &TFrm_Olun::PopMnu_FilenameClick);
   onItem(PopMnu_CopyFilename, &TFrm_Olun::PopMnu_CopyFilenameClick);
   onItem(PopMnu_Print, &TFrm_Olun::PopMnu_PrintClick);

@@ -24,6 +24,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
+class QToolButton;
 class TFrm_About;
 class TFrm_Add;
 class TFrm_Edit;
@@ -122,6 +123,13 @@ class TFrm_Olun : public QWidget {
   QAction* MnuAff_Parcourir = nullptr;
   QAction* MnuAff_Doublons = nullptr;
   QAction* MnuAff_Statistiques = nullptr;
+  // Exports and imports, at the right end of the status bar: a menu button.
+  QToolButton* Btn_Exchange = nullptr;
+  QMenu* PopupMenu_Exchange = nullptr;
+  QMenu* PopMnu_Export = nullptr;
+  QAction* PopMnu_ExportCsv = nullptr;
+  QAction* PopMnu_ExportWeb = nullptr;
+  QAction* PopMnu_Import = nullptr;
   QLineEdit* Clp = nullptr;
 
   QMenu* PopupMnu_Apercus = nullptr;
@@ -195,6 +203,9 @@ class TFrm_Olun : public QWidget {
   void MnuAff_ParcourirClick();
   void MnuAff_DoublonsClick();
   void MnuAff_StatistiquesClick();
+  void PopMnu_ExportCsvClick();
+  void PopMnu_ExportWebClick();
+  void PopMnu_ImportClick();
 
  protected:
   void closeEvent(QCloseEvent* event) override;  // FormCloseQuery
@@ -210,6 +221,9 @@ class TFrm_Olun : public QWidget {
   // Other programs changed these cards: the count follows, the card shown is
   // shown again, or, gone, the first entry takes its place as after a delete.
   void FollowOutsideChanges(const std::vector<std::string>& files);
+  // Builds the exchange button and menu (added after the fixed layout).
+  void BuildExchangeControls();
+  void ExportTo(bool web);
 
   // The two text panels of StatBar.
   QLabel* statPanels_[2] = {nullptr, nullptr};

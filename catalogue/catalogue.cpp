@@ -312,14 +312,14 @@ Catalogue::EntryId Catalogue::NewEntry(const std::string& title) {
   const auto id = static_cast<EntryId>(titles_.size());
   titles_.push_back(title);
   alive_.push_back(true);
-  if (!bulk_) {
+  if (!bulk_ && !batch_) {
     emit EntryAdded(id);
   }
   return id;
 }
 
 void Catalogue::RemoveEntry(EntryId id) {
-  if (!bulk_) {
+  if (!bulk_ && !batch_) {
     emit EntryRemoving(id);
   }
   alive_[id] = false;
@@ -368,6 +368,44 @@ Catalogue::Added Catalogue::AddCard(const Card::Lines& lines, const std::string&
   }
   search_->CardWritten(file);
   return added;
+}
+
+void Catalogue::BeginBatch() {
+  batch_ = true;
+  batchTitles_.clear();
+}
+
+int Catalogue::EndBatch() {
+  if (!batch_) {
+    return 0;
+  }
+  batch_ = false;
+  titleIndex_.AddMany(batchTitles_);
+  batchTitles_.clear();
+  batchTitles_.shrink_to_fit();
+  const int err = Card::SyncFolder(filmPath_);
+  emit Reset();
+  return err;
+}
+
+Catalogue::EntryId Catalogue::AddNewCard(const Card::Lines& lines, const std::string& card,
+                                         const std::string& poster) {
+  CardSave::AddNewCard(lines, card, poster, !batch_);
+  // The title as the card holds it, without reading it back.
+  const std::string title = Card::ParseLines(lines[0])[0];
+  const std::string file = FilmFiles::BaseName(card);
+  const EntryId id = NewEntry(title);
+  if (batch_) {
+    batchTitles_.emplace_back(title, file);
+  } else {
+    titleIndex_.Add(title, file);
+  }
+  entryOfFile_[file] = id;
+  ownWrites_[file] = StampOf(card);
+  ownChanged_[file] = ++ownSeq_;
+  ++filmCount_;
+  search_->CardWritten(file);
+  return id;
 }
 
 Catalogue::EntryId Catalogue::EditCard(EntryId entry, const std::string& file,

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "cards/file/card.h"
@@ -83,6 +84,20 @@ class Catalogue : public QObject {
     bool replacedListed = false;  // the replaced card's entry was listed and went
   };
   Added AddCard(const Card::Lines& lines, const std::string& card, const std::string& poster);
+
+  // An import of many cards: between BeginBatch and EndBatch, entries come
+  // and go without EntryAdded/EntryRemoving, new cards are not flushed one
+  // by one, and the title index takes the new titles in one merge. EndBatch
+  // flushes the folder and emits Reset() once. Returns the flush's errno or 0.
+  void BeginBatch();
+  int EndBatch();
+  bool InBatch() const { return batch_; }
+
+  // Writes a new card at exactly `card` (a path in the film directory) with
+  // `poster` beside it (CardSave::AddNewCard): never over a file, the
+  // caller having ruled out names equal but for letter case. Throws
+  // Op_Film::InOutError, leaving the catalogue as it was.
+  EntryId AddNewCard(const Card::Lines& lines, const std::string& card, const std::string& poster);
 
   // Rewrites the card `file` of entry `entry`; a card deleted meanwhile is
   // not created again. The card's entry (`entry`, or the entry of that very
@@ -170,4 +185,6 @@ class Catalogue : public QObject {
   bool bulk_ = false;
   // Bumped by every load: a reading of an older listing is dropped.
   std::uint64_t listing_ = 0;
+  bool batch_ = false;
+  std::vector<std::pair<std::string, std::string>> batchTitles_;  // title, file
 };

@@ -185,4 +185,69 @@ int WriteAndReplace(const std::string& text, const std::string& temp, const Targ
 
 }  // namespace
 
+void WriteNewCard(const Lines& lines, const std::string& card, bool durable) {
+  if (card.find('\0') != std::string::npos) {
+    CardIo::Fail(EINVAL);
+  }
+  std::string text;
+  for (const auto& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  if (!durable) {
+    // Many cards in a row, flushed together afterwards: each is created
+    // under its own name, exclusively, and erased again on any failure.
+    CardIo::Fd out(open(card.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (out.get() < 0) {
+      CardIo::Fail(errno);
+    }
+    int err = CardIo::WriteAll(out.get(), text);
+    if (const int closed = out.Close(); err == 0) {
+      err = closed;
+    }
+    if (err != 0) {
+      unlink(card.c_str());
+      CardIo::Fail(err);
+    }
+    return;
+  }
+  const std::string temp = FilmFiles::FolderOf(card) + TempName;
+  unlink(temp.c_str());
+  CardIo::Fd out(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (out.get() < 0) {
+    CardIo::Fail(errno);
+  }
+  int err = CardIo::WriteAll(out.get(), text);
+  if (err == 0 && fsync(out.get()) != 0) {
+    err = errno;
+  }
+  if (const int closed = out.Close(); err == 0) {
+    err = closed;
+  }
+  // A link never replaces: a card of that very name makes it fail.
+  if (err == 0 && link(temp.c_str(), card.c_str()) != 0) {
+    err = errno;
+  }
+  unlink(temp.c_str());
+  if (err != 0) {
+    CardIo::Fail(err);
+  }
+  const std::string folder = FilmFiles::FolderOf(card);
+  const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+}
+
+int SyncFolder(const std::string& folder) {
+  const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) {
+    return errno;
+  }
+  const int rc = syncfs(dir) == 0 && fsync(dir) == 0 ? 0 : errno;
+  close(dir);
+  return rc;
+}
+
 }  // namespace Card

@@ -37,4 +37,18 @@ Lines ReadCard(const std::string& card, std::size_t maxLineBytes = std::string::
 void WriteCard(const Lines& lines, const std::string& card, bool mustExist,
                const std::string& tempFolder);
 
+// Writes the eight lines as a new card at exactly `card`, never over a file
+// of that name (EEXIST). With `durable`, the text is built beside it in
+// "OlunAdd.$$$", flushed, then linked to the card's name; without, the card
+// is created exclusively under its name and not flushed: the caller flushes
+// the folder's file system once after many cards (SyncFolder). Either way a
+// failure leaves no file behind. Names that differ only in letter case are
+// the caller's to rule out, from a listing it holds (a look-up per card
+// would list the folder each time). Throws InOutError.
+void WriteNewCard(const Lines& lines, const std::string& card, bool durable);
+
+// Flushes the file system holding `folder` (after WriteNewCard without
+// `durable`). Returns 0 or the errno of the failure.
+int SyncFolder(const std::string& folder);
+
 }  // namespace Card

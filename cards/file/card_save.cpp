@@ -1,7 +1,12 @@
 #include "cards/file/card_save.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <string_view>
+
+#include "cards/file/file_io.h"
 #include "cards/file/film_files.h"
 #include "cards/file/op_film.h"
 #include "cards/folder/card_paths.h"
@@ -50,6 +55,62 @@ Added AddCard(const Card::Lines& lines, const std::string& card, const std::stri
     }
   }
   return added;
+}
+
+void AddNewCard(const Card::Lines& lines, const std::string& card, const std::string& poster,
+                bool durable) {
+  std::string target;
+  // Opened before the card is written, so that an unreadable poster stops the add.
+  CardIo::Fd in(poster.empty() ? -1 : CardIo::OpenRegular(poster));
+  if (!poster.empty()) {
+    const auto dot = card.rfind('.');
+    const auto slash = card.rfind('/');
+    target = (dot == std::string::npos || (slash != std::string::npos && dot < slash)
+                  ? card
+                  : card.substr(0, dot)) +
+             ".jpg";
+  }
+  Card::WriteNewCard(lines, card, durable);
+  if (poster.empty()) {
+    return;
+  }
+  int err = 0;
+  {
+    CardIo::Fd out(open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+    if (out.get() < 0) {
+      err = errno;
+    } else {
+      char buffer[65536];
+      for (;;) {
+        const ssize_t got = CardIo::ReadSome(in.get(), buffer, sizeof buffer);
+        if (got < 0) {
+          err = errno;
+          break;
+        }
+        if (got == 0) {
+          break;
+        }
+        err = CardIo::WriteAll(out.get(), std::string_view(buffer, static_cast<size_t>(got)));
+        if (err != 0) {
+          break;
+        }
+      }
+      if (err == 0 && durable && fsync(out.get()) != 0) {
+        err = errno;
+      }
+      if (const int closed = out.Close(); err == 0) {
+        err = closed;
+      }
+      if (err != 0) {
+        unlink(target.c_str());
+      }
+    }
+  }
+  if (err != 0) {
+    // A failed add leaves nothing behind.
+    unlink(card.c_str());
+    CardIo::Fail(err);
+  }
 }
 
 Erased EraseCard(const std::string& filmPath, const std::string& file) {

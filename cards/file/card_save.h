@@ -24,6 +24,15 @@ struct Added {
 Added AddCard(const Card::Lines& lines, const std::string& card, const std::string& poster,
               const std::string& tempFolder);
 
+// Writes a new card at exactly `card` (Card::WriteNewCard: never over a
+// file) and copies `poster` (when not empty) as the card's base name +
+// ".jpg", a name that must be free too. A poster that cannot be copied takes
+// the new card with it again. The caller rules out names equal but for
+// letter case from its own listing, so that many cards are added without a
+// listing each.
+void AddNewCard(const Card::Lines& lines, const std::string& card, const std::string& poster,
+                bool durable);
+
 struct Erased {
   std::string card;     // the card file erased ("" when there was none)
   int posterError = 0;  // the error code of a poster that stayed, or 0

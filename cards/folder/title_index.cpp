@@ -251,6 +251,53 @@ void TitleIndex::Add(const std::string& title, const std::string& file) {
                 static_cast<std::uint32_t>(files_.size() - 1));
 }
 
+void TitleIndex::AddMany(const std::vector<std::pair<std::string, std::string>>& titleAndFile) {
+  struct Fresh {
+    std::uint64_t hash;
+    std::uint32_t card;
+  };
+  std::vector<Fresh> fresh;
+  for (const auto& [title, file] : titleAndFile) {
+    const std::uint64_t hash = TitleHash(title);
+    const std::size_t at = Find(hash);
+    if (at < hashes_.size() && hashes_[at] == hash) {
+      Add(title, file);  // known: no insertion
+      continue;
+    }
+    files_.push_back(file);
+    fresh.push_back({hash, static_cast<std::uint32_t>(files_.size() - 1)});
+  }
+  // Of new titles sharing a hash, the card first in listing order stays.
+  std::stable_sort(fresh.begin(), fresh.end(), [&](const Fresh& a, const Fresh& b) {
+    if (a.hash != b.hash) {
+      return a.hash < b.hash;
+    }
+    return FilmDir::ListingLess(files_[a.card], files_[b.card]);
+  });
+  fresh.erase(std::unique(fresh.begin(), fresh.end(),
+                          [](const Fresh& a, const Fresh& b) { return a.hash == b.hash; }),
+              fresh.end());
+  std::vector<std::uint64_t> hashes;
+  std::vector<std::uint32_t> cards;
+  hashes.reserve(hashes_.size() + fresh.size());
+  cards.reserve(hashes_.size() + fresh.size());
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < hashes_.size() || j < fresh.size()) {
+    if (j == fresh.size() || (i < hashes_.size() && hashes_[i] < fresh[j].hash)) {
+      hashes.push_back(hashes_[i]);
+      cards.push_back(cards_[i]);
+      ++i;
+    } else {
+      hashes.push_back(fresh[j].hash);
+      cards.push_back(fresh[j].card);
+      ++j;
+    }
+  }
+  hashes_ = std::move(hashes);
+  cards_ = std::move(cards);
+}
+
 void TitleIndex::Remove(const std::string& title) {
   const std::uint64_t hash = TitleHash(title);
   const std::size_t at = Find(hash);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cards/folder/film_dir.h"
@@ -31,6 +32,9 @@ class TitleIndex {
   // Remembers `file` for `title`, keeping whichever of the known card and
   // `file` comes first in listing order.
   void Add(const std::string& title, const std::string& file);
+  // Add() for many titles at once, in one merge rather than one insertion
+  // each (an import of many cards).
+  void AddMany(const std::vector<std::pair<std::string, std::string>>& titleAndFile);
   // Forgets the card of `title`; the next lookup of it scans the folder.
   void Remove(const std::string& title);
 

@@ -128,3 +128,36 @@ TEST_F(CardSaveTest, ReadOnlyFilesAreNotErased) {
 }
 
 }  // namespace
+
+namespace {
+
+// New cards of an import: never over a file, the poster beside, nothing
+// left behind by a failure.
+TEST_F(CardSaveTest, NewCardsNeverReplaceAFile) {
+  test::WriteFile(elsewhere / "picture.png.jpg", "JPEG");
+  for (const bool durable : {true, false}) {
+    const std::string card = films / (durable ? "a.film" : "b.film");
+    CardSave::AddNewCard(kAlien, card, elsewhere / "picture.png.jpg", durable);
+    EXPECT_EQ(test::ReadFile(card), kAlienText);
+    EXPECT_EQ(test::ReadFile(card.substr(0, card.size() - 5) + ".jpg"), "JPEG");
+  }
+  EXPECT_EQ(Card::SyncFolder(films.path()), 0);
+
+  test::WriteFile(films / "c.film", "mine");
+  EXPECT_THROW(CardSave::AddNewCard(kAlien, films / "c.film", "", false), Op_Film::InOutError);
+  EXPECT_EQ(test::ReadFile(films / "c.film"), "mine");
+
+  // A poster already there (an orphan) takes the new card with it again.
+  test::WriteFile(films / "d.jpg", "orphan");
+  EXPECT_THROW(CardSave::AddNewCard(kAlien, films / "d.film", elsewhere / "picture.png.jpg", false),
+               Op_Film::InOutError);
+  EXPECT_EQ(test::ReadFile(films / "d.jpg"), "orphan");
+
+  // A poster that cannot be read stops the add before the card is written.
+  EXPECT_THROW(CardSave::AddNewCard(kAlien, films / "e.film", elsewhere / "missing.jpg", false),
+               Op_Film::InOutError);
+  EXPECT_EQ(test::Names(films.path()),
+            (std::set<std::string>{"a.film", "a.jpg", "b.film", "b.jpg", "c.film", "d.jpg"}));
+}
+
+}  // namespace

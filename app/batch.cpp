@@ -1,0 +1,130 @@
+#include "app/batch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <chrono>
+#include <string>
+
+#include "app/title_order.h"
+#include "cards/file/op_film.h"
+#include "catalogue/catalogue.h"
+#include "exchange/export.h"
+#include "exchange/import.h"
+#include "platform/settings.h"
+
+namespace {
+
+std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+void Say(std::ostream& err, const std::string& message) {
+  err << "ombrelune : " << message << "\n";
+}
+
+// The film directory of --film-dir or of the settings, ending with "/"; ""
+// after a message when there is none.
+std::string FilmDirectory(const BatchRequest& request, std::ostream& err) {
+  QString dir = request.filmDir;
+  if (dir.isEmpty()) {
+    // Read only: a run without a window writes no setting.
+    const QSettings store = SettingsKey::Store();
+    dir = store.value(SettingName::kFilmPath).toString();
+    if (dir.isEmpty()) {
+      Say(err, "aucun répertoire des films dans les réglages ; indiquez-le avec --film-dir");
+      return {};
+    }
+  }
+  if (!QFileInfo(dir).isDir()) {
+    Say(err, "le répertoire des films « " + dir.toStdString() + " » n'existe pas");
+    return {};
+  }
+  std::string path = Native(dir);
+  if (path.back() != '/') {
+    path += '/';
+  }
+  return path;
+}
+
+int Export(const BatchRequest& request, const std::string& filmPath, std::ostream& out,
+           std::ostream& err) {
+  const std::string target = Native(request.path);
+  Exchange::Exported exported;
+  try {
+    exported = request.kind == BatchRequest::Kind::ExportCsv
+                   ? Exchange::ExportCsv(filmPath, target, request.force, TitleOrder)
+                   : Exchange::ExportWeb(filmPath, target, request.force, TitleOrder);
+  } catch (const Exchange::ExportError& e) {
+    Say(err, e.what());
+    if (QFileInfo::exists(request.path) && !request.force) {
+      err << "Ajoutez --force pour le remplacer.\n";
+    }
+    return 1;
+  }
+  for (const auto& problem : exported.problems.items) {
+    Say(err, problem);
+  }
+  out << "Exporté : " << exported.cards << " fiche(s) dans « " << request.path.toStdString()
+      << " »";
+  if (exported.problems.count > 0) {
+    out << ", " << exported.problems.count << " problème(s)";
+  }
+  out << "\n";
+  return exported.problems.count > 0 ? 1 : 0;
+}
+
+int Import(const BatchRequest& request, const std::string& filmPath, std::ostream& out,
+           std::ostream& err) {
+  Catalogue catalogue;
+  catalogue.SetFilmPath(filmPath);
+  try {
+    catalogue.Load();
+  } catch (const Op_Film::InOutError& e) {
+    Say(err, std::string("le répertoire des films n'a pas pu être lu : ") + e.what());
+    return 1;
+  }
+  std::unique_ptr<Exchange::Source> source;
+  try {
+    source = Exchange::OpenAny(Native(request.path));
+  } catch (const Exchange::SourceError& e) {
+    Say(err, e.what());
+    return 1;
+  }
+  Exchange::Importer importer(catalogue, std::move(source));
+  const auto never = Exchange::Importer::Clock::time_point::max();
+  importer.Scan(never);
+  for (const auto& replaced : importer.GetPreview().replaced.items) {
+    Say(err, replaced + " (caractères remplacés)");
+  }
+  importer.Start(request.replace ? Exchange::Conflict::Replace : Exchange::Conflict::Skip);
+  importer.Write(never);
+  const Exchange::Report& report = importer.GetReport();
+  for (const auto& message : report.messages.items) {
+    Say(err, message);
+  }
+  if (report.messages.count > static_cast<int>(report.messages.items.size())) {
+    Say(err, "et " + std::to_string(report.messages.count - report.messages.items.size()) +
+                 " autre(s) message(s)");
+  }
+  out << "Importé : " << report.added << " ajoutée(s), " << report.replaced << " remplacée(s), "
+      << report.skipped << " ignorée(s), " << report.refused << " refusée(s)\n";
+  return report.refused > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int RunBatch(const BatchRequest& request, std::ostream& out, std::ostream& err) {
+  const std::string filmPath = FilmDirectory(request, err);
+  int code = 2;
+  if (!filmPath.empty()) {
+    try {
+      code = request.kind == BatchRequest::Kind::Import ? Import(request, filmPath, out, err)
+                                                        : Export(request, filmPath, out, err);
+    } catch (const std::exception& e) {
+      Say(err, e.what());
+      code = 1;
+    }
+  }
+  out.flush();
+  err.flush();
+  return code;
+}

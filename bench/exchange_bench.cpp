@@ -1,0 +1,236 @@
+// Exports and imports at 100,000 cards against their floors, measured in
+// the same run: the CSV export against reading every card whole, the web
+// catalogue against decoding every poster at thumbnail size (libjpeg's
+// scaled decoding), the CSV import against creating as many files of the
+// same sizes in the same kind of folder. The ratios are printed at the end.
+// OMBRELUNE_BENCH_CARDS sets another size.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSize>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/title_order.h"
+#include "bench/generate_catalogue.h"
+#include "cards/file/card.h"
+#include "cards/folder/film_dir.h"
+#include "catalogue/catalogue.h"
+#include "exchange/export.h"
+#include "exchange/import.h"
+#include "platform/jpeg.h"
+
+namespace {
+
+std::string NewFolder() {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "ombrelune-exchange-bench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("cannot create a temporary folder");
+  }
+  return pattern + "/";
+}
+
+int Cards() {
+  const char* wanted = std::getenv("OMBRELUNE_BENCH_CARDS");
+  return wanted != nullptr ? std::atoi(wanted) : 100'000;
+}
+
+// One catalogue for the whole run, and a scratch folder beside it.
+struct Data {
+  Data() : films(NewFolder()), scratch(NewFolder()) {
+    BenchData::CatalogueOptions options;
+    options.cards = Cards();
+    BenchData::GenerateCatalogue(films, options);
+    Exchange::ExportCsv(films, scratch + "films.csv", true, TitleOrder);
+  }
+  ~Data() {
+    std::error_code ignored;
+    std::filesystem::remove_all(films, ignored);
+    std::filesystem::remove_all(scratch, ignored);
+  }
+  std::string films;
+  std::string scratch;
+};
+
+Data& Shared() {
+  static Data data;
+  return data;
+}
+
+std::map<std::string, double>& Seconds() {
+  static std::map<std::string, double> seconds;
+  return seconds;
+}
+
+// Runs `body` once per iteration with `setup` untimed before it.
+template <typename Setup, typename Body>
+void Timed(benchmark::State& state, const char* name, Setup setup, Body body) {
+  double best = 1e300;
+  for (auto _ : state) {
+    state.PauseTiming();
+    setup();
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    best = std::min(
+        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  // The best of every repetition.
+  const auto known = Seconds().find(name);
+  Seconds()[name] = known == Seconds().end() ? best : std::min(known->second, best);
+}
+
+void Remove(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
+}
+
+void BM_ReadEveryCardFloor(benchmark::State& state) {
+  const Data& data = Shared();
+  Timed(
+      state, "read floor", [] {},
+      [&] {
+        std::size_t bytes = 0;
+        for (const auto& file : FilmDir::ListCards(data.films)) {
+          bytes += Card::ReadCard(data.films + file)[0].size();
+        }
+        benchmark::DoNotOptimize(bytes);
+      });
+}
+
+void BM_ExportCsv(benchmark::State& state) {
+  const Data& data = Shared();
+  Timed(
+      state, "CSV export", [&] { Remove(data.scratch + "out.csv"); },
+      [&] { Exchange::ExportCsv(data.films, data.scratch + "out.csv", true, TitleOrder); });
+}
+
+void BM_ThumbnailDecodeFloor(benchmark::State& state) {
+  const Data& data = Shared();
+  Timed(
+      state, "thumbnail floor", [] {},
+      [&] {
+        for (const auto& name : FilmDir::FindFiles(data.films + "*.jpg")) {
+          QFile file(QString::fromStdString(data.films + name));
+          file.open(QIODevice::ReadOnly);
+          benchmark::DoNotOptimize(DecodeJpeg(file.readAll(), QSize(90, 135)).width());
+        }
+      });
+}
+
+void BM_ExportWeb(benchmark::State& state) {
+  const Data& data = Shared();
+  Timed(
+      state, "web export", [&] { Remove(data.scratch + "web"); },
+      [&] { Exchange::ExportWeb(data.films, data.scratch + "web", true, TitleOrder); });
+}
+
+// The sizes of what the import writes: every card and every poster.
+std::vector<std::size_t> FileSizes(const std::string& folder) {
+  std::vector<std::size_t> sizes;
+  for (const auto& name : FilmDir::FindFiles(folder + "*")) {
+    struct stat st {};
+    if (stat((folder + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      sizes.push_back(static_cast<std::size_t>(st.st_size));
+    }
+  }
+  return sizes;
+}
+
+void BM_CreateFilesFloor(benchmark::State& state) {
+  const Data& data = Shared();
+  const std::vector<std::size_t> sizes = FileSizes(data.films);
+  const std::string folder = data.scratch + "floor/";
+  const std::string bytes(1 << 22, 'x');
+  Timed(
+      state, "create floor",
+      [&] {
+        Remove(folder);
+        std::filesystem::create_directory(folder);
+      },
+      [&] {
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+          const std::string path = folder + "f" + std::to_string(i) + ".film";
+          const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+          std::size_t left = sizes[i];
+          while (left > 0) {
+            const ssize_t put = write(fd, bytes.data(), std::min(left, bytes.size()));
+            if (put <= 0) {
+              break;
+            }
+            left -= static_cast<std::size_t>(put);
+          }
+          close(fd);
+        }
+      });
+  Remove(folder);
+}
+
+void BM_ImportCsv(benchmark::State& state) {
+  const Data& data = Shared();
+  const std::string folder = data.scratch + "import/";
+  Timed(
+      state, "CSV import",
+      [&] {
+        Remove(folder);
+        std::filesystem::create_directory(folder);
+      },
+      [&] {
+        Catalogue catalogue;
+        catalogue.SetFilmPath(folder);
+        catalogue.Load();
+        Exchange::Importer importer(catalogue, Exchange::OpenAny(data.scratch + "films.csv"));
+        const auto never = Exchange::Importer::Clock::time_point::max();
+        importer.Start(Exchange::Conflict::Skip);
+        importer.Write(never);
+        if (importer.GetReport().added == 0) {
+          throw std::runtime_error("nothing imported");
+        }
+      });
+  Remove(folder);
+}
+
+void Once(benchmark::internal::Benchmark* b) {
+  b->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_ReadEveryCardFloor)->Apply(Once);
+BENCHMARK(BM_ExportCsv)->Apply(Once);
+BENCHMARK(BM_ThumbnailDecodeFloor)->Apply(Once);
+BENCHMARK(BM_ExportWeb)->Apply(Once);
+BENCHMARK(BM_CreateFilesFloor)->Apply(Once);
+BENCHMARK(BM_ImportCsv)->Apply(Once);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  auto& s = Seconds();
+  const auto ratio = [&](const char* what, const char* floor, double goal) {
+    if (s.count(what) != 0 && s.count(floor) != 0 && s[floor] > 0) {
+      std::printf("%-11s %8.3f s / %-15s %8.3f s = %5.2f (goal %.1f)\n", what, s[what], floor,
+                  s[floor], s[what] / s[floor], goal);
+    }
+  };
+  std::printf("\n%d cards, best of the repetitions:\n", Cards());
+  ratio("CSV export", "read floor", 1.5);
+  ratio("web export", "thumbnail floor", 1.3);
+  ratio("CSV import", "create floor", 2.0);
+  return 0;
+}

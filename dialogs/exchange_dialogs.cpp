@@ -1,0 +1,247 @@
+#include "dialogs/exchange_dialogs.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <chrono>
+#include <vector>
+
+#include "platform/guard.h"
+#include "platform/messages.h"
+
+namespace ExchangeUi {
+
+bool ChooseCsvColumns(QWidget* parent, Exchange::CsvLayout& layout) {
+  QDialog dialog(parent);
+  dialog.setObjectName("Frm_CsvColumns");
+  dialog.setWindowTitle("Colonnes du tableau");
+  auto* form = new QFormLayout;
+  auto* intro = new QLabel(
+      "Les noms des colonnes du tableau ne sont pas tous connus.\n"
+      "Indiquez la colonne de chaque champ de la fiche :",
+      &dialog);
+  std::vector<QComboBox*> boxes;
+  for (int column = 0; column < Exchange::kColumnCount; ++column) {
+    auto* box = new QComboBox(&dialog);
+    box->setObjectName(QString("Cmb_Column%1").arg(column));
+    box->addItem("(aucune)");
+    for (const auto& name : layout.header) {
+      box->addItem(QString::fromStdString(name));
+    }
+    box->setCurrentIndex(layout.column[column] + 1);
+    const QString label = QString::fromStdString(Exchange::Header()[column]);
+    box->setAccessibleName(label);
+    form->addRow(label + " :", box);
+    boxes.push_back(box);
+  }
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  buttons->button(QDialogButtonBox::Ok)->setText("&Continuer");
+  buttons->button(QDialogButtonBox::Cancel)->setText("&Annuler");
+  ConnectGuarded(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+    if (boxes[Exchange::kTitle]->currentIndex() <= 0) {
+      Msg::Error("Choisissez la colonne du titre.");
+      return;
+    }
+    dialog.accept();
+  });
+  ConnectGuarded(buttons, &QDialogButtonBox::rejected, &dialog, [&] { dialog.reject(); });
+  auto* layoutBox = new QVBoxLayout(&dialog);
+  layoutBox->addWidget(intro);
+  layoutBox->addLayout(form);
+  layoutBox->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) {
+    return false;
+  }
+  for (int column = 0; column < Exchange::kColumnCount; ++column) {
+    layout.column[column] = boxes[column]->currentIndex() - 1;
+  }
+  return true;
+}
+
+bool RunWithProgress(QWidget* parent, const QString& what, const std::function<bool()>& step,
+                     const std::function<double()>& progress,
+                     const std::function<QString()>& count) {
+  QProgressDialog dialog(what, "&Annuler", 0, 1000, parent);
+  dialog.setObjectName("Dlg_Progress");
+  dialog.setWindowTitle(what);
+  dialog.setWindowModality(Qt::WindowModal);
+  dialog.setMinimumDuration(300);
+  dialog.setAutoClose(false);
+  dialog.setAutoReset(false);
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    const bool done = step();
+    const double part = progress();
+    dialog.setValue(static_cast<int>(part * 1000));
+    QString text = what + "\n" + count();
+    // The time left, once enough is done to judge the pace.
+    if (part > 0.01 && clock.elapsed() > 500) {
+      const auto left = static_cast<qint64>(clock.elapsed() * (1 - part) / part / 1000);
+      text += left >= 60 ? QString("\nTemps restant : environ %1 min %2 s")
+                               .arg(left / 60)
+                               .arg(left % 60, 2, 10, QChar('0'))
+                         : QString("\nTemps restant : environ %1 s").arg(left + 1);
+    }
+    dialog.setLabelText(text);
+    if (done) {
+      return true;
+    }
+    QApplication::processEvents();
+    if (dialog.wasCanceled()) {
+      return false;
+    }
+  }
+}
+
+}  // namespace ExchangeUi
+
+namespace {
+
+// One slice of work: short, so that the window and the cancel button answer.
+constexpr auto kSlice = std::chrono::milliseconds(40);
+
+QListWidget* NewList(QWidget* parent, const char* name, const QString& accessible) {
+  auto* list = new QListWidget(parent);
+  list->setObjectName(name);
+  list->setAccessibleName(accessible);
+  list->setMinimumHeight(80);
+  return list;
+}
+
+void FillList(QListWidget* list, const Exchange::Listed& listed) {
+  list->clear();
+  for (const auto& item : listed.items) {
+    list->addItem(QString::fromStdString(item));
+  }
+  if (listed.count > static_cast<int>(listed.items.size())) {
+    list->addItem(
+        QString("... et %1 autre(s)").arg(listed.count - static_cast<int>(listed.items.size())));
+  }
+}
+
+}  // namespace
+
+TFrm_Import::TFrm_Import(Catalogue& catalogue, std::unique_ptr<Exchange::Source> source,
+                         QWidget* parent)
+    : QDialog(parent),
+      importer_(std::make_unique<Exchange::Importer>(catalogue, std::move(source))) {
+  setObjectName("Frm_Import");
+  setWindowTitle("Importer une collection");
+  resize(520, 560);
+  Lbl_Summary = new QLabel(this);
+  Lbl_Summary->setObjectName("Lbl_Summary");
+  Lbl_Summary->setWordWrap(true);
+
+  auto* existing = new QGroupBox("Titres déjà dans le catalogue", this);
+  existing->setObjectName("Frame_Existing");
+  Lst_Existing = NewList(existing, "Lst_Existing", "Titres déjà dans le catalogue");
+  choice_ = new QButtonGroup(this);
+  auto* existingLayout = new QVBoxLayout(existing);
+  existingLayout->addWidget(Lst_Existing);
+  const struct {
+    const char* name;
+    const char* caption;
+    Exchange::Conflict conflict;
+  } choices[] = {
+      {"RBtn_Skip", "Les &ignorer", Exchange::Conflict::Skip},
+      {"RBtn_AddAnother", "Les ajouter comme &autres fiches", Exchange::Conflict::AddAnother},
+      {"RBtn_Replace", "&Remplacer les fiches du catalogue", Exchange::Conflict::Replace},
+  };
+  for (const auto& entry : choices) {
+    auto* button = new QRadioButton(entry.caption, existing);
+    button->setObjectName(entry.name);
+    choice_->addButton(button, static_cast<int>(entry.conflict));
+    existingLayout->addWidget(button);
+  }
+  choice_->button(static_cast<int>(Exchange::Conflict::Skip))->setChecked(true);
+
+  auto* replacedLabel = new QLabel("Caractères remplacés (absents de Windows-1252) :", this);
+  Lst_Replaced = NewList(this, "Lst_Replaced", "Caractères remplacés");
+  auto* problemsLabel = new QLabel("Lignes et fiches refusées :", this);
+  Lst_Problems = NewList(this, "Lst_Problems", "Lignes et fiches refusées");
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setText("&Importer");
+  buttons->button(QDialogButtonBox::Ok)->setObjectName("Btn_DoImport");
+  buttons->button(QDialogButtonBox::Cancel)->setText("&Annuler");
+  buttons->button(QDialogButtonBox::Cancel)->setObjectName("Btn_CancelImport");
+  ConnectGuarded(buttons, &QDialogButtonBox::accepted, this, [this] { accept(); });
+  ConnectGuarded(buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Lbl_Summary);
+  layout->addWidget(existing);
+  layout->addWidget(replacedLabel);
+  layout->addWidget(Lst_Replaced);
+  layout->addWidget(problemsLabel);
+  layout->addWidget(Lst_Problems);
+  layout->addWidget(buttons);
+}
+
+TFrm_Import::~TFrm_Import() = default;
+
+Exchange::Conflict TFrm_Import::Choice() const {
+  return static_cast<Exchange::Conflict>(choice_->checkedId());
+}
+
+bool TFrm_Import::ReadPreview() {
+  Exchange::Importer& importer = *importer_;
+  const bool read = ExchangeUi::RunWithProgress(
+      parentWidget(), "Lecture de la collection",
+      [&] { return importer.Scan(Exchange::Importer::Clock::now() + kSlice); },
+      [&] { return importer.Progress(); },
+      [&] {
+        const auto& preview = importer.GetPreview();
+        return QString("%1 film(s) lu(s)").arg(preview.toAdd + preview.existing.count);
+      });
+  if (read) {
+    Fill();
+  }
+  return read;
+}
+
+void TFrm_Import::Fill() {
+  const Exchange::Preview& preview = importer_->GetPreview();
+  Lbl_Summary->setText(QString("%1 film(s) à ajouter, %2 titre(s) déjà dans le catalogue, "
+                               "%3 film(s) avec des caractères remplacés, %4 refus.")
+                           .arg(preview.toAdd)
+                           .arg(preview.existing.count)
+                           .arg(preview.replaced.count)
+                           .arg(preview.problems.count));
+  FillList(Lst_Existing, preview.existing);
+  FillList(Lst_Replaced, preview.replaced);
+  FillList(Lst_Problems, preview.problems);
+  for (QAbstractButton* button : choice_->buttons()) {
+    button->setEnabled(preview.existing.count > 0);
+  }
+}
+
+const Exchange::Report& TFrm_Import::RunImport() {
+  Exchange::Importer& importer = *importer_;
+  importer.Start(Choice());
+  const bool done = ExchangeUi::RunWithProgress(
+      parentWidget(), "Importation de la collection",
+      [&] { return importer.Write(Exchange::Importer::Clock::now() + kSlice); },
+      [&] { return importer.Progress(); },
+      [&] {
+        const auto& report = importer.GetReport();
+        return QString("%1 fiche(s) ajoutée(s), %2 remplacée(s)")
+            .arg(report.added)
+            .arg(report.replaced);
+      });
+  if (!done) {
+    importer.Cancel();
+  }
+  return importer.GetReport();
+}

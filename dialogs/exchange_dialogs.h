@@ -1,0 +1,57 @@
+#pragma once
+
+// The dialogs of the catalogue's exports and of the import of a collection:
+// the columns of a CSV table, the preview with the choice for titles already
+// there, and the progress of a long run (time left, cancel).
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+#include "exchange/import.h"
+
+class Catalogue;
+class QButtonGroup;
+class QLabel;
+class QListWidget;
+
+namespace ExchangeUi {
+
+// Lets the user say which column holds which card field, for a table whose
+// header names are not all known. False when cancelled.
+bool ChooseCsvColumns(QWidget* parent, Exchange::CsvLayout& layout);
+
+// Runs `step` (one slice, true when done) until done or cancelled, with a
+// progress dialog showing `what`, the count done and the time left; the
+// window answers between slices. `progress` gives 0 to 1. Returns false
+// when the user cancelled.
+bool RunWithProgress(QWidget* parent, const QString& what, const std::function<bool()>& step,
+                     const std::function<double()>& progress,
+                     const std::function<QString()>& count);
+
+}  // namespace ExchangeUi
+
+// The preview of an import: films to add, titles already there with the
+// choice for them, characters replaced, rows refused.
+class TFrm_Import : public QDialog {
+  Q_OBJECT
+
+ public:
+  TFrm_Import(Catalogue& catalogue, std::unique_ptr<Exchange::Source> source, QWidget* parent);
+  ~TFrm_Import() override;
+
+  // Reads the whole source for the preview; false when cancelled.
+  bool ReadPreview();
+  // After the preview was accepted: writes the cards, with progress.
+  const Exchange::Report& RunImport();
+  Exchange::Conflict Choice() const;
+
+ private:
+  void Fill();
+  std::unique_ptr<Exchange::Importer> importer_;
+  QLabel* Lbl_Summary = nullptr;
+  QListWidget* Lst_Existing = nullptr;
+  QListWidget* Lst_Replaced = nullptr;
+  QListWidget* Lst_Problems = nullptr;
+  QButtonGroup* choice_ = nullptr;
+};

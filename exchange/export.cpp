@@ -1,0 +1,520 @@
+#include "exchange/export.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "cards/file/card.h"
+#include "cards/file/op_film.h"
+#include "cards/folder/film_dir.h"
+#include "cards/text/ansi.h"
+#include "platform/jpeg.h"
+
+namespace Exchange {
+
+namespace {
+
+QString Q(const std::string& path) { return QString::fromStdString(path); }
+
+// The canonical form of a path that may not exist yet: its nearest existing
+// folder resolved, the rest added.
+QString Canonical(const QString& path) {
+  QFileInfo info(QDir::cleanPath(QDir(path).absolutePath()));
+  QString rest;
+  while (!info.exists() && !info.isRoot() && info.filePath() != info.path()) {
+    rest = "/" + info.fileName() + rest;
+    info = QFileInfo(info.path());
+  }
+  const QString base = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+  return QDir::cleanPath(base + rest);
+}
+
+struct CardRef {
+  std::string file;
+  std::string poster;  // "" for none
+};
+
+// The cards of the folder in listing order, with their posters as the
+// folder spells them (one listing for all).
+std::vector<CardRef> ListedCards(const std::string& filmPath) {
+  std::unordered_map<std::string, std::string> posters;
+  for (const auto& name : FilmDir::FindFiles(filmPath + "*")) {
+    const std::string upper = Ansi::UpperAscii(name);
+    if (upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".JPG") == 0) {
+      posters.emplace(upper, name);
+    }
+  }
+  std::vector<CardRef> cards;
+  for (auto& file : FilmDir::ListCards(filmPath)) {
+    CardRef card{std::move(file), {}};
+    const auto dot = card.file.rfind('.');
+    const auto poster = posters.find(Ansi::UpperAscii(card.file.substr(0, dot)) + ".JPG");
+    if (poster != posters.end()) {
+      card.poster = filmPath + poster->second;
+    }
+    cards.push_back(std::move(card));
+  }
+  return cards;
+}
+
+// Runs work(i) for every i below n on the machine's threads, the calling
+// one included; only the calling thread reports progress, which may
+// cancel. The first exception of any thread stops the others and is thrown
+// again here. False when cancelled.
+bool ForEachCard(std::size_t n, const std::function<void(std::size_t)>& work,
+                 const ExportProgress& progress) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> done{0};
+  std::atomic<bool> stop{false};
+  std::mutex failureLock;
+  std::exception_ptr failure;
+  const auto one = [&]() -> bool {
+    const std::size_t i = next++;
+    if (stop || i >= n) {
+      return false;
+    }
+    try {
+      work(i);
+    } catch (...) {
+      const std::lock_guard hold(failureLock);
+      if (!failure) {
+        failure = std::current_exception();
+      }
+      stop = true;
+      return false;
+    }
+    ++done;
+    return true;
+  };
+  const unsigned helpers = std::min(7u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+  std::vector<std::thread> threads;
+  for (unsigned t = 0; t < helpers && n > 1; ++t) {
+    threads.emplace_back([&] {
+      while (one()) {
+      }
+    });
+  }
+  bool cancelled = false;
+  while (one()) {
+    if (progress && !progress(static_cast<int>(done), static_cast<int>(n))) {
+      cancelled = stop = true;
+    }
+  }
+  for (auto& thread : threads) {
+    thread.join();
+  }
+  if (failure) {
+    std::rethrow_exception(failure);
+  }
+  return !cancelled;
+}
+
+// Adds to `problems` from any thread.
+class SharedProblems {
+ public:
+  explicit SharedProblems(Listed& problems) : problems_(problems) {}
+  void Add(std::string problem) {
+    const std::lock_guard hold(lock_);
+    problems_.Add(std::move(problem));
+  }
+
+ private:
+  std::mutex lock_;
+  Listed& problems_;
+};
+
+// The indices of the cards read, in the list's order.
+std::vector<std::size_t> ReadInOrder(const std::vector<std::string>& titles,
+                                     const std::vector<char>& read, const TitleOrder& order) {
+  std::vector<std::size_t> kept;
+  std::vector<std::string> keptTitles;
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    if (read[i] != 0) {
+      kept.push_back(i);
+      keptTitles.push_back(titles[i]);
+    }
+  }
+  std::vector<std::size_t> ordered;
+  ordered.reserve(kept.size());
+  for (const std::size_t i : order(keptTitles)) {
+    ordered.push_back(kept[i]);
+  }
+  return ordered;
+}
+
+// A native name as text: UTF-8 when it is, else the code page of the cards.
+std::string NameText(const std::string& name) {
+  const QString text = QString::fromUtf8(name);
+  return text.toUtf8().toStdString() == name ? name : Ansi::ToUtf8(name);
+}
+
+void CheckTarget(const std::string& filmPath, const std::string& target, bool overwrite) {
+  if (IsInside(target, filmPath)) {
+    throw ExportError("L'export ne peut pas être écrit dans le répertoire des films « " + filmPath +
+                      " ».");
+  }
+  if (QFileInfo::exists(Q(target)) && !overwrite) {
+    throw ExportError("« " + target + " » existe déjà.");
+  }
+}
+
+}  // namespace
+
+bool IsInside(const std::string& path, const std::string& folder) {
+  const QString inner = Canonical(Q(path));
+  const QString outer = Canonical(Q(folder));
+  return inner == outer || inner.startsWith(outer.endsWith('/') ? outer : outer + "/");
+}
+
+std::string HtmlEscape(const std::string& utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (const char c : utf8) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+Exported ExportCsv(const std::string& filmPath, const std::string& target, bool overwrite,
+                   const TitleOrder& order, const ExportProgress& progress) {
+  CheckTarget(filmPath, target, overwrite);
+  Exported exported;
+  SharedProblems problems(exported.problems);
+  const std::vector<CardRef> cards = ListedCards(filmPath);
+
+  // Every card read once, by several threads, into its row; the rows are
+  // then written in the list's order.
+  std::vector<std::string> rows(cards.size());
+  std::vector<std::string> titles(cards.size());
+  std::vector<char> read(cards.size(), 0);
+  const bool finished = ForEachCard(
+      cards.size(),
+      [&](std::size_t n) {
+        const CardRef& card = cards[n];
+        try {
+          Card::Lines lines = Card::ReadCard(filmPath + card.file);
+          std::vector<std::string> fields(kColumnCount);
+          for (int i = 0; i < Card::LineCount; ++i) {
+            fields[i] = Ansi::ToUtf8(lines[i]);
+          }
+          fields[kFile] = NameText(card.file);
+          fields[kPoster] = NameText(card.poster);
+          rows[n] = Csv::Row(fields);
+          titles[n] = std::move(lines[0]);
+          read[n] = 1;
+        } catch (const Op_Film::InOutError& e) {
+          problems.Add("La fiche « " + NameText(card.file) + " » est illisible : " + e.what());
+        }
+      },
+      progress);
+  if (!finished) {
+    exported.cancelled = true;
+    return exported;
+  }
+
+  // Written aside and renamed over the target at the end.
+  QSaveFile out(Q(target));
+  if (!out.open(QIODevice::WriteOnly)) {
+    throw ExportError("Impossible d'écrire « " + target +
+                      " » : " + out.errorString().toStdString());
+  }
+  std::string chunk(Csv::kUtf8Bom);
+  chunk += Csv::Row(std::vector<std::string>(Header().begin(), Header().end()));
+  for (const std::size_t n : ReadInOrder(titles, read, order)) {
+    chunk += rows[n];
+    std::string().swap(rows[n]);
+    ++exported.cards;
+    if (chunk.size() >= (1 << 20)) {
+      out.write(chunk.data(), static_cast<qint64>(chunk.size()));
+      chunk.clear();
+    }
+  }
+  out.write(chunk.data(), static_cast<qint64>(chunk.size()));
+  if (!out.commit()) {
+    throw ExportError("Impossible d'écrire « " + target +
+                      " » : " + out.errorString().toStdString());
+  }
+  return exported;
+}
+
+namespace {
+
+constexpr int kThumbWidth = 90;
+constexpr int kThumbHeight = 135;
+
+// Sorting by a column and filtering rows, in the page itself.
+constexpr char kScript[] = R"(<script>
+(function () {
+  var table = document.getElementById('films');
+  var body = table.tBodies[0];
+  var rows = Array.prototype.slice.call(body.rows);
+  var plain = function (text) {
+    return text.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase();
+  };
+  var keys = rows.map(function (row) { return plain(row.textContent); });
+  var heads = table.tHead.rows[0].cells;
+  var order = {};
+  Array.prototype.forEach.call(heads, function (head, column) {
+    if (column === 0) { return; }
+    head.addEventListener('click', function () {
+      var up = order[column] = !order[column];
+      var sorted = rows.slice().sort(function (a, b) {
+        var x = a.cells[column].textContent, y = b.cells[column].textContent;
+        var c = x.localeCompare(y, 'fr', {numeric: true, sensitivity: 'base'});
+        return up ? c : -c;
+      });
+      sorted.forEach(function (row) { body.appendChild(row); });
+    });
+  });
+  var filter = document.getElementById('filtre');
+  var count = document.getElementById('compte');
+  filter.addEventListener('input', function () {
+    var wanted = plain(filter.value);
+    var shown = 0;
+    rows.forEach(function (row, i) {
+      var keep = keys[i].indexOf(wanted) >= 0;
+      row.style.display = keep ? '' : 'none';
+      if (keep) { shown++; }
+    });
+    count.textContent = shown + ' film(s)';
+  });
+})();
+</script>
+)";
+
+constexpr char kStyle[] =
+    "<style>body{font-family:sans-serif;margin:1em}table{border-collapse:collapse}"
+    "th{cursor:pointer;background:#eee;text-align:left}th,td{border:1px solid #ccc;"
+    "padding:4px;vertical-align:top}img.vignette{max-width:90px}</style>\n";
+
+std::string PageName(std::size_t n) {
+  std::string digits = std::to_string(n + 1);
+  return "f" + std::string(digits.size() < 6 ? 6 - digits.size() : 0, '0') + digits;
+}
+
+void WriteFile(const QString& path, const std::string& text) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(text.data(), static_cast<qint64>(text.size())) !=
+          static_cast<qint64>(text.size()) ||
+      !file.flush()) {
+    throw ExportError("Impossible d'écrire « " + path.toStdString() +
+                      " » : " + file.errorString().toStdString());
+  }
+}
+
+std::string FilmPage(const Card::Lines& lines, const std::string& name, bool poster) {
+  static const char* const kLabels[] = {"Titre", "Réalisateur", "Année",   "Nationalité",
+                                        "Type",  "Durée",       "Acteurs", "Résumé"};
+  std::string page = "<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"utf-8\"><title>" +
+                     HtmlEscape(Ansi::ToUtf8(lines[0])) + "</title>\n" + kStyle +
+                     "</head><body>\n<p><a href=\"../index.html\">Retour au catalogue</a></p>\n"
+                     "<h1>" +
+                     HtmlEscape(Ansi::ToUtf8(lines[0])) + "</h1>\n";
+  if (poster) {
+    page += "<p><img src=\"../affiches/" + name + ".jpg\" alt=\"Affiche\"></p>\n";
+  }
+  page += "<dl>\n";
+  for (int i = 1; i < Card::LineCount; ++i) {
+    page += std::string("<dt>") + kLabels[i] + "</dt><dd>";
+    if (i == kActors) {
+      std::string names;
+      for (const auto& actor : Card::SplitActors(lines[i])) {
+        if (!actor.empty()) {
+          names += (names.empty() ? "" : "<br>") + HtmlEscape(Ansi::ToUtf8(actor));
+        }
+      }
+      page += names;
+    } else {
+      std::string text = HtmlEscape(Ansi::ToUtf8(lines[i]));
+      for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 5) {
+        text.replace(at, 1, "<br>\n");
+      }
+      page += text;
+    }
+    page += "</dd>\n";
+  }
+  page += "</dl>\n</body></html>\n";
+  return page;
+}
+
+// The poster full size and as a thumbnail; false when it is no readable JPEG.
+bool Posters(const std::string& poster, const QDir& root, const std::string& name) {
+  QFile file(Q(poster));
+  QByteArray data;
+  if (file.open(QIODevice::ReadOnly)) {
+    data = file.readAll();
+  }
+  try {
+    const QImage small =
+        DecodeJpeg(data, QSize(kThumbWidth, kThumbHeight))
+            .scaled(kThumbWidth, kThumbHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QFile full(root.filePath(Q("affiches/" + name + ".jpg")));
+    return !small.isNull() &&
+           small.save(root.filePath(Q("vignettes/" + name + ".jpg")), "JPG", 85) &&
+           full.open(QIODevice::WriteOnly) && full.write(data) == data.size();
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+Exported ExportWeb(const std::string& filmPath, const std::string& targetDir, bool overwrite,
+                   const TitleOrder& order, const ExportProgress& progress) {
+  CheckTarget(filmPath, targetDir, overwrite);
+  // Only an earlier web catalogue (or an empty folder) is ever replaced:
+  // never a folder of other files chosen by mistake.
+  if (const QDir existing(Q(targetDir)); QFileInfo(Q(targetDir)).exists()) {
+    const bool earlier = existing.exists("index.html") && existing.exists("films");
+    if (!QFileInfo(Q(targetDir)).isDir() ||
+        (!earlier && !existing.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))) {
+      throw ExportError("« " + targetDir +
+                        " » n'est pas un catalogue web exporté : il n'est pas remplacé.");
+    }
+  }
+  const QFileInfo target(QDir::cleanPath(QDir(Q(targetDir)).absolutePath()));
+  if (!QDir(target.path()).exists()) {
+    throw ExportError("Le dossier « " + target.path().toStdString() + " » n'existe pas.");
+  }
+  Exported exported;
+  SharedProblems problems(exported.problems);
+  const std::vector<CardRef> cards = ListedCards(filmPath);
+
+  // Built beside the target, then renamed into place.
+  QTemporaryDir built(target.path() + "/." + target.fileName() + "-XXXXXX");
+  if (!built.isValid() || !QDir(built.path()).mkpath("films") ||
+      !QDir(built.path()).mkpath("affiches") || !QDir(built.path()).mkpath("vignettes")) {
+    throw ExportError("Impossible de créer le dossier « " + targetDir + " ».");
+  }
+  const QDir root(built.path());
+
+  // Each card's page, poster and thumbnail made by several threads, in
+  // listing order (pages are named by it); the index rows are then written
+  // in the list's order.
+  std::vector<std::string> rows(cards.size());
+  std::vector<std::string> titles(cards.size());
+  std::vector<char> read(cards.size(), 0);
+  const bool finished = ForEachCard(
+      cards.size(),
+      [&](std::size_t n) {
+        const CardRef& card = cards[n];
+        const std::string name = PageName(n);
+        Card::Lines lines;
+        try {
+          lines = Card::ReadCard(filmPath + card.file);
+        } catch (const Op_Film::InOutError& e) {
+          problems.Add("La fiche « " + NameText(card.file) + " » est illisible : " + e.what());
+          return;
+        }
+        const bool poster = !card.poster.empty() && Posters(card.poster, root, name);
+        if (!card.poster.empty() && !poster) {
+          problems.Add("L'affiche « " + NameText(card.poster) +
+                       " » n'est pas une image JPEG lisible, elle est laissée de côté");
+        }
+        std::string row = "<tr><td>";
+        if (poster) {
+          row += "<a href=\"films/" + name + ".html\"><img class=\"vignette\" src=\"vignettes/" +
+                 name + ".jpg\" alt=\"\"></a>";
+        }
+        row += "</td><td><a href=\"films/" + name + ".html\">" +
+               HtmlEscape(Ansi::ToUtf8(lines[0])) + "</a></td>";
+        for (int i = 1; i < kActors; ++i) {
+          row += "<td>" + HtmlEscape(Ansi::ToUtf8(lines[i])) + "</td>";
+        }
+        row += "</tr>\n";
+        WriteFile(root.filePath(Q("films/" + name + ".html")), FilmPage(lines, name, poster));
+        rows[n] = std::move(row);
+        titles[n] = std::move(lines[0]);
+        read[n] = 1;
+      },
+      progress);
+  if (!finished) {
+    exported.cancelled = true;
+    return exported;  // the temporary folder goes with `built`
+  }
+
+  std::string index =
+      "<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"utf-8\">"
+      "<title>Catalogue de films</title>\n";
+  index += kStyle;
+  const std::vector<std::size_t> ordered = ReadInOrder(titles, read, order);
+  index +=
+      "</head><body>\n<h1>Catalogue de films</h1>\n"
+      "<p><label>Filtrer : <input id=\"filtre\" type=\"search\"></label> "
+      "<span id=\"compte\">" +
+      std::to_string(ordered.size()) +
+      " film(s)</span></p>\n<table id=\"films\"><thead><tr><th>Affiche</th>";
+  for (int i = 0; i < kActors; ++i) {
+    index += "<th>" + Header()[i] + "</th>";
+  }
+  index += "</tr></thead><tbody>\n";
+  for (const std::size_t n : ordered) {
+    index += rows[n];
+    std::string().swap(rows[n]);
+  }
+  exported.cards = static_cast<int>(ordered.size());
+  index += "</tbody></table>\n";
+  index += kScript;
+  index += "</body></html>\n";
+  WriteFile(root.filePath("index.html"), index);
+
+  // Into place: an old export is moved aside first and removed last.
+  const QString path = target.absoluteFilePath();
+  QString old;
+  if (QFileInfo::exists(path)) {
+    QTemporaryDir aside(target.path() + "/." + target.fileName() + "-old-XXXXXX");
+    aside.setAutoRemove(false);
+    old = aside.path();
+    QDir().rmdir(old);
+    if (!QDir().rename(path, old)) {
+      throw ExportError("Impossible de remplacer « " + targetDir + " ».");
+    }
+  }
+  if (!QDir().rename(built.path(), path)) {
+    if (!old.isEmpty()) {
+      QDir().rename(old, path);
+    }
+    throw ExportError("Impossible d'écrire « " + targetDir + " ».");
+  }
+  built.setAutoRemove(false);
+  if (!old.isEmpty()) {
+    QFileInfo oldInfo(old);
+    if (oldInfo.isDir()) {
+      QDir(old).removeRecursively();
+    } else {
+      QFile::remove(old);
+    }
+  }
+  return exported;
+}
+
+}  // namespace Exchange

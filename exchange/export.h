@@ -1,0 +1,55 @@
+#pragma once
+
+// The catalogue written out for other programs: a CSV table for
+// spreadsheets, or a web catalogue (a folder of plain pages that open from
+// the disk, with no network). Exports never write inside the film
+// directory, never replace a file unless told to, and are built aside then
+// renamed into place, so that a failed or cancelled export leaves nothing
+// half-written.
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "exchange/import.h"
+
+namespace Exchange {
+
+class ExportError : public std::runtime_error {  // a French text
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The order of the film list for these titles (Windows-1252): indices into
+// `titles`. The window's list order comes from the program (TitleOrder).
+using TitleOrder = std::function<std::vector<std::size_t>(const std::vector<std::string>&)>;
+// Called after each card with the count done and the total; false cancels.
+using ExportProgress = std::function<bool(int done, int total)>;
+
+struct Exported {
+  int cards = 0;
+  bool cancelled = false;
+  Listed problems;  // cards that could not be read, posters left out
+};
+
+// Whether `path` (existing or not) lies in `folder` or is it, links resolved.
+bool IsInside(const std::string& path, const std::string& folder);
+
+// One row per card in list order under the header row; UTF-8 with a byte
+// order mark. Throws ExportError when the target is refused (inside the
+// film directory, or there already without `overwrite`) or cannot be written.
+Exported ExportCsv(const std::string& filmPath, const std::string& target, bool overwrite,
+                   const TitleOrder& order, const ExportProgress& progress = {});
+
+// A folder: index.html (a table sortable by each column, with a filter
+// box), one page per film, posters full size and as thumbnails. Throws as
+// ExportCsv does; with `overwrite`, replaces only an empty folder or an
+// earlier web catalogue, never a folder of other files.
+Exported ExportWeb(const std::string& filmPath, const std::string& targetDir, bool overwrite,
+                   const TitleOrder& order, const ExportProgress& progress = {});
+
+// Text made safe inside HTML (& < > " ').
+std::string HtmlEscape(const std::string& utf8);
+
+}  // namespace Exchange

@@ -1,0 +1,85 @@
+#pragma once
+
+// Films read from other catalogues' files: a CSV table, a GCstar
+// collection (.gcs) or a Tellico one (.tc). Text comes in as UTF-8; the
+// import makes it storable. Every source reads its file in pieces, so that
+// a file of any size costs little memory, and runs or fetches nothing.
+
+#include <array>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cards/file/card.h"
+#include "exchange/csv.h"
+
+namespace Exchange {
+
+// The columns of the exported table, in its order; the first eight are the
+// card's lines.
+enum Column {
+  kTitle,
+  kDirector,
+  kYear,
+  kNationality,
+  kType,
+  kDuration,
+  kActors,
+  kSummary,
+  kFile,
+  kPoster,
+  kColumnCount
+};
+// "Titre", "Réalisateur", ... (UTF-8).
+const std::array<std::string, kColumnCount>& Header();
+
+// One film as a source gives it, in UTF-8.
+struct Film {
+  std::array<std::string, Card::LineCount> lines;  // the actors joined by ";"
+  std::string file;    // the card file name wished, "" for one made from the title
+  std::string poster;  // a picture's path (or what the file named), "" for none
+  std::string where;   // "ligne 12", "film 3": where messages point
+  std::string note;    // a problem that leaves the film whole (its poster refused)
+};
+
+class Source {
+ public:
+  enum class Read { Film, Skipped, End };
+  virtual ~Source() = default;
+  // The next film; a row or entry that cannot be read is Skipped with the
+  // French reason in `problem` (naming its line or entry).
+  virtual Read Next(Film& film, std::string& problem) = 0;
+  virtual void Rewind() = 0;
+  // How far the reading went, 0 to 1.
+  virtual double Progress() const = 0;
+};
+
+// Thrown when a source cannot be opened at all (French text).
+class SourceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Where each column is in a CSV file: the index of its column, or -1.
+struct CsvLayout {
+  Csv::Encoding encoding = Csv::Encoding::Utf8;
+  std::vector<std::string> header;  // the file's first row, in UTF-8
+  std::array<int, kColumnCount> column{};
+  // Every header name was one the import knows, the title among them.
+  bool complete = false;
+};
+CsvLayout ReadCsvLayout(const std::string& path);
+std::unique_ptr<Source> OpenCsv(const std::string& path, const CsvLayout& layout);
+
+std::unique_ptr<Source> OpenGcstar(const std::string& path);
+std::unique_ptr<Source> OpenTellico(const std::string& path);
+
+// By the file's extension: .csv (with the columns its header names), .gcs,
+// .tc; throws SourceError for another one.
+std::unique_ptr<Source> OpenAny(const std::string& path);
+
+// The year in a date ("12/05/1979", "1979-05-12", "1979"), or the text as it is.
+std::string YearOf(const std::string& date);
+
+}  // namespace Exchange

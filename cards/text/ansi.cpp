@@ -33,8 +33,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-// Decodes one strict UTF-8 sequence at `i`; false for malformed input
-// (overlong forms, surrogates, values past U+10FFFF, cut sequences).
+}  // namespace
+
 bool DecodeUtf8(std::string_view s, size_t& i, char32_t& cp) {
   const auto lead = static_cast<unsigned char>(s[i]);
   int extra = 0;
@@ -74,8 +74,6 @@ bool DecodeUtf8(std::string_view s, size_t& i, char32_t& cp) {
   i += extra + 1;
   return true;
 }
-
-}  // namespace
 
 char32_t ToUnicode(unsigned char byte) {
   return byte >= 0x80 && byte < 0xA0 ? High[byte - 0x80] : byte;

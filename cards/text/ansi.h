@@ -2,6 +2,7 @@
 
 // Windows-1252, the code page of every card, and its two letter-case rules.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@ std::string ToUtf8(std::string_view ansi);
 // False (and `out` left partial) when a character has no Windows-1252 byte
 // or the input is not valid UTF-8.
 bool FromUtf8(std::string_view utf8, std::string& out);
+// Decodes one strict UTF-8 sequence at `i` into `cp` and moves `i` past it;
+// false for malformed input (overlong forms, surrogates, values past
+// U+10FFFF, cut sequences).
+bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& cp);
 
 // ASCII-only folding: a-z <-> A-Z, every other byte unchanged.
 constexpr unsigned char UpperAsciiChar(unsigned char c) {

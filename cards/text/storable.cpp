@@ -162,47 +162,6 @@ char32_t Compose(char32_t base, char32_t mark) {
   return at != std::end(kComposed) && at->base == base && at->mark == mark ? at->letter : 0;
 }
 
-bool DecodeOne(std::string_view s, size_t& i, char32_t& cp) {
-  const auto lead = static_cast<unsigned char>(s[i]);
-  int extra = 0;
-  char32_t min = 0;
-  if (lead < 0x80) {
-    cp = lead;
-    ++i;
-    return true;
-  }
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = lead & 0x1F;
-    min = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = lead & 0x0F;
-    min = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = lead & 0x07;
-    min = 0x10000;
-  } else {
-    return false;
-  }
-  if (i + static_cast<size_t>(extra) >= s.size()) {
-    return false;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    const auto next = static_cast<unsigned char>(s[i + k]);
-    if ((next & 0xC0) != 0x80) {
-      return false;
-    }
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    return false;
-  }
-  i += extra + 1;
-  return true;
-}
-
 }  // namespace
 
 char32_t StorableLetter(char32_t codePoint) {
@@ -256,7 +215,7 @@ Storable ToStorable(std::string_view utf8) {
   size_t i = 0;
   while (i < utf8.size()) {
     char32_t cp = 0;
-    if (!DecodeOne(utf8, i, cp)) {
+    if (!DecodeUtf8(utf8, i, cp)) {
       Storable bad;
       bad.validUtf8 = false;
       return bad;

@@ -2,6 +2,7 @@
 // display, find-as-you-type, and the commands that open the poster window.
 
 #include <QAbstractItemModel>
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -153,6 +154,8 @@ void BrowseTest::followsOtherProgramsChanges() {
                                     {"b.film", "Brazil", "Gilliam"},
                                     {"c.film", "Casablanca", "Curtiz"}});
   Open(folder);
+  const QAbstractItemModelTester tester(App().Olun->Lst_Film->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
   ClickEntry(1);
   QCOMPARE(App().Olun->SLbl_Realisateur->text(), QString("Gilliam"));
 

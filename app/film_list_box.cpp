@@ -79,9 +79,13 @@ class FilmListModel : public QAbstractListModel {
     Show();
   }
   void ClearFilter() {
+    DropFilter();
+    Show();
+  }
+  // Without showing the rows again: for a load, whose entries are other ones.
+  void DropFilter() {
     shown_.clear();
     filtering_ = false;
-    Show();
   }
 
   int Insert(Catalogue::EntryId id) {
@@ -205,12 +209,13 @@ FilmListBox::FilmListBox(const Catalogue& catalogue, QWidget* parent)
   // Changes made by the program itself never count as the user's choice.
   ConnectGuarded(&catalogue, &Catalogue::Reset, this, [this] {
     const QScopedValueRollback<bool> rollback(programmatic_, true);
-    // The entries of another load are other ones: the filter goes.
-    if (model_->Filtering()) {
-      model_->ClearFilter();
+    // The entries of another load are other ones: the filter goes, and the
+    // rows are made from the new entries only.
+    const bool filtered = model_->Filtering();
+    model_->DropFilter();
+    model_->Reset();
+    if (filtered) {
       emit FilterChanged();
-    } else {
-      model_->Reset();
     }
   });
   // The selection stays on its entry through a new sort.

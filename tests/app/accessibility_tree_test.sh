@@ -38,8 +38,19 @@ export DBUS_SESSION_BUS_ADDRESS="$address"
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
 pids+=($!)
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$program" >"$scratch/program.log" 2>&1 &
-pids+=($!)
+# The X server may refuse a first client for a moment after it says it is
+# ready (seen under the sanitizer build): a program that could not reach it
+# is started again, up to three times.
+for attempt in 1 2 3; do
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$program" >"$scratch/program.log" 2>&1 &
+  program_pid=$!
+  sleep 3
+  if kill -0 "$program_pid" 2>/dev/null || ! grep -q "could not connect to display" "$scratch/program.log"; then
+    break
+  fi
+  wait "$program_pid" 2>/dev/null
+done
+pids+=("$program_pid")
 
 # -B: no __pycache__ beside the checker in the source tree.
 timeout 300 /usr/bin/python3 -B "$checker"

@@ -1,0 +1,86 @@
+#pragma once
+
+// Looking a film up in The Movie Database (API v3) and turning what it
+// knows into the eight lines of a card. Everything comes back through
+// signals: a request never blocks the interface thread.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "cards/file/card.h"
+#include "cards/text/storable.h"
+
+class QNetworkAccessManager;
+
+namespace Online {
+
+// One film of a search's answer, as the result list shows it.
+struct Hit {
+  std::int64_t id = 0;
+  QString title;
+  QString originalTitle;  // as the film came out
+  QString year;           // "" when the service has no release date
+  QString posterPath;     // "/abc.jpg", "" when none
+};
+
+// A film's details mapped onto a card.
+struct FoundCard {
+  Card::Lines lines;  // Windows-1252 bytes, one line each, storable
+  // What each line's outside text needed: replaced letters, and
+  // characters with no storable form (then that line is empty).
+  std::array<std::vector<Ansi::Replacement>, Card::LineCount> replaced;
+  std::array<std::vector<char32_t>, Card::LineCount> unstorable;
+  QString posterPath;  // "" when none
+};
+
+// The two base addresses; OMBRELUNE_TMDB_API and OMBRELUNE_TMDB_IMAGES
+// replace them (tests, a local copy of the service).
+struct Endpoints {
+  QUrl api;     // https://api.themoviedb.org/3
+  QUrl images;  // https://image.tmdb.org/t/p
+  static Endpoints FromEnvironment();
+  // Whether a request may go to `url`: HTTPS to the two hosts, or plain
+  // HTTP to 127.0.0.1 when the environment named a local copy.
+  bool Allows(const QUrl& url) const;
+};
+
+// The client of one dialog. A new Search or Details cancels the one under
+// way; posters load side by side. Every failure is Failed(French message),
+// never an exception; the key never appears in a message.
+class TmdbClient : public QObject {
+  Q_OBJECT
+
+ public:
+  TmdbClient(QString apiKey, Endpoints endpoints, QObject* parent = nullptr);
+  ~TmdbClient() override;
+
+  // GET /search/movie?query=&year=&language=fr-FR
+  void Search(const QString& title, const QString& year);
+  // GET /movie/{id}?append_to_response=credits&language=fr-FR
+  void Details(std::int64_t id);
+  // The poster at `size` ("w500" for the card, "w92" for the result list),
+  // checked to be a JPEG our decoder reads.
+  void Poster(const QString& posterPath, const QString& size);
+  // Stops every request under way at once; nothing is emitted for them.
+  void Cancel();
+  bool Busy() const;
+
+ signals:
+  void Found(const std::vector<Online::Hit>& hits);  // may be empty: nothing found
+  void DetailsReady(const Online::FoundCard& card);
+  void PosterReady(const QString& posterPath, const QString& size, const QByteArray& jpeg);
+  void Failed(const QString& message);
+};
+
+// The key the user gave (a v3 key or a v4 read token), kept in its own
+// file beside the settings with mode 0600; "" when none yet.
+QString StoredApiKey();
+// Throws std::runtime_error with a French text when it cannot be written.
+void StoreApiKey(const QString& key);
+
+}  // namespace Online

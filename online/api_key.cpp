@@ -1,0 +1,9 @@
+#include "online/film_lookup.h"
+
+namespace Online {
+
+QString StoredApiKey() { return QString(); }
+
+void StoreApiKey(const QString&) {}
+
+}  // namespace Online

@@ -469,5 +469,3 @@ void TFrm_Olun::ShowSearchResult(const std::string& file, const std::string& tit
     Lst_Film->setToolTip(Text::FromAnsi(title));
   }
 }
-
-void TFrm_Olun::Btn_WebClick() { Msg::Information("Fonction non implenté pour le moment."); }

@@ -34,6 +34,7 @@ class TFrm_Search;
 class TFrm_Browse;
 class TFrm_Doublons;
 class TFrm_Statistiques;
+class TFrm_Web;
 class QToolButton;
 
 // The dialogs the catalogue window opens; made after it, see Program.
@@ -85,6 +86,8 @@ class TFrm_Olun : public QWidget {
   TFrm_Browse* Browse() const { return browse_; }
   TFrm_Doublons* Doublons() const { return doublons_; }
   TFrm_Statistiques* Statistiques() const { return statistiques_; }
+  // "Recherche sur Internet", made when first opened (nullptr before).
+  TFrm_Web* Web() const { return web_; }
 
   // Controls, named as the program knows them (each is also its objectName).
   QGroupBox* Frame_LstFilm = nullptr;
@@ -246,4 +249,5 @@ class TFrm_Olun : public QWidget {
   TFrm_Browse* browse_ = nullptr;
   TFrm_Doublons* doublons_ = nullptr;
   TFrm_Statistiques* statistiques_ = nullptr;
+  TFrm_Web* web_ = nullptr;
 };

@@ -433,6 +433,15 @@ Catalogue::EntryId Catalogue::EditCard(EntryId entry, const std::string& file,
   return id;
 }
 
+Catalogue::EntryId Catalogue::EditCardAndPoster(EntryId entry, const std::string& file,
+                                                const Card::Lines& lines,
+                                                const std::string& poster) {
+  CardSave::StagedPoster staged(poster, CardPath(file));
+  const EntryId id = EditCard(entry, file, lines);
+  staged.Commit();
+  return id;
+}
+
 void Catalogue::DeleteCard(EntryId entry) {
   if (!Alive(entry)) {
     return;

@@ -104,6 +104,11 @@ class Catalogue : public QObject {
   // file where equal titles differ) goes and a new one with the saved title
   // comes (listed after its equals). Returns the new entry.
   EntryId EditCard(EntryId entry, const std::string& file, const Card::Lines& lines);
+  // EditCard, and the picture `poster` (a file) put in place of the card's
+  // poster (CardSave::StagedPoster): copied beside it first, renamed over
+  // it once the card is written; a failure before leaves the poster as it was.
+  EntryId EditCardAndPoster(EntryId entry, const std::string& file, const Card::Lines& lines,
+                            const std::string& poster);
 
   // Erases the card of entry's title and its poster; of equal titles, the
   // entry of the card erased goes. A card that cannot be

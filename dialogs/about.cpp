@@ -40,7 +40,8 @@ TFrm_About::TFrm_About(QWidget* parent) : QDialog(parent) {
   setObjectName("Frm_About");
   setWindowTitle("A propos");
   setFont(FormFont(11));
-  SetFixedClientSize(this, 401, 193);
+  // 193 pixels high, and a line more for TMDb's attribution.
+  SetFixedClientSize(this, 401, 216);
 
   Img_About = new QLabel(this);
   Img_About->setObjectName("Img_About");
@@ -86,6 +87,10 @@ TFrm_About::TFrm_About(QWidget* parent) : QDialog(parent) {
     Lbl_Url->move(Lbl_Url->x(), 16);
     Lbl_ETovrane->move(Lbl_Url->x(), Lbl_Url->y() + Lbl_Url->height() + 1);
   }
+
+  Lbl_TMDb = NewLabel(this, "Lbl_TMDb",
+                      "Ce produit utilise l'API TMDb mais n'est ni approuvé ni certifié par TMDb.",
+                      8, 193, 385, 17);
 
   setTabOrder(Btn_Ok, Frame_Contact);
   Btn_Ok->setFocus();

@@ -32,6 +32,8 @@ class TFrm_About : public QDialog {
   QGroupBox* Frame_Contact = nullptr;
   QLabel* Lbl_Url = nullptr;
   QLabel* Lbl_ETovrane = nullptr;
+  // TMDb's attribution, under the rest: the online lookup uses its API.
+  QLabel* Lbl_TMDb = nullptr;
 
  public slots:
   void Btn_OkClick();

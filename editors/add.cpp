@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -12,8 +13,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryFile>
 #include <QToolButton>
+#include <array>
 #include <memory>
+#include <stdexcept>
 
 #include "cards/file/card.h"
 #include "cards/file/card_save.h"
@@ -24,6 +28,7 @@
 #include "cards/text/ansi.h"
 #include "catalogue/same_film.h"
 #include "editors/file_choice.h"
+#include "online/lookup_dialog.h"
 #include "platform/case_edit.h"
 #include "platform/guard.h"
 #include "platform/messages.h"
@@ -92,6 +97,9 @@ TFrm_Add::TFrm_Add(Catalogue& catalogue, AddFolders& folders, QWidget* parent)
       NewButton(Frame_Edit, "Btn_BrowseEditPoster", "Fichier &image", 8, 240, 89, 21);
   Edt_EditPoster = NewEdit(Frame_Edit, "Edt_EditPoster", 104, 240, 281, 21);
   Btn_OkEdit = NewButton(Frame_Edit, "Btn_OkEdit", "&Ajouter", 8, 264, 377, 17);
+  // On the entry area's top edge, the one free place: the boxes stay where
+  // they are. "&I" is taken by "&Importer" and "Fichier &image".
+  Btn_WebLookup = NewButton(this, "Btn_WebLookup", "Chercher sur I&nternet", 264, 0, 121, 16);
 
   // Import area.
   Btn_BrowseFilm = NewButton(Frame_Import, "Btn_BrowseFilm", "Fichier &film", 8, 24, 89, 21);
@@ -110,6 +118,7 @@ TFrm_Add::TFrm_Add(Catalogue& catalogue, AddFolders& folders, QWidget* parent)
   // The radio buttons sit on the top edges of their areas.
   RBtn_Edit->raise();
   RBtn_Import->raise();
+  Btn_WebLookup->raise();
 
   SetTabChain({Btn_BrowseFilm,   Edt_ImportFilmPath, Btn_BrowseImportPoster,
                Edt_ImportPoster, Btn_OkImport,       Edt_FileName,
@@ -118,7 +127,7 @@ TFrm_Add::TFrm_Add(Catalogue& catalogue, AddFolders& folders, QWidget* parent)
                Memo_Resume,      Lst_Acteurs,        Btn_BrowseEditPoster,
                Edt_EditPoster,   Btn_OkEdit,         Chk_NameAuto,
                Combo_CaseTitre,  RBtn_Import,        Btn_Annuler,
-               RBtn_Edit});
+               RBtn_Edit,        Btn_WebLookup});
 
   const auto on = [this](auto signalOwner, auto signal, void (TFrm_Add::*handler)()) {
     ConnectGuarded(signalOwner, signal, this, [this, handler] { (this->*handler)(); });
@@ -143,6 +152,7 @@ TFrm_Add::TFrm_Add(Catalogue& catalogue, AddFolders& folders, QWidget* parent)
   on(Btn_BrowseFilm, &QPushButton::clicked, &TFrm_Add::Btn_BrowseFilmClick);
   on(Btn_BrowseImportPoster, &QPushButton::clicked, &TFrm_Add::Btn_BrowseImportPosterClick);
   on(Btn_OkImport, &QPushButton::clicked, &TFrm_Add::Btn_OkImportClick);
+  on(Btn_WebLookup, &QPushButton::clicked, &TFrm_Add::Btn_WebLookupClick);
 
   // The form as designed: entry mode, automatic name.
   RBtn_Edit->setChecked(true);
@@ -150,6 +160,8 @@ TFrm_Add::TFrm_Add(Catalogue& catalogue, AddFolders& folders, QWidget* parent)
   SetModeStates(false);
   FormCreate();
 }
+
+TFrm_Add::~TFrm_Add() = default;
 
 void TFrm_Add::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -192,6 +204,7 @@ void TFrm_Add::SetModeStates(bool importMode) {
                                                          Btn_OkEdit}) {
     widget->setEnabled(!importMode);
   }
+  Btn_WebLookup->setEnabled(!importMode);
   const bool nameFree = !importMode && !Chk_NameAuto->isChecked();
   Lbl_FileName->setEnabled(nameFree);
   Edt_FileName->setEnabled(nameFree);
@@ -376,4 +389,89 @@ void TFrm_Add::PrepareForm() {
   Combo_CaseTitre->setCurrentIndex(0);
   Edt_Titre->SetCharCase(CharCase::Normal);
   SetModeStates(false);
+}
+
+Card::Lines TFrm_Add::TypedLines() const {
+  Card::Lines lines;
+  const std::array<CaseEdit*, 6> boxes = {Edt_Titre,       Edt_Realisateur, Edt_Annee,
+                                          Edt_Nationalite, Edt_Type,        Edt_Duree};
+  // Card line order: title, director, year, nationality, type, duration.
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    lines[i] = Text::ToAnsi(boxes[i]->text());
+  }
+  std::vector<std::string> names;
+  for (const QString& name : Actors()) {
+    names.push_back(Text::ToAnsi(name));
+  }
+  lines[6] = Card::JoinActors(names);
+  QString summary = Memo_Resume->toPlainText();
+  summary.remove(QChar('\n'));
+  lines[7] = Text::ToAnsi(summary);
+  return lines;
+}
+
+void TFrm_Add::Btn_WebLookupClick() {
+  if (web_ == nullptr) {
+    web_ = new TFrm_Web(this);
+    // The add dialog waits for it: what it fills must find the boxes there.
+    web_->setWindowModality(Qt::WindowModal);
+  }
+  Online::LookupTarget target;
+  target.card = TypedLines();
+  const QString posterPath = Edt_EditPoster->text();
+  if (!posterPath.isEmpty() && FilmFiles::IsFile(Text::ToPath(posterPath))) {
+    try {
+      const std::string bytes = Op_Film::ReadWholeFile(Text::ToPath(posterPath));
+      target.poster = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    } catch (const Op_Film::InOutError&) {
+      // Shown as no poster; the confirmation will say what is wrong with it.
+    }
+  }
+  const Card::Lines typed = target.card;
+  target.apply = [this, typed](const Card::Lines& chosen, const std::optional<QByteArray>& poster) {
+    FillFromWeb(typed, chosen, poster);
+  };
+  web_->Open(Edt_Titre->text(), Edt_Annee->text(), std::move(target));
+}
+
+void TFrm_Add::FillFromWeb(const Card::Lines& typed, const Card::Lines& chosen,
+                           const std::optional<QByteArray>& poster) {
+  // The poster first: a file that cannot be written leaves the boxes as they were.
+  if (poster.has_value()) {
+    auto file =
+        std::make_unique<QTemporaryFile>(QDir::tempPath() + "/ombrelune-affiche-XXXXXX.jpg");
+    if (!file->open() || file->write(*poster) != poster->size() || !file->flush()) {
+      throw std::runtime_error(
+          "L'affiche trouvée n'a pas pu être écrite dans le dossier temporaire.");
+    }
+    file->close();
+    webPoster_ = std::move(file);
+    Edt_EditPoster->setText(webPoster_->fileName());
+  }
+  const std::array<CaseEdit*, 6> boxes = {Edt_Titre,       Edt_Realisateur, Edt_Annee,
+                                          Edt_Nationalite, Edt_Type,        Edt_Duree};
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    if (chosen[i] != typed[i]) {
+      boxes[i]->SetTextInCase(Text::FromAnsi(chosen[i]));
+    }
+  }
+  if (chosen[6] != typed[6]) {
+    Lst_Acteurs->clear();
+    for (const std::string& name : Card::SplitActors(chosen[6])) {
+      Lst_Acteurs->addItem(Text::FromAnsi(name));
+    }
+  }
+  if (chosen[7] != typed[7]) {
+    QString summary = Text::FromAnsi(chosen[7]);
+    summary.replace(u'\n', QChar::LineSeparator);
+    Memo_Resume->setPlainText(summary);
+  }
+}
+
+void TFrm_Add::done(int result) {
+  QDialog::done(result);
+  if (web_ != nullptr) {
+    web_->hide();
+  }
+  webPoster_.reset();
 }

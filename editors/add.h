@@ -2,8 +2,10 @@
 
 // The add dialog: a card typed in or imported.
 
+#include <QByteArray>
 #include <QDialog>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,12 +21,15 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTemporaryFile;
+class TFrm_Web;
 
 class TFrm_Add : public QDialog, public CardFields {
   Q_OBJECT
 
  public:
   TFrm_Add(Catalogue& catalogue, AddFolders& folders, QWidget* parent = nullptr);
+  ~TFrm_Add() override;
 
   QGroupBox* Frame_Edit = nullptr;
   QRadioButton* RBtn_Edit = nullptr;
@@ -43,6 +48,8 @@ class TFrm_Add : public QDialog, public CardFields {
   QPushButton* Btn_BrowseEditPoster = nullptr;
   QLineEdit* Edt_EditPoster = nullptr;
   QPushButton* Btn_OkEdit = nullptr;
+  // On the entry area's top edge: fills the boxes from an online lookup.
+  QPushButton* Btn_WebLookup = nullptr;
 
   // Import area.
   QPushButton* Btn_BrowseFilm = nullptr;
@@ -64,6 +71,7 @@ class TFrm_Add : public QDialog, public CardFields {
   void Btn_BrowseFilmClick();
   void Btn_BrowseImportPosterClick();
   void Btn_OkImportClick();
+  void Btn_WebLookupClick();
 
   // Puts every control in the state of entry mode or of import mode.
   void SetModeStates(bool importMode);
@@ -72,9 +80,13 @@ class TFrm_Add : public QDialog, public CardFields {
   // What the last accepted confirmation saved: the card, and the card it
   // replaced, if any (whose entry the catalogue window then drops).
   const Catalogue::Added& Added() const { return added_; }
+  // "Recherche sur Internet" of this dialog, made when first opened.
+  TFrm_Web* WebLookup() const { return web_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // Closing removes the poster a lookup left for the confirmation to copy.
+  void done(int result) override;
 
  private:
   // The file chosen, whose folder becomes the dialog's next start and is
@@ -88,6 +100,15 @@ class TFrm_Add : public QDialog, public CardFields {
   Catalogue& catalogue_;
   AddFolders& folders_;
   Catalogue::Added added_;
+
+  // The boxes as card lines, for the lookup to compare.
+  Card::Lines TypedLines() const;
+  // The lines the lookup chose, where they differ from `typed`, into the
+  // boxes; the found poster into a file of the dialog's own.
+  void FillFromWeb(const Card::Lines& typed, const Card::Lines& chosen,
+                   const std::optional<QByteArray>& poster);
+  TFrm_Web* web_ = nullptr;
+  std::unique_ptr<QTemporaryFile> webPoster_;
 };
 
 // The automatic file name of a title, and the cleaning of a typed name.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string_view>
 
@@ -111,6 +112,51 @@ void AddNewCard(const Card::Lines& lines, const std::string& card, const std::st
     unlink(card.c_str());
     CardIo::Fail(err);
   }
+}
+
+namespace {
+
+// Beside the card, so that the rename stays on its file system.
+std::string StagingName(const std::string& card) {
+  const auto slash = card.rfind('/');
+  return (slash == std::string::npos ? std::string() : card.substr(0, slash + 1)) + "OlunAff.$$$";
+}
+
+}  // namespace
+
+StagedPoster::StagedPoster(const std::string& poster, const std::string& card)
+    : card_(card), temp_(StagingName(card)) {
+  FilmFiles::CheckReadable(poster);
+  // A copy that stopped short (a full disk) is no poster.
+  switch (Op_Film::CopyFilmFile(poster, temp_)) {
+    case 1:
+      CardIo::Fail(ENOENT);
+    case 2:
+      CardIo::Fail(ENOSPC);
+    default:
+      break;
+  }
+  // On disk before it takes the poster's name.
+  CardIo::Fd copy(open(temp_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (copy.get() < 0 || fsync(copy.get()) != 0) {
+    const int err = errno;
+    unlink(temp_.c_str());
+    CardIo::Fail(err);
+  }
+}
+
+StagedPoster::~StagedPoster() {
+  if (!committed_) {
+    unlink(temp_.c_str());
+  }
+}
+
+void StagedPoster::Commit() {
+  const std::string target = CardPaths::PosterToWrite(card_);
+  if (std::rename(temp_.c_str(), target.c_str()) != 0) {
+    CardIo::Fail(errno);
+  }
+  committed_ = true;
 }
 
 Erased EraseCard(const std::string& filmPath, const std::string& file) {

@@ -33,6 +33,25 @@ Added AddCard(const Card::Lines& lines, const std::string& card, const std::stri
 void AddNewCard(const Card::Lines& lines, const std::string& card, const std::string& poster,
                 bool durable);
 
+// A new poster for `card`, copied from the picture `poster` beside the card
+// under a temporary name, and put in place by Commit() with one rename: the
+// old poster stays whole until then. Dropped when not committed, so that a
+// card write failing between the two leaves the poster as it was.
+class StagedPoster {
+ public:
+  StagedPoster(const std::string& poster, const std::string& card);
+  ~StagedPoster();
+  StagedPoster(const StagedPoster&) = delete;
+  StagedPoster& operator=(const StagedPoster&) = delete;
+  // Renames the copy over the card's poster (its spelling, else base + ".jpg").
+  void Commit();
+
+ private:
+  std::string card_;
+  std::string temp_;
+  bool committed_ = false;
+};
+
 struct Erased {
   std::string card;     // the card file erased ("" when there was none)
   int posterError = 0;  // the error code of a poster that stayed, or 0

@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,8 +48,6 @@
 
 namespace {
 
-const QString kNotYet = QStringLiteral("Fonction non implenté pour le moment.");
-
 QString ExeFolder() { return QCoreApplication::applicationDirPath() + "/"; }
 
 }  // namespace
@@ -77,8 +76,7 @@ class StartupTest : public QObject {
   void closingWritesTheSettings_data();
   void closingWritesTheSettings();
   void closingWithAnUnwritableStoreStillCloses();
-  void placeholderCommandsOnlyInform_data();
-  void placeholderCommandsOnlyInform();
+  void internetOpensTheLookupOfTheSelectedFilm();
 
   void sixWindowsAreCreated();
   void windowFrame();
@@ -468,24 +466,22 @@ void StartupTest::closingWithAnUnwritableStoreStillCloses() {
   QVERIFY(!App().Olun->isVisible());
 }
 
-void StartupTest::placeholderCommandsOnlyInform_data() {
-  QTest::addColumn<QString>("button");
-  QTest::newRow("&Internet") << "Btn_Web";
-}
-
-void StartupTest::placeholderCommandsOnlyInform() {
-  QFETCH(QString, button);
+void StartupTest::internetOpensTheLookupOfTheSelectedFilm() {
+  // "&Internet" was a placeholder that only informed; it now opens the
+  // online lookup for the selected film, and changes nothing by itself.
   Start();
-  App().Olun->show();
-  QVERIFY(QTest::qWaitForWindowExposed(App().Olun));
   const std::string filmPath = Films().FilmPath();
-  auto* target = App().Olun->findChild<QAbstractButton*>(button);
+  const QString selected = App().Olun->Lst_Film->ItemIndex() < 0 ? QString() : Selected();
+  auto* target = App().Olun->findChild<QAbstractButton*>("Btn_Web");
   QVERIFY(target != nullptr);
 
   QTest::mouseClick(target, Qt::LeftButton);
-  QCOMPARE(window_->shown.size(), size_t(1));
-  QCOMPARE(int(window_->shown[0].kind), int(Msg::Kind::Information));
-  QCOMPARE(window_->shown[0].text, kNotYet);
+  QVERIFY(window_->shown.empty());
+  auto* web = App().Olun->findChild<QDialog*>("Frm_Web");
+  QVERIFY(web != nullptr);
+  QVERIFY(web->isVisible());
+  QCOMPARE(web->windowTitle(), QString("Recherche sur Internet"));
+  QCOMPARE(web->findChild<QLineEdit*>("Edt_WebTitle")->text(), selected);
   QVERIFY(App().Olun->isVisible());
   QCOMPARE(Films().FilmPath(), filmPath);
 }

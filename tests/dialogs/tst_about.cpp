@@ -102,7 +102,8 @@ void AboutTest::layout() {
   const TFrm_About& about = *App().About;
   QCOMPARE(about.objectName(), QString("Frm_About"));
   QCOMPARE(about.windowTitle(), QString("A propos"));
-  QCOMPARE(about.size(), QSize(401, 193));
+  // The drawn 193 pixels and a line under them for TMDb's attribution.
+  QCOMPARE(about.size(), QSize(401, 216));
   QVERIFY(!(about.windowFlags() & Qt::WindowMaximizeButtonHint));
   QVERIFY(!(about.windowFlags() & Qt::WindowMinimizeButtonHint));
 
@@ -127,6 +128,12 @@ void AboutTest::layout() {
   QCOMPARE(about.Btn_Ok->text(), QString("&Ok"));
   QVERIFY(about.Btn_Ok->isDefault());
   QCOMPARE(about.Frame_Contact->title(), QString("Contact"));
+  QCOMPARE(about.Lbl_TMDb->text(),
+           QString("Ce produit utilise l'API TMDb mais n'est ni approuvé ni certifié par TMDb."));
+  // Under every other control, whole on its line.
+  QVERIFY(about.Lbl_TMDb->y() >= about.Frame_Contact->geometry().bottom());
+  QVERIFY(about.Lbl_TMDb->sizeHint().width() <= about.Lbl_TMDb->width());
+  QVERIFY(about.Lbl_TMDb->geometry().bottom() < about.height());
 
   // The credits end on a colon that leads to the address below them.
   const QString credits = about.Lbl_Copyright->text();
@@ -269,7 +276,7 @@ void AboutTest::closing() {
 void AboutTest::centredAtEveryShowingAndLooksCarryOver() {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   const QPoint centre(screen.left() + (screen.width() - 401) / 2,
-                      screen.top() + (screen.height() - 193) / 2);
+                      screen.top() + (screen.height() - 216) / 2);
   const ModalWatch watch(
       [&](QWidget*) {
         QCOMPARE(App().About->pos(), centre);

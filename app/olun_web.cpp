@@ -1,0 +1,83 @@
+// "&Internet": the selected card looked up online, and what the user chose
+// written through the catalogue.
+
+#include <QDir>
+#include <QTemporaryFile>
+#include <stdexcept>
+
+#include "app/film_list_box.h"
+#include "app/olun.h"
+#include "cards/file/card.h"
+#include "cards/file/op_film.h"
+#include "online/lookup_dialog.h"
+#include "platform/text.h"
+
+namespace {
+
+// The found poster as a file, for the catalogue to copy beside the card.
+class PosterFile {
+ public:
+  explicit PosterFile(const QByteArray& jpeg)
+      : file_(QDir::tempPath() + "/ombrelune-affiche-XXXXXX.jpg") {
+    if (!file_.open() || file_.write(jpeg) != jpeg.size() || !file_.flush()) {
+      throw std::runtime_error(
+          "L'affiche trouvée n'a pas pu être écrite dans le dossier temporaire.");
+    }
+    file_.close();
+  }
+  std::string Path() const { return Text::ToPath(file_.fileName()); }
+
+ private:
+  QTemporaryFile file_;
+};
+
+}  // namespace
+
+void TFrm_Olun::Btn_WebClick() {
+  if (web_ == nullptr) {
+    web_ = new TFrm_Web(this);
+  }
+  Online::LookupTarget target;
+  QString title;
+  QString year;
+  const int selected = Lst_Film->ItemIndex();
+  const std::string file = selected < 0 ? std::string() : FindFilmByTitle(Lst_Film->Item(selected));
+  if (!file.empty()) {
+    const Catalogue::EntryId entry = Lst_Film->Entry(selected);
+    const std::string card = catalogue_.CardPath(file);
+    target.card = Card::ReadCard(card);
+    if (const std::string poster = Catalogue::PosterOfCard(card); !poster.empty()) {
+      try {
+        const std::string bytes = Op_Film::ReadWholeFile(poster);
+        target.poster = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+      } catch (const Op_Film::InOutError&) {
+        // A poster that cannot be read is shown as none; the card still can be.
+      }
+    }
+    title = Text::FromAnsi(target.card[0]);
+    year = Text::FromAnsi(target.card[2]);
+    target.apply = [this, entry, file](const Card::Lines& lines,
+                                       const std::optional<QByteArray>& poster) {
+      Catalogue::EntryId id = 0;
+      if (poster.has_value()) {
+        const PosterFile picture(*poster);
+        id = catalogue_.EditCardAndPoster(entry, file, lines, picture.Path());
+      } else {
+        id = catalogue_.EditCard(entry, file, lines);
+      }
+      // The card shown as after an edit: its own entry selected.
+      const std::string& saved = catalogue_.Title(id);
+      const int first = Lst_Film->IndexOf(saved);
+      int rank = 0;
+      for (int row = first; row >= 0 && row < Lst_Film->Count() && Lst_Film->Item(row) == saved;
+           ++row) {
+        if (Lst_Film->Entry(row) == id) {
+          rank = row - first;
+          break;
+        }
+      }
+      ShowSearchResult(file, saved, rank);
+    };
+  }
+  web_->Open(title, year, std::move(target));
+}

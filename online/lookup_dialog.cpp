@@ -1,0 +1,528 @@
+#include "online/lookup_dialog.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <algorithm>
+#include <exception>
+#include <set>
+#include <utility>
+
+#include "cards/text/storable.h"
+#include "online/api_key_dialog.h"
+#include "platform/guard.h"
+#include "platform/jpeg.h"
+#include "platform/text.h"
+#include "platform/widgets.h"
+
+namespace Online {
+
+const std::array<const char*, Card::LineCount> kFieldNames = {
+    "Titre", "Réalisateur", "Année", "Nationalité", "Type", "Durée", "Acteurs", "Résumé"};
+
+namespace {
+
+QString Character(char32_t c) { return QString::fromUcs4(&c, 1); }
+
+}  // namespace
+
+QString ReplacementReport(const FoundCard& found) {
+  QStringList replacedParts;
+  QStringList emptyParts;
+  for (int line = 0; line < Card::LineCount; ++line) {
+    const QString field = QString::fromUtf8(kFieldNames[line]);
+    // Each replacement once per field, in the order met.
+    QStringList pairs;
+    std::set<std::pair<char32_t, char32_t>> seen;
+    for (const Ansi::Replacement& r : found.replaced[line]) {
+      if (!seen.insert({r.from, r.to}).second) {
+        continue;
+      }
+      pairs << (r.to == 0 ? QString::fromStdString(Ansi::Describe(r.from)) + " retiré"
+                          : Character(r.from) + " → " + Character(r.to));
+    }
+    if (!pairs.isEmpty()) {
+      replacedParts << field + " : " + pairs.join(", ");
+    }
+    QStringList lacking;
+    std::set<char32_t> lackingSeen;
+    for (const char32_t c : found.unstorable[line]) {
+      if (lackingSeen.insert(c).second) {
+        lacking << QString::fromStdString(Ansi::Describe(c));
+      }
+    }
+    if (!lacking.isEmpty()) {
+      emptyParts << field + " (" + lacking.join(", ") + ")";
+    }
+  }
+  QStringList report;
+  if (!replacedParts.isEmpty()) {
+    report << "Caractères remplacés : " + replacedParts.join(" ; ") + ".";
+  }
+  if (!emptyParts.isEmpty()) {
+    report << "Laissés vides, rien de stockable dans une fiche : " + emptyParts.join(" ; ") + ".";
+  }
+  return report.join("\n");
+}
+
+Card::Lines ChosenLines(const Card::Lines& card, const Card::Lines& found,
+                        const std::array<bool, Card::LineCount>& ticked) {
+  Card::Lines lines = card;
+  for (int i = 0; i < Card::LineCount; ++i) {
+    if (ticked[i]) {
+      lines[i] = found[i];
+    }
+  }
+  return lines;
+}
+
+}  // namespace Online
+
+namespace {
+
+// Object names of the comparison's rows, in card line order.
+const char* const kFieldIds[Card::LineCount] = {"Titre", "Realisateur", "Annee",   "Nationalite",
+                                                "Type",  "Duree",       "Acteurs", "Resume"};
+
+const QSize kThumb(46, 69);
+const QSize kPoster(80, 120);
+const QColor kMaroon(128, 0, 0);
+
+// A card line as one line of text for a label.
+QString OneLine(const std::string& bytes) {
+  QString text = Text::FromAnsiShown(bytes);
+  text.replace(QChar('\n'), QChar(' '));
+  return text;
+}
+
+QString Elided(const QWidget* widget, const QString& text, int width) {
+  return QFontMetrics(widget->font()).elidedText(text, Qt::ElideRight, width);
+}
+
+// The first four-digit year in a card's line 3 ("vers 1979" gives 1979).
+QString YearIn(const QString& text) {
+  static const QRegularExpression year("(?<!\\d)(\\d{4})(?!\\d)");
+  const QRegularExpressionMatch match = year.match(text);
+  return match.hasMatch() ? match.captured(1) : QString();
+}
+
+QPixmap PosterPixmap(const QByteArray& jpeg, QSize box) {
+  try {
+    return QPixmap::fromImage(JpegFitted(jpeg, box));
+  } catch (const std::exception&) {
+    // The client checked it already; a picture we cannot show is no error.
+    return QPixmap();
+  }
+}
+
+void ShowPoster(QLabel* label, const QByteArray& jpeg, const QString& none) {
+  const QPixmap pixmap = jpeg.isEmpty() ? QPixmap() : PosterPixmap(jpeg, label->size());
+  if (pixmap.isNull()) {
+    label->setPixmap(QPixmap());
+    label->setText(none);
+  } else {
+    label->setText(QString());
+    label->setPixmap(pixmap);
+  }
+}
+
+}  // namespace
+
+TFrm_Web::TFrm_Web(QWidget* parent) : QDialog(parent) {
+  setObjectName("Frm_Web");
+  setWindowTitle("Recherche sur Internet");
+  setFont(FormFont(11));
+  SetFixedClientSize(this, 680, 486);
+
+  Lbl_WebTitle = NewLabel(this, "Lbl_WebTitle", "&Titre :", 8, 10, 40, 17);
+  Edt_WebTitle = NewEdit(this, "Edt_WebTitle", 50, 8, 330, 21);
+  Lbl_WebTitle->setBuddy(Edt_WebTitle);
+  Lbl_WebYear = NewLabel(this, "Lbl_WebYear", "A&nnée :", 390, 10, 42, 17);
+  Edt_WebYear = NewEdit(this, "Edt_WebYear", 434, 8, 41, 21);
+  Edt_WebYear->setMaxLength(4);
+  Edt_WebYear->setValidator(
+      new QRegularExpressionValidator(QRegularExpression("\\d{0,4}"), Edt_WebYear));
+  Lbl_WebYear->setBuddy(Edt_WebYear);
+  Btn_Chercher =
+      NewButton(this, "Btn_Chercher", "&Chercher", 484, 7, 89, 23, EnterKey::PressesFocused);
+  Btn_Chercher->setDefault(true);
+  Btn_WebKey =
+      NewButton(this, "Btn_WebKey", "Clé T&MDb...", 580, 7, 92, 23, EnterKey::PressesFocused);
+  Btn_WebKey->setAccessibleName("Changer la clé TMDb");
+
+  Lst_WebResults = Placed(new QListWidget(this), "Lst_WebResults", 8, 38, 250, 404);
+  Lst_WebResults->setIconSize(kThumb);
+  Lst_WebResults->setUniformItemSizes(true);
+  Lst_WebResults->setWordWrap(true);
+  Lst_WebResults->setAccessibleName("Films trouvés");
+
+  Frame_WebCompare = NewGroupBox(this, "Frame_WebCompare", "Comparaison", 266, 32, 406, 410);
+  Lbl_WebCard = NewLabel(Frame_WebCompare, "Lbl_WebCard", "Fiche", 84, 16, 150, 15);
+  Lbl_WebFound =
+      NewLabel(Frame_WebCompare, "Lbl_WebFound", "Trouvé sur Internet", 240, 16, 158, 15);
+  Lbl_WebCard->setFont(FormFont(11, true));
+  Lbl_WebFound->setFont(FormFont(11, true));
+  for (int i = 0; i < Card::LineCount; ++i) {
+    const int y = 34 + i * 22;
+    const QString field = QString::fromUtf8(Online::kFieldNames[i]);
+    Lbl_WebField[i] = NewLabel(Frame_WebCompare, "", field + " :", 8, y + 2, 74, 17);
+    Lbl_WebField[i]->setObjectName(QStringLiteral("Lbl_Web") + kFieldIds[i]);
+    Lbl_WebCardField[i] = NewLabel(Frame_WebCompare, "", QString(), 84, y, 150, 20);
+    Lbl_WebCardField[i]->setObjectName(QStringLiteral("Lbl_WebCard") + kFieldIds[i]);
+    Lbl_WebCardField[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Lbl_WebCardField[i]->setAccessibleName(field + " de la fiche");
+    Chk_WebField[i] = new QCheckBox(Frame_WebCompare);
+    Placed(Chk_WebField[i], "", 240, y, 158, 20);
+    Chk_WebField[i]->setObjectName(QStringLiteral("Chk_Web") + kFieldIds[i]);
+    Chk_WebField[i]->setAccessibleName(field + " trouvé");
+  }
+  NewLabel(Frame_WebCompare, "Lbl_WebAffiche", "Affiche :", 8, 218, 74, 17);
+  Img_WebCard = NewLabel(Frame_WebCompare, "Img_WebCard", QString(), 84, 216, kPoster.width(),
+                         kPoster.height(), Qt::AlignCenter);
+  Img_WebFound = NewLabel(Frame_WebCompare, "Img_WebFound", QString(), 240, 216, kPoster.width(),
+                          kPoster.height(), Qt::AlignCenter);
+  for (QLabel* poster : {Img_WebCard, Img_WebFound}) {
+    poster->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    poster->setWordWrap(true);
+  }
+  Img_WebCard->setAccessibleName("Affiche de la fiche");
+  Img_WebFound->setAccessibleName("Affiche trouvée");
+  Chk_WebPoster = new QCheckBox("Prendre cette affiche", Frame_WebCompare);
+  Placed(Chk_WebPoster, "Chk_WebPoster", 240, 338, 158, 18);
+  Lbl_WebReplaced = NewLabel(Frame_WebCompare, "Lbl_WebReplaced", QString(), 8, 360, 390, 44,
+                             Qt::AlignLeft | Qt::AlignTop);
+  Lbl_WebReplaced->setWordWrap(true);
+
+  Lbl_WebMessage = NewLabel(this, "Lbl_WebMessage", QString(), 8, 448, 468, 34,
+                            Qt::AlignLeft | Qt::AlignVCenter);
+  Lbl_WebMessage->setWordWrap(true);
+  Btn_Appliquer =
+      NewButton(this, "Btn_Appliquer", "&Appliquer", 484, 452, 89, 25, EnterKey::PressesFocused);
+  Btn_Annuler =
+      NewButton(this, "Btn_Annuler", "&Annuler", 580, 452, 92, 25, EnterKey::PressesFocused);
+
+  SetTabChain({Edt_WebTitle, Edt_WebYear, Btn_Chercher, Lst_WebResults, Chk_WebField[0],
+               Chk_WebField[1], Chk_WebField[2], Chk_WebField[3], Chk_WebField[4], Chk_WebField[5],
+               Chk_WebField[6], Chk_WebField[7], Chk_WebPoster, Btn_Appliquer, Btn_Annuler,
+               Btn_WebKey});
+
+  ConnectGuarded(Btn_Chercher, &QPushButton::clicked, this, &TFrm_Web::Btn_ChercherClick);
+  ConnectGuarded(Btn_WebKey, &QPushButton::clicked, this, &TFrm_Web::Btn_WebKeyClick);
+  ConnectGuarded(Btn_Appliquer, &QPushButton::clicked, this, &TFrm_Web::Btn_AppliquerClick);
+  ConnectGuarded(Btn_Annuler, &QPushButton::clicked, this, &TFrm_Web::Btn_AnnulerClick);
+  ConnectGuarded(Lst_WebResults, &QListWidget::currentRowChanged, this,
+                 &TFrm_Web::Lst_WebResultsChange);
+  // Enter in the title or year box searches.
+  ConnectGuarded(Edt_WebTitle, &QLineEdit::returnPressed, this, &TFrm_Web::Btn_ChercherClick);
+  ConnectGuarded(Edt_WebYear, &QLineEdit::returnPressed, this, &TFrm_Web::Btn_ChercherClick);
+
+  ClearComparison();
+}
+
+TFrm_Web::~TFrm_Web() {
+  if (client_ != nullptr) {
+    client_->Cancel();
+  }
+}
+
+void TFrm_Web::Open(const QString& title, const QString& year, Online::LookupTarget target) {
+  StopAll();
+  target_ = std::move(target);
+  Edt_WebTitle->setText(title.trimmed());
+  Edt_WebYear->setText(YearIn(year));
+  hits_.clear();
+  Lst_WebResults->clear();
+  ClearComparison();
+  Say(target_.apply ? QString()
+                    : QStringLiteral("Aucun film n'est choisi dans la liste : la recherche ne "
+                                     "remplira aucune fiche."));
+  if (!isVisible()) {
+    CentreOnScreen(this);
+  }
+  show();
+  raise();
+  activateWindow();
+  Edt_WebTitle->setFocus();
+  Edt_WebTitle->selectAll();
+
+  const QString key = Online::StoredApiKey();
+  if (key.isEmpty()) {
+    AskKey();
+  } else {
+    UseKey(key);
+  }
+}
+
+void TFrm_Web::UseKey(const QString& key) {
+  if (client_ != nullptr) {
+    client_->Cancel();
+    client_->deleteLater();
+  }
+  client_ = new Online::TmdbClient(key, Online::Endpoints::FromEnvironment(), this);
+  ConnectGuarded(client_, &Online::TmdbClient::Found, this, &TFrm_Web::Found);
+  ConnectGuarded(client_, &Online::TmdbClient::DetailsReady, this, &TFrm_Web::DetailsReady);
+  ConnectGuarded(client_, &Online::TmdbClient::PosterReady, this, &TFrm_Web::PosterReady);
+  ConnectGuarded(client_, &Online::TmdbClient::Failed, this, &TFrm_Web::Failed);
+}
+
+void TFrm_Web::AskKey() {
+  if (keyDialog_ == nullptr) {
+    keyDialog_ = new TFrm_WebKey(this);
+    ConnectGuarded(keyDialog_, &QDialog::accepted, this, [this] {
+      UseKey(keyDialog_->Stored());
+      Say("Clé enregistrée.");
+      if (std::exchange(searchAfterKey_, false)) {
+        Btn_ChercherClick();
+      }
+    });
+    ConnectGuarded(keyDialog_, &QDialog::rejected, this, [this] {
+      searchAfterKey_ = false;
+      if (client_ == nullptr) {
+        Say("Sans clé d'API TMDb, la recherche sur Internet n'est pas possible : "
+            "« Clé TMDb... » permet de la donner.",
+            true);
+      }
+    });
+  }
+  keyDialog_->Prepare(Online::StoredApiKey());
+  keyDialog_->open();
+}
+
+void TFrm_Web::Btn_WebKeyClick() { AskKey(); }
+
+void TFrm_Web::Btn_ChercherClick() {
+  if (client_ == nullptr) {
+    searchAfterKey_ = true;
+    AskKey();
+    return;
+  }
+  const QString title = Edt_WebTitle->text().trimmed();
+  if (title.isEmpty()) {
+    Say("Tapez le titre du film à chercher.", true);
+    Edt_WebTitle->setFocus();
+    return;
+  }
+  client_->Cancel();
+  detailsPending_ = false;
+  posterPending_ = false;
+  hits_.clear();
+  Lst_WebResults->clear();
+  ClearComparison();
+  searching_ = true;
+  Say("Recherche en cours...");
+  client_->Search(title, Edt_WebYear->text().trimmed());
+}
+
+void TFrm_Web::Found(const std::vector<Online::Hit>& hits) {
+  searching_ = false;
+  hits_ = hits;
+  Lst_WebResults->clear();
+  QPixmap blank(kThumb);
+  blank.fill(Qt::transparent);
+  std::set<QString> asked;
+  for (const Online::Hit& hit : hits_) {
+    QString text = hit.title;
+    if (!hit.year.isEmpty()) {
+      text += " (" + hit.year + ")";
+    }
+    if (!hit.originalTitle.isEmpty() && hit.originalTitle != hit.title) {
+      text += "\n" + hit.originalTitle;
+    }
+    auto* item = new QListWidgetItem(QIcon(blank), text, Lst_WebResults);
+    item->setSizeHint(QSize(0, kThumb.height() + 4));
+    item->setToolTip(text);
+    if (!hit.posterPath.isEmpty() && asked.insert(hit.posterPath).second) {
+      client_->Poster(hit.posterPath, "w92");
+    }
+  }
+  if (hits_.empty()) {
+    Say("Aucun film trouvé.");
+  } else if (hits_.size() == 1) {
+    Say("Un film trouvé : choisissez-le pour comparer sa fiche à la vôtre.");
+  } else {
+    Say(QString("%1 films trouvés : choisissez-en un pour comparer sa fiche à la vôtre.")
+            .arg(hits_.size()));
+  }
+}
+
+void TFrm_Web::Lst_WebResultsChange() {
+  const int row = Lst_WebResults->currentRow();
+  if (row < 0 || row >= static_cast<int>(hits_.size()) || client_ == nullptr) {
+    return;
+  }
+  const Online::Hit& hit = hits_[row];
+  if (hit.id == chosenId_ && (found_.has_value() || detailsPending_)) {
+    return;
+  }
+  ClearComparison();
+  chosenId_ = hit.id;
+  chosenPoster_ = hit.posterPath;
+  detailsPending_ = true;
+  client_->Details(hit.id);
+  if (!hit.posterPath.isEmpty()) {
+    posterPending_ = true;
+    client_->Poster(hit.posterPath, "w500");
+  }
+  Say("Lecture de la fiche de « " + hit.title + " »...");
+}
+
+void TFrm_Web::DetailsReady(const Online::FoundCard& card) {
+  detailsPending_ = false;
+  found_ = card;
+  for (int i = 0; i < Card::LineCount; ++i) {
+    const std::string& mine = target_.card[i];
+    const std::string& theirs = card.lines[i];
+    const QString shown = theirs.empty() ? QStringLiteral("(rien)") : OneLine(theirs);
+    QCheckBox* box = Chk_WebField[i];
+    // A check box takes "&" for a mnemonic.
+    QString caption = Elided(box, shown, box->width() - 24);
+    caption.replace("&", "&&");
+    box->setText(caption);
+    box->setToolTip(theirs.empty() ? QString() : Text::FromAnsiShown(theirs));
+    box->setEnabled(true);
+    // The user's own text is kept unless they choose otherwise.
+    box->setChecked(mine.empty() || mine == theirs);
+  }
+  Lbl_WebReplaced->setText(Online::ReplacementReport(card));
+  Btn_Appliquer->setEnabled(static_cast<bool>(target_.apply));
+  if (posterPending_) {
+    Say("Fiche lue ; l'affiche arrive...");
+  } else {
+    Say("Cochez ce qui doit aller dans la fiche, puis « Appliquer ».");
+  }
+}
+
+void TFrm_Web::PosterReady(const QString& posterPath, const QString& size, const QByteArray& jpeg) {
+  if (size == "w92") {
+    const QPixmap thumb = PosterPixmap(jpeg, kThumb);
+    if (thumb.isNull()) {
+      return;
+    }
+    for (int row = 0; row < Lst_WebResults->count() && row < static_cast<int>(hits_.size());
+         ++row) {
+      if (hits_[row].posterPath == posterPath) {
+        Lst_WebResults->item(row)->setIcon(QIcon(thumb));
+      }
+    }
+    return;
+  }
+  if (posterPath != chosenPoster_) {
+    return;
+  }
+  posterPending_ = false;
+  foundPoster_ = jpeg;
+  ShowPoster(Img_WebFound, jpeg, "Pas d'affiche");
+  Chk_WebPoster->setEnabled(true);
+  Chk_WebPoster->setChecked(target_.poster.isEmpty() || target_.poster == jpeg);
+  if (found_.has_value()) {
+    Say("Cochez ce qui doit aller dans la fiche, puis « Appliquer ».");
+  }
+}
+
+void TFrm_Web::Failed(const QString& message) {
+  searching_ = false;
+  detailsPending_ = false;
+  posterPending_ = false;
+  Say(message, true);
+}
+
+void TFrm_Web::Btn_AppliquerClick() {
+  if (!found_.has_value() || !target_.apply) {
+    return;
+  }
+  std::array<bool, Card::LineCount> ticked{};
+  for (int i = 0; i < Card::LineCount; ++i) {
+    ticked[i] = Chk_WebField[i]->isChecked();
+  }
+  const Card::Lines lines = Online::ChosenLines(target_.card, found_->lines, ticked);
+  std::optional<QByteArray> poster;
+  if (Chk_WebPoster->isEnabled() && Chk_WebPoster->isChecked() && !foundPoster_.isEmpty()) {
+    poster = foundPoster_;
+  }
+  try {
+    target_.apply(lines, poster);
+  } catch (const std::exception& e) {
+    // Nothing was kept: the dialog stays, with what was chosen.
+    Say(QString::fromUtf8(e.what()), true);
+    return;
+  }
+  StopAll();
+  hide();
+}
+
+void TFrm_Web::Btn_AnnulerClick() {
+  if (Waiting()) {
+    StopAll();
+    Say("Recherche annulée.");
+    return;
+  }
+  StopAll();
+  hide();
+}
+
+void TFrm_Web::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    Btn_Annuler->click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TFrm_Web::closeEvent(QCloseEvent* event) {
+  StopAll();
+  QDialog::closeEvent(event);
+}
+
+void TFrm_Web::StopAll() {
+  if (client_ != nullptr) {
+    client_->Cancel();
+  }
+  searching_ = false;
+  detailsPending_ = false;
+  posterPending_ = false;
+  searchAfterKey_ = false;
+}
+
+void TFrm_Web::ClearComparison() {
+  chosenId_ = 0;
+  chosenPoster_.clear();
+  found_.reset();
+  foundPoster_.clear();
+  for (QCheckBox* box : Chk_WebField) {
+    box->setText(QString());
+    box->setToolTip(QString());
+    box->setChecked(false);
+    box->setEnabled(false);
+  }
+  Img_WebFound->setPixmap(QPixmap());
+  Img_WebFound->setText(QString());
+  Chk_WebPoster->setChecked(false);
+  Chk_WebPoster->setEnabled(false);
+  Lbl_WebReplaced->clear();
+  Btn_Appliquer->setEnabled(false);
+  ShowCardSide();
+}
+
+void TFrm_Web::ShowCardSide() {
+  for (int i = 0; i < Card::LineCount; ++i) {
+    QLabel* label = Lbl_WebCardField[i];
+    const QString text = OneLine(target_.card[i]);
+    label->setText(Elided(label, text, label->width() - 6));
+    label->setToolTip(Text::FromAnsiShown(target_.card[i]));
+  }
+  ShowPoster(Img_WebCard, target_.poster, "Pas d'affiche");
+}
+
+void TFrm_Web::Say(const QString& message, bool failure) {
+  Lbl_WebMessage->setText(message);
+  SetTextColour(Lbl_WebMessage, failure ? kMaroon : palette().color(QPalette::WindowText));
+}

@@ -97,7 +97,7 @@ class TmdbClient : public QObject {
   void Start(Kind kind, QUrl url, const QString& posterPath, const QString& size);
   void Send(Call* call);
   void Finish(Call* call);
-  void Fail(Call* call, const QString& message);
+  void Fail(Call* call, QString message);  // a copy: the call and its text go first
   void Succeed(Call* call);
   void Drop(Call* call);
   void DropMain();

@@ -362,13 +362,13 @@ void TmdbClient::Finish(Call* call) {
     Fail(call, Message::RequestRefused(status));
     return;
   }
-  if (reply->error() != QNetworkReply::NoError) {
-    Fail(call, NetworkMessage(reply->error()));
-    return;
-  }
   if (status >= 300) {
     // A redirection Qt did not follow (no Location, too many): no answer.
     Fail(call, Message::RedirectRefused());
+    return;
+  }
+  if (reply->error() != QNetworkReply::NoError) {
+    Fail(call, NetworkMessage(reply->error()));
     return;
   }
   if (call->body.size() + reply->bytesAvailable() > call->Cap()) {
@@ -408,7 +408,7 @@ void TmdbClient::Succeed(Call* call) {
   }
 }
 
-void TmdbClient::Fail(Call* call, const QString& message) {
+void TmdbClient::Fail(Call* call, QString message) {
   const Kind kind = call->kind;
   const QString path = call->posterPath;
   const QString size = call->size;

@@ -1,9 +1,96 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
 #include "online/film_lookup.h"
 
 namespace Online {
 
-QString StoredApiKey() { return QString(); }
+namespace {
 
-void StoreApiKey(const QString&) {}
+// Beside the settings' store (~/.config/Brisavel/Ombrelune.conf), found as
+// the store finds its own folder, so that a test's private store has its key too.
+QString KeyFile() {
+  const QSettings probe(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Brisavel"));
+  return QFileInfo(probe.fileName()).path() + QStringLiteral("/Brisavel/Ombrelune-tmdb.key");
+}
+
+[[noreturn]] void Refuse(const QString& file, int err) {
+  throw std::runtime_error(
+      QStringLiteral("Impossible d'enregistrer la clé d'API TMDb dans « %1 » : %2")
+          .arg(file, QString::fromLocal8Bit(std::strerror(err)))
+          .toStdString());
+}
+
+// Each missing folder of `folder` made 0700: the key is the user's alone.
+void MakeFolders(const QString& folder, const QString& file) {
+  QString made;
+  for (const QString& part : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    made += QLatin1Char('/') + part;
+    const QByteArray native = QFile::encodeName(made);
+    if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+      Refuse(file, errno);
+    }
+  }
+}
+
+}  // namespace
+
+QString StoredApiKey() {
+  QFile file(KeyFile());
+  if (!file.open(QIODevice::ReadOnly)) {
+    return QString();
+  }
+  return QString::fromUtf8(file.read(64 * 1024)).trimmed();
+}
+
+void StoreApiKey(const QString& key) {
+  const QString file = KeyFile();
+  const QString folder = QFileInfo(file).path();
+  MakeFolders(folder, file);
+  const QByteArray text = key.trimmed().toUtf8() + '\n';
+  QByteArray temp = QFile::encodeName(file) + ".XXXXXX";
+  const int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    Refuse(file, errno);
+  }
+  // mkostemp makes 0600 less the umask; the key file is exactly 0600.
+  int err = fchmod(fd, 0600) == 0 ? 0 : errno;
+  for (qsizetype done = 0; err == 0 && done < text.size();) {
+    const ssize_t n = write(fd, text.constData() + done, static_cast<size_t>(text.size() - done));
+    if (n < 0 && errno != EINTR) {
+      err = errno;
+    } else if (n > 0) {
+      done += n;
+    }
+  }
+  if (err == 0 && fsync(fd) != 0) {
+    err = errno;
+  }
+  if (close(fd) != 0 && err == 0) {
+    err = errno;
+  }
+  if (err == 0 && rename(temp.constData(), QFile::encodeName(file).constData()) != 0) {
+    err = errno;
+  }
+  if (err != 0) {
+    unlink(temp.constData());
+    Refuse(file, err);
+  }
+  // The rename itself made durable.
+  const int dir = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+}
 
 }  // namespace Online

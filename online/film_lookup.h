@@ -10,12 +10,14 @@
 #include <QUrl>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "cards/file/card.h"
 #include "cards/text/storable.h"
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace Online {
 
@@ -41,8 +43,9 @@ struct FoundCard {
 // The two base addresses; OMBRELUNE_TMDB_API and OMBRELUNE_TMDB_IMAGES
 // replace them (tests, a local copy of the service).
 struct Endpoints {
-  QUrl api;     // https://api.themoviedb.org/3
-  QUrl images;  // https://image.tmdb.org/t/p
+  QUrl api;                // https://api.themoviedb.org/3
+  QUrl images;             // https://image.tmdb.org/t/p
+  bool localCopy = false;  // the environment named a base
   static Endpoints FromEnvironment();
   // Whether a request may go to `url`: HTTPS to the two hosts, or plain
   // HTTP to 127.0.0.1 when the environment named a local copy.
@@ -70,11 +73,40 @@ class TmdbClient : public QObject {
   void Cancel();
   bool Busy() const;
 
+  // Each request's limit without a byte coming (10 s); tests shorten it.
+  void SetTimeout(int milliseconds);
+
+  // The limits of what is read, refused beyond.
+  static constexpr qint64 kMaxJsonBytes = 5 * 1024 * 1024;
+  static constexpr qint64 kMaxPosterBytes = 20 * 1024 * 1024;
+  // The longest wait a "429 Too Many Requests" may ask before the one retry.
+  static constexpr int kMaxRetryAfterSeconds = 10;
+
  signals:
   void Found(const std::vector<Online::Hit>& hits);  // may be empty: nothing found
   void DetailsReady(const Online::FoundCard& card);
   void PosterReady(const QString& posterPath, const QString& size, const QByteArray& jpeg);
+  // A poster's failure comes as PosterFailed, then as Failed like every other.
+  void PosterFailed(const QString& posterPath, const QString& size, const QString& message);
   void Failed(const QString& message);
+
+ private:
+  enum class Kind { Search, Details, Poster };
+  struct Call;
+
+  void Start(Kind kind, QUrl url, const QString& posterPath, const QString& size);
+  void Send(Call* call);
+  void Finish(Call* call);
+  void Fail(Call* call, QString message);  // a copy: the call and its text go first
+  void Succeed(Call* call);
+  void Drop(Call* call);
+  void DropMain();
+
+  QString key_;
+  Endpoints endpoints_;
+  QNetworkAccessManager* network_;
+  int timeoutMs_ = 10000;
+  std::vector<std::unique_ptr<Call>> calls_;
 };
 
 // The key the user gave (a v3 key or a v4 read token), kept in its own

@@ -1,0 +1,261 @@
+// TMDb's answers onto a card's eight lines: a table of answers, each with
+// the lines the card gets and what the code page made of the outside text.
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+#include "cards/text/ansi.h"
+#include "cards/text/storable.h"
+#include "online/tmdb_mapping.h"
+#include "tests/support/tmdb_canned.h"
+
+namespace {
+
+QJsonObject Parse(const QByteArray& json) { return QJsonDocument::fromJson(json).object(); }
+
+QStringList Lines(const Online::FoundCard& card) {
+  QStringList lines;
+  for (const std::string& line : card.lines) {
+    lines.append(QString::fromStdString(Ansi::ToUtf8(line)));
+  }
+  return lines;
+}
+
+// "L2 ł>l" for each replaced letter, "L1 !東" for each unstorable character.
+QStringList Notes(const Online::FoundCard& card) {
+  QStringList notes;
+  for (int i = 0; i < Card::LineCount; ++i) {
+    for (const Ansi::Replacement& r : card.replaced[i]) {
+      const char32_t pair[] = {r.from, U'>', r.to};
+      notes.append(QStringLiteral("L%1 ").arg(i + 1) + QString::fromUcs4(pair, r.to ? 3 : 2));
+    }
+    for (char32_t c : card.unstorable[i]) {
+      notes.append(QStringLiteral("L%1 !").arg(i + 1) + QString::fromUcs4(&c, 1));
+    }
+  }
+  return notes;
+}
+
+test::CannedFilm Blank() {
+  test::CannedFilm f;
+  f.id = 1;
+  return f;
+}
+
+}  // namespace
+
+class TmdbMappingTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void details_data();
+  void details();
+  void search_data();
+  void search();
+  void frenchCountryNames();
+};
+
+void TmdbMappingTest::details_data() {
+  QTest::addColumn<QByteArray>("json");
+  QTest::addColumn<QStringList>("lines");
+  QTest::addColumn<QStringList>("notes");
+
+  test::CannedFilm full = test::SampleFilm();
+  QTest::newRow("every field") << test::DetailsJson(full)
+                               << QStringList{"Le Cercle rouge",
+                                              "Jean-Pierre Melville",
+                                              "1970",
+                                              "France, Italie",
+                                              "Policier, Drame",
+                                              "140 min",
+                                              "Alain Delon;Bourvil;Gian Maria Volonté",
+                                              "Un truand s'évade. Il prépare un casse."}
+                               << QStringList{};
+
+  test::CannedFilm countries = Blank();
+  countries.countries = {"FR", "DE", "US", "GB", "BE", "CH", "JP"};
+  QTest::newRow("countries in French")
+      << test::DetailsJson(countries)
+      << QStringList{"", "",
+                     "", "France, Allemagne, États-Unis, Royaume-Uni, Belgique, Suisse, Japon",
+                     "", "",
+                     "", ""}
+      << QStringList{};
+
+  // A code ICU does not know keeps the service's own name; a malformed code too.
+  QTest::newRow("unknown country codes")
+      << QByteArray(R"({"production_countries":[{"iso_3166_1":"Q9","name":"Nowhere"},)"
+                    R"({"iso_3166_1":"fr","name":"Lowland"},{"iso_3166_1":"IT"}]})")
+      << QStringList{"", "", "", "Nowhere, Lowland, Italie", "", "", "", ""} << QStringList{};
+
+  test::CannedFilm directors = Blank();
+  directors.directors = {"Joel Coen", "Ethan Coen", "Joel Coen"};
+  directors.otherCrew = {"Roger Deakins"};
+  QTest::newRow("several directors, the writer left out")
+      << test::DetailsJson(directors)
+      << QStringList{"", "Joel Coen, Ethan Coen", "", "", "", "", "", ""} << QStringList{};
+
+  test::CannedFilm noRuntime = Blank();
+  noRuntime.runtime = 0;  // null in the answer
+  QTest::newRow("runtime null") << test::DetailsJson(noRuntime)
+                                << QStringList{"", "", "", "", "", "", "", ""} << QStringList{};
+  QTest::newRow("runtime 0, 12.5, negative, huge")
+      << QByteArray(R"([{"runtime":0},{"runtime":12.5},{"runtime":-5},{"runtime":1e300}])")
+      << QStringList{"", "", "", "", "", "", "", ""} << QStringList{};
+
+  test::CannedFilm crowd = Blank();
+  for (int i = 39; i >= 0; --i) {  // listed last billed first
+    crowd.cast.push_back({QStringLiteral("Acteur %1").arg(i), i});
+  }
+  QStringList fifteen;
+  for (int i = 0; i < 15; ++i) {
+    fifteen.append(QStringLiteral("Acteur %1").arg(i));
+  }
+  QTest::newRow("40 actors: the first 15 billed")
+      << test::DetailsJson(crowd) << QStringList{"", "", "", "", "", "", fifteen.join(';'), ""}
+      << QStringList{};
+
+  QTest::newRow("actors without an order come last; a ; inside a name")
+      << QByteArray(R"({"credits":{"cast":[{"name":"Sans ordre"},{"name":"B","order":1},)"
+                    R"({"name":"A;Z","order":0},{"name":"","order":2},{"name":7,"order":3}]}})")
+      << QStringList{"", "", "", "", "", "", "A,Z;B;Sans ordre", ""} << QStringList{};
+
+  QTest::newRow("overview with line breaks, tabs and byte 26")
+      << QByteArray(
+             R"({"overview":"Ligne un.\r\n\r\nLigne  deux.\tFin\u001a.\u2028Suite","title":" T \n"})")
+      << QStringList{"T", "", "", "", "", "", "", "Ligne un. Ligne deux. Fin . Suite"}
+      << QStringList{};
+
+  test::CannedFilm names = Blank();
+  names.title = "Dekalog, jeden";
+  names.directors = {"Krzysztof Kieślowski"};
+  names.cast = {{"Paweł Edelman", 1}, {"Şener Şen", 0}, {"Miklós Petőfi", 2}};
+  names.genres = {"Drame"};
+  QTest::newRow("Polish, Turkish and Hungarian names")
+      << test::DetailsJson(names)
+      << QStringList{"Dekalog, jeden",
+                     "Krzysztof Kieslowski",
+                     "",
+                     "",
+                     "Drame",
+                     "",
+                     "Sener Sen;Pawel Edelman;Miklós Petofi",
+                     ""}
+      << QStringList{"L2 ś>s", "L7 Ş>S", "L7 Ş>S", "L7 ł>l", "L7 ő>o"};
+
+  test::CannedFilm storable = Blank();
+  storable.title = "Œdipe roi";
+  storable.overview = "Un budget de 10 € — « cœur » … ½";
+  QTest::newRow("Œ, € and the code page's punctuation stay")
+      << test::DetailsJson(storable)
+      << QStringList{"Œdipe roi", "", "", "", "", "", "", "Un budget de 10 € — « cœur » … ½"}
+      << QStringList{};
+
+  test::CannedFilm foreign = Blank();
+  foreign.title = "東京物語";
+  foreign.originalTitle = "Tokyo";
+  foreign.directors = {"Ozu Yasujirō"};
+  foreign.overview = "Łódź 😀";
+  QTest::newRow("no storable form: the line stays empty, never \"?\"")
+      << test::DetailsJson(foreign) << QStringList{"", "Ozu Yasujiro", "", "", "", "", "", ""}
+      << QStringList{"L1 !東", "L1 !京", "L1 !物", "L1 !語", "L2 ō>o", "L8 Ł>L", "L8 ź>z", "L8 !😀"};
+
+  QTest::newRow("a lone surrogate is unstorable")
+      << QByteArray(R"({"title":"A\ud800B"})") << QStringList{"", "", "", "", "", "", "", ""}
+      << QStringList{"L1 !\uFFFD"};
+
+  test::CannedFilm dates = Blank();
+  dates.releaseDate = "2001-09";
+  QTest::newRow("year from a short date")
+      << test::DetailsJson(dates) << QStringList{"", "", "2001", "", "", "", "", ""}
+      << QStringList{};
+  QTest::newRow("a date not starting with a year")
+      << QByteArray(R"({"release_date":"99-01-01"})") << QStringList{"", "", "", "", "", "", "", ""}
+      << QStringList{};
+
+  QTest::newRow("wrong types everywhere")
+      << QByteArray(R"({"title":12,"release_date":1999,"production_countries":{"iso_3166_1":"FR"},)"
+                    R"("genres":[1,"Drame",{"name":3},null],"runtime":"120","overview":["x"],)"
+                    R"("poster_path":5,"credits":{"cast":"Delon","crew":[{"job":"Director",)"
+                    R"("name":["x"]},{"job":1,"name":"Y"},"Z"]}})")
+      << QStringList{"", "", "", "", "", "", "", ""} << QStringList{};
+  QTest::newRow("credits of the wrong type")
+      << QByteArray(R"({"credits":[1,2],"production_countries":[{"iso_3166_1":7}]})")
+      << QStringList{"", "", "", "", "", "", "", ""} << QStringList{};
+  QTest::newRow("empty object") << QByteArray("{}") << QStringList{"", "", "", "", "", "", "", ""}
+                                << QStringList{};
+  QTest::newRow("not an object") << QByteArray("[1,2]")
+                                 << QStringList{"", "", "", "", "", "", "", ""} << QStringList{};
+}
+
+void TmdbMappingTest::details() {
+  QFETCH(QByteArray, json);
+  QFETCH(QStringList, lines);
+  QFETCH(QStringList, notes);
+  QJsonParseError error{};
+  const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+  QCOMPARE(error.error, QJsonParseError::NoError);
+  // An array row maps each of its objects: every one must give the lines.
+  const QJsonArray objects =
+      doc.isArray() && doc.array().first().isObject() ? doc.array() : QJsonArray{doc.object()};
+  for (const QJsonValue& object : objects) {
+    const Online::FoundCard card = Online::MapDetails(object.toObject());
+    QCOMPARE(Notes(card), notes);
+    QCOMPARE(Lines(card), lines);
+    for (const std::string& line : card.lines) {
+      QVERIFY(line.find_first_of("\r\n\x1a?") == std::string::npos);
+    }
+  }
+}
+
+void TmdbMappingTest::search_data() {
+  QTest::addColumn<QByteArray>("json");
+  QTest::addColumn<QStringList>("hits");  // "id|title|original|year|poster"
+
+  test::CannedFilm a = test::SampleFilm();
+  test::CannedFilm b = Blank();
+  b.id = 77;
+  b.title = "Sans date";
+  b.originalTitle = "Undated";
+  QTest::newRow("two films") << test::SearchJson({a, b})
+                             << QStringList{"550|Le Cercle rouge|Le Cercle rouge|1970|/cercle.jpg",
+                                            "77|Sans date|Undated||"};
+  QTest::newRow("nothing found") << test::SearchJson({}) << QStringList{};
+  QTest::newRow("results without a usable id are left out")
+      << QByteArray(R"({"results":[{"title":"No id"},{"id":"5","title":"Text id"},)"
+                    R"({"id":2.5,"title":"Half"},{"id":-1},7,{"id":9,"title":["x"]}]})")
+      << QStringList{"9||||"};
+  QTest::newRow("poster paths that would leave the images' folder are dropped")
+      << QByteArray(R"({"results":[{"id":1,"poster_path":"/../../x.jpg"},)"
+                    R"({"id":2,"poster_path":"//evil.example/x.jpg"},)"
+                    R"({"id":3,"poster_path":"/a b.jpg"},{"id":4,"poster_path":"x.jpg"},)"
+                    R"({"id":5,"poster_path":"/aB3_-.jpg"}]})")
+      << QStringList{"1||||", "2||||", "3||||", "4||||", "5||||/aB3_-.jpg"};
+  QTest::newRow("results of the wrong type")
+      << QByteArray(R"({"results":{"id":1}})") << QStringList{};
+}
+
+void TmdbMappingTest::search() {
+  QFETCH(QByteArray, json);
+  QFETCH(QStringList, hits);
+  QStringList got;
+  for (const Online::Hit& hit : Online::MapSearch(Parse(json))) {
+    got.append(
+        QStringList{QString::number(hit.id), hit.title, hit.originalTitle, hit.year, hit.posterPath}
+            .join('|'));
+  }
+  QCOMPARE(got, hits);
+}
+
+void TmdbMappingTest::frenchCountryNames() {
+  QCOMPARE(Online::FrenchCountryName("DE"), QStringLiteral("Allemagne"));
+  QCOMPARE(Online::FrenchCountryName("CI"), QStringLiteral("Côte d’Ivoire"));
+  for (const char* bad : {"", "D", "DEU", "de", "1A", "ÉT"}) {
+    QCOMPARE(Online::FrenchCountryName(QString::fromUtf8(bad)), QString());
+  }
+}
+
+QTEST_GUILESS_MAIN(TmdbMappingTest)
+#include "tst_tmdb_mapping.moc"

@@ -96,6 +96,8 @@ const char* const kFieldIds[Card::LineCount] = {"Titre", "Realisateur", "Annee",
 const QSize kThumb(46, 69);
 const QSize kPoster(80, 120);
 const QColor kMaroon(128, 0, 0);
+const QString kChoose =
+    QStringLiteral("Cochez ce qui doit aller dans la fiche, puis « Appliquer ».");
 
 // A card line as one line of text for a label.
 QString OneLine(const std::string& bytes) {
@@ -271,6 +273,7 @@ void TFrm_Web::UseKey(const QString& key) {
   ConnectGuarded(client_, &Online::TmdbClient::Found, this, &TFrm_Web::Found);
   ConnectGuarded(client_, &Online::TmdbClient::DetailsReady, this, &TFrm_Web::DetailsReady);
   ConnectGuarded(client_, &Online::TmdbClient::PosterReady, this, &TFrm_Web::PosterReady);
+  ConnectGuarded(client_, &Online::TmdbClient::PosterFailed, this, &TFrm_Web::PosterFailed);
   ConnectGuarded(client_, &Online::TmdbClient::Failed, this, &TFrm_Web::Failed);
 }
 
@@ -396,8 +399,10 @@ void TFrm_Web::DetailsReady(const Online::FoundCard& card) {
   Btn_Appliquer->setEnabled(static_cast<bool>(target_.apply));
   if (posterPending_) {
     Say("Fiche lue ; l'affiche arrive...");
+  } else if (!posterFailure_.isEmpty()) {
+    Say(kChoose + " " + posterFailure_, true);
   } else {
-    Say("Cochez ce qui doit aller dans la fiche, puis « Appliquer ».");
+    Say(kChoose);
   }
 }
 
@@ -424,14 +429,35 @@ void TFrm_Web::PosterReady(const QString& posterPath, const QString& size, const
   Chk_WebPoster->setEnabled(true);
   Chk_WebPoster->setChecked(target_.poster.isEmpty() || target_.poster == jpeg);
   if (found_.has_value()) {
-    Say("Cochez ce qui doit aller dans la fiche, puis « Appliquer ».");
+    Say(kChoose);
   }
 }
 
+void TFrm_Web::PosterFailed(const QString& posterPath, const QString& size,
+                            const QString& message) {
+  posterFailureTold_ = true;
+  // A thumbnail that does not come leaves its row without a picture.
+  if (size != "w500" || posterPath != chosenPoster_) {
+    return;
+  }
+  posterPending_ = false;
+  posterFailure_ = message;
+  Img_WebFound->setText("Affiche non reçue");
+  Say(found_.has_value() ? kChoose + " " + message : message, true);
+}
+
 void TFrm_Web::Failed(const QString& message) {
+  if (std::exchange(posterFailureTold_, false)) {
+    return;
+  }
   searching_ = false;
   detailsPending_ = false;
   posterPending_ = false;
+  // Without its details the film cannot be applied: its poster, still on
+  // its way, is not wanted either.
+  if (!found_.has_value()) {
+    chosenPoster_.clear();
+  }
   Say(message, true);
 }
 
@@ -489,12 +515,14 @@ void TFrm_Web::StopAll() {
   searching_ = false;
   detailsPending_ = false;
   posterPending_ = false;
+  posterFailureTold_ = false;
   searchAfterKey_ = false;
 }
 
 void TFrm_Web::ClearComparison() {
   chosenId_ = 0;
   chosenPoster_.clear();
+  posterFailure_.clear();
   found_.reset();
   foundPoster_.clear();
   for (QCheckBox* box : Chk_WebField) {

@@ -51,6 +51,8 @@ Card::Lines ChosenLines(const Card::Lines& card, const Card::Lines& found,
 
 class TFrm_Web : public QDialog {
   Q_OBJECT
+  // For the tests, which know the dialog by its controls' names.
+  Q_PROPERTY(bool waiting READ Waiting)
 
  public:
   explicit TFrm_Web(QWidget* parent = nullptr);
@@ -102,6 +104,7 @@ class TFrm_Web : public QDialog {
   void Found(const std::vector<Online::Hit>& hits);
   void DetailsReady(const Online::FoundCard& card);
   void PosterReady(const QString& posterPath, const QString& size, const QByteArray& jpeg);
+  void PosterFailed(const QString& posterPath, const QString& size, const QString& message);
   void Failed(const QString& message);
 
   // The client of the key kept; none until there is one.
@@ -124,6 +127,10 @@ class TFrm_Web : public QDialog {
   bool searching_ = false;
   bool detailsPending_ = false;
   bool posterPending_ = false;
+  // Why the chosen film's poster did not come ("" when it did or may).
+  QString posterFailure_;
+  // A poster's failure, told by PosterFailed, comes again as Failed.
+  bool posterFailureTold_ = false;
   // A search asked before the key was given runs once it is.
   bool searchAfterKey_ = false;
 };

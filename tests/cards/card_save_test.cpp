@@ -160,4 +160,65 @@ TEST_F(CardSaveTest, NewCardsNeverReplaceAFile) {
             (std::set<std::string>{"a.film", "a.jpg", "b.film", "b.jpg", "c.film", "d.jpg"}));
 }
 
+// A poster put in place of a card's own: whole, under the name the folder
+// already spells, and the old one untouched until the rename.
+TEST_F(CardSaveTest, StagedPosterTakesThePostersPlaceOnlyOnCommit) {
+  const struct {
+    const char* existing;  // the card's poster before, "" for none
+    const char* written;   // where the new one lands
+    bool commit;
+  } cases[] = {
+      {"", "alien.jpg", true},
+      {"Alien.JPG", "Alien.JPG", true},
+      {"alien.jpg", "alien.jpg", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.existing);
+    test::TempDir folder;
+    test::WriteFile(folder / "alien.film", kAlienText);
+    if (*c.existing != '\0') {
+      test::WriteFile(folder / c.existing, "old");
+    }
+    test::WriteFile(elsewhere / "found.jpg", "found");
+    {
+      CardSave::StagedPoster staged(elsewhere / "found.jpg", folder / "alien.film");
+      // Until the commit the card keeps what it had.
+      if (*c.existing != '\0') {
+        EXPECT_EQ(test::ReadFile(folder / c.existing), "old");
+      }
+      if (c.commit) {
+        staged.Commit();
+      }
+    }
+    std::set<std::string> expected{"alien.film", c.written};
+    if (*c.existing == '\0' && !c.commit) {
+      expected.erase(c.written);
+    }
+    EXPECT_EQ(test::Names(folder.path()), expected);
+    EXPECT_EQ(test::ReadFile(folder / c.written), c.commit ? "found" : "old");
+  }
+}
+
+TEST_F(CardSaveTest, StagedPosterThatCannotBeCopiedLeavesTheOldOne) {
+  test::WriteFile(films / "alien.film", kAlienText);
+  test::WriteFile(films / "alien.jpg", "old");
+  // A picture gone before the copy.
+  try {
+    CardSave::StagedPoster staged(elsewhere / "missing.jpg", films / "alien.film");
+    ADD_FAILURE() << "no error";
+  } catch (const Op_Film::InOutError& e) {
+    EXPECT_EQ(e.code(), 2);
+  }
+  // The disk fills during the copy.
+  test::WriteFile(elsewhere / "big.jpg", std::string(8192, 'j'));
+  const int rc = test::WithFileSizeLimit(2048, [&] {
+    CardSave::StagedPoster staged(elsewhere / "big.jpg", films / "alien.film");
+    staged.Commit();
+    return 0;
+  });
+  EXPECT_EQ(rc, test::ThrownCode(101));
+  EXPECT_EQ(test::ReadFile(films / "alien.jpg"), "old");
+  EXPECT_EQ(test::Names(films.path()), (std::set<std::string>{"alien.film", "alien.jpg"}));
+}
+
 }  // namespace

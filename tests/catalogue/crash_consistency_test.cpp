@@ -203,4 +203,72 @@ TEST(CrashConsistency, CatalogueChangesSurviveSigkillWithTheSearchIndexRead) {
             << " found the deleted card gone\n";
 }
 
+// Two pictures a lookup may put in place of a card's poster, several
+// copy buffers long each, so that a kill can fall inside a copy.
+std::string Picture(char fill) { return std::string(40000, fill); }
+
+[[noreturn]] void ReplacePosters(const std::string& films, const std::string& sources) {
+  int argc = 1;
+  char name[] = "posters";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  Catalogue catalogue;
+  catalogue.SetFilmPath(films);
+  catalogue.Load();
+  for (;;) {
+    const bool fresh = !Fresh(films + "edit.film");
+    catalogue.EditCardAndPoster(static_cast<Catalogue::EntryId>(catalogue.FirstEntryOf("Edit")),
+                                "edit.film", Version("Edit", fresh),
+                                sources + (fresh ? "new.jpg" : "old.jpg"));
+  }
+}
+
+// A poster replaced through the catalogue is renamed into place: a kill
+// leaves the old picture or the new one, never a cut one.
+TEST(CrashConsistency, ReplacedPosterIsWholeAfterSigkill) {
+  test::TempDir films, sources;
+  test::WriteFile(sources / "old.jpg", Picture('o'));
+  test::WriteFile(sources / "new.jpg", Picture('n'));
+  test::WriteFile(films / "edit.film", test::CardText(Version("Edit", false)));
+  test::WriteFile(films / "edit.jpg", Picture('o'));
+
+  std::mt19937 random(20261217);
+  std::uniform_int_distribution<long> delay(0, 20000);  // microseconds
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  int kills = 0;
+  std::set<std::string> seen;
+  for (; kills < 150 && std::chrono::steady_clock::now() < deadline; ++kills) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      try {
+        ReplacePosters(films.path(), sources.path());
+      } catch (...) {
+        _exit(3);
+      }
+    }
+    const timespec pause{0, delay(random) * 1000};
+    nanosleep(&pause, nullptr);
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << status;
+
+    const std::string poster = test::ReadFile(films / "edit.jpg");
+    ASSERT_TRUE(poster == Picture('o') || poster == Picture('n'))
+        << "the poster is cut (" << poster.size() << " bytes) after kill " << kills;
+    ExpectOneVersion(films, "edit.film", "Edit", kills);
+    seen.insert(poster.substr(0, 1));
+    std::set<std::string> names = test::Names(films.path());
+    names.erase("OlunAdd.$$$");
+    names.erase("OlunAff.$$$");
+    ASSERT_EQ(names, (std::set<std::string>{"edit.film", "edit.jpg"})) << "after kill " << kills;
+    if (HasFailure()) {
+      return;
+    }
+  }
+  EXPECT_GE(kills, 30) << "too few kills to mean anything";
+  EXPECT_EQ(seen.size(), 2u) << "no kill found the poster replaced";
+}
+
 }  // namespace

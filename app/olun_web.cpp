@@ -56,8 +56,15 @@ void TFrm_Olun::Btn_WebClick() {
     }
     title = Text::FromAnsi(target.card[0]);
     year = Text::FromAnsi(target.card[2]);
-    target.apply = [this, entry, file](const Card::Lines& lines,
-                                       const std::optional<QByteArray>& poster) {
+    const std::string folder = catalogue_.FilmPath();
+    target.apply = [this, entry, file, folder](const Card::Lines& lines,
+                                               const std::optional<QByteArray>& poster) {
+      // Another film directory may hold a card of the same name: not this one.
+      if (catalogue_.FilmPath() != folder) {
+        throw std::runtime_error(
+            "Le répertoire de films a changé depuis l'ouverture de la recherche : rien n'a été "
+            "écrit. Choisissez le film de nouveau, puis « Internet ».");
+      }
       Catalogue::EntryId id = 0;
       if (poster.has_value()) {
         const PosterFile picture(*poster);

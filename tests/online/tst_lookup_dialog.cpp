@@ -119,6 +119,7 @@ class LookupDialogTest : public QObject {
   void failuresAreShownInTheDialog_data();
   void failuresAreShownInTheDialog();
   void annulerStopsAStalledRequestAtOnce();
+  void anotherFilmDirectoryMeanwhileWritesNothing();
   void newControlsAreNamedAndPlaced();
 
  private:
@@ -500,6 +501,30 @@ void LookupDialogTest::annulerStopsAStalledRequestAtOnce() {
   // With nothing under way, "Annuler" closes.
   QTest::mouseClick(web.Annuler(), Qt::LeftButton);
   QVERIFY(!web.isVisible());
+}
+
+void LookupDialogTest::anotherFilmDirectoryMeanwhileWritesNothing() {
+  RouteFilm(Film());
+  Start();
+  const QByteArray before = ReadFile(CardPath());
+  const std::optional<Web> found = OpenWeb();
+  QVERIFY(found.has_value());
+  const Web& web = *found;
+  SearchAndChoose(web);
+
+  // A card of the same name in the folder opened meanwhile.
+  const QString other = window_->Folder("autres");
+  const QByteArray theirs = CardBytes({"Le Cercle rouge", "Autre", "1970"});
+  WriteFile(other + "cercle.film", theirs);
+  CatalogueWindow::Open(other);
+  QTest::mouseClick(web.Appliquer(), Qt::LeftButton);
+  QVERIFY(web.isVisible());
+  QVERIFY2(web.Message()->text().startsWith("Le répertoire de films a changé"),
+           qPrintable(web.Message()->text()));
+  QCOMPARE(ReadFile(other + "cercle.film"), theirs);
+  QCOMPARE(ReadFile(CardPath()), before);
+  QVERIFY(!QFile::exists(other + "cercle.jpg"));
+  QVERIFY(window_->shown.empty());
 }
 
 void LookupDialogTest::newControlsAreNamedAndPlaced() {

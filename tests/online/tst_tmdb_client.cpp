@@ -426,7 +426,7 @@ void TmdbClientTest::tooManyRequestsWaitsThenTriesOnce() {
   QVERIFY2(timer.elapsed() >= 950, qPrintable(QString::number(timer.elapsed())));
   QCOMPARE(server.Requests().size(), 2u);
 
-  // A wait beyond reason is cut short; Cancel during it sends nothing more.
+  // Cancel during the wait before the retry: nothing more is sent or emitted.
   server.Route("/3/search/movie", test::HttpAnswer::TooManyRequests(100000));
   server.ClearRequests();
   client->Search("y", "");

@@ -87,6 +87,7 @@ class TmdbClientTest : public QObject {
   void failuresBeforeAnyRequest();
   void connectionRefused();
   void redirectWithinTheServiceIsFollowed();
+  void localCopyIsReachedWithoutTheProxy();
   void tooManyRequestsWaitsThenTriesOnce();
   void cancelStopsAtOnceAndEmitsNothing();
   void newSearchReplacesTheOneUnderWay();
@@ -407,6 +408,20 @@ void TmdbClientTest::redirectWithinTheServiceIsFollowed() {
   QCOMPARE(out.found.size(), 1);
   QCOMPARE(Hits(out.found).size(), 1u);
   QCOMPARE(server.RequestsTo("/3/search/moved").size(), 1u);
+}
+
+void TmdbClientTest::localCopyIsReachedWithoutTheProxy() {
+  test::HttpServer server;
+  server.Route("/3/search/movie", test::HttpAnswer::Json(test::SearchJson({})));
+  // A system proxy that answers nothing: the local copy must not go through it.
+  qputenv("http_proxy", "http://127.0.0.1:9");
+  auto client = ClientOf(server);
+  Outcome out(client.get());
+  client->Search("x", "");
+  QVERIFY(WaitIdle(*client));
+  qunsetenv("http_proxy");
+  QCOMPARE(out.Message(), QString());
+  QCOMPARE(out.found.size(), 1);
 }
 
 void TmdbClientTest::tooManyRequestsWaitsThenTriesOnce() {

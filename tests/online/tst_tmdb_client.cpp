@@ -254,7 +254,7 @@ void TmdbClientTest::failures_data() {
   QTest::addColumn<QString>("ask");  // search, details, poster
   QTest::addColumn<test::HttpAnswer>("answer");
   QTest::addColumn<QString>("message");
-  QTest::addColumn<int>("requests");
+  QTest::addColumn<int>("requests");  // -1: any number
 
   using test::HttpAnswer;
   HttpAnswer refused =
@@ -306,6 +306,8 @@ void TmdbClientTest::failures_data() {
       << Online::Message::RedirectRefused() << 1;
   QTest::newRow("redirect without a location")
       << "search" << HttpAnswer::Json("", 302) << Online::Message::RedirectRefused() << 1;
+  QTest::newRow("connection closed without an answer")
+      << "search" << HttpAnswer::HungUp() << Online::Message::NoNetwork() << -1;
   HttpAnswer slow = HttpAnswer::Stalled();
   QTest::newRow("timeout") << "search" << slow << Online::Message::Timeout() << 1;
   HttpAnswer late = HttpAnswer::Jpeg(test::TinyJpeg());
@@ -338,7 +340,9 @@ void TmdbClientTest::failures() {
   QCOMPARE(out.Message(), message);
   QVERIFY(!out.Message().contains(kKey));
   QCOMPARE(out.posterFailed.size(), ask == "poster" ? 1 : 0);
-  QCOMPARE(static_cast<int>(server.Requests().size()), requests);
+  if (requests >= 0) {  // Qt sends a request again on a connection closed under it
+    QCOMPARE(static_cast<int>(server.Requests().size()), requests);
+  }
   // Nothing else arrives late.
   QTest::qWait(50);
   QCOMPARE(out.Count(), 1);

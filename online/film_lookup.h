@@ -17,7 +17,6 @@
 #include "cards/text/storable.h"
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace Online {
 

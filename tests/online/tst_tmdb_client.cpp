@@ -87,6 +87,7 @@ class TmdbClientTest : public QObject {
   void failuresBeforeAnyRequest();
   void connectionRefused();
   void redirectWithinTheServiceIsFollowed();
+  void localCopyIsReachedWithoutTheProxy();
   void tooManyRequestsWaitsThenTriesOnce();
   void cancelStopsAtOnceAndEmitsNothing();
   void newSearchReplacesTheOneUnderWay();
@@ -253,7 +254,7 @@ void TmdbClientTest::failures_data() {
   QTest::addColumn<QString>("ask");  // search, details, poster
   QTest::addColumn<test::HttpAnswer>("answer");
   QTest::addColumn<QString>("message");
-  QTest::addColumn<int>("requests");
+  QTest::addColumn<int>("requests");  // -1: any number
 
   using test::HttpAnswer;
   HttpAnswer refused =
@@ -305,6 +306,8 @@ void TmdbClientTest::failures_data() {
       << Online::Message::RedirectRefused() << 1;
   QTest::newRow("redirect without a location")
       << "search" << HttpAnswer::Json("", 302) << Online::Message::RedirectRefused() << 1;
+  QTest::newRow("connection closed without an answer")
+      << "search" << HttpAnswer::HungUp() << Online::Message::NoNetwork() << -1;
   HttpAnswer slow = HttpAnswer::Stalled();
   QTest::newRow("timeout") << "search" << slow << Online::Message::Timeout() << 1;
   HttpAnswer late = HttpAnswer::Jpeg(test::TinyJpeg());
@@ -337,7 +340,9 @@ void TmdbClientTest::failures() {
   QCOMPARE(out.Message(), message);
   QVERIFY(!out.Message().contains(kKey));
   QCOMPARE(out.posterFailed.size(), ask == "poster" ? 1 : 0);
-  QCOMPARE(static_cast<int>(server.Requests().size()), requests);
+  if (requests >= 0) {  // Qt sends a request again on a connection closed under it
+    QCOMPARE(static_cast<int>(server.Requests().size()), requests);
+  }
   // Nothing else arrives late.
   QTest::qWait(50);
   QCOMPARE(out.Count(), 1);
@@ -409,6 +414,20 @@ void TmdbClientTest::redirectWithinTheServiceIsFollowed() {
   QCOMPARE(server.RequestsTo("/3/search/moved").size(), 1u);
 }
 
+void TmdbClientTest::localCopyIsReachedWithoutTheProxy() {
+  test::HttpServer server;
+  server.Route("/3/search/movie", test::HttpAnswer::Json(test::SearchJson({})));
+  // A system proxy that answers nothing: the local copy must not go through it.
+  qputenv("http_proxy", "http://127.0.0.1:9");
+  auto client = ClientOf(server);
+  Outcome out(client.get());
+  client->Search("x", "");
+  QVERIFY(WaitIdle(*client));
+  qunsetenv("http_proxy");
+  QCOMPARE(out.Message(), QString());
+  QCOMPARE(out.found.size(), 1);
+}
+
 void TmdbClientTest::tooManyRequestsWaitsThenTriesOnce() {
   test::HttpServer server;
   server.Route("/3/search/movie",
@@ -426,7 +445,7 @@ void TmdbClientTest::tooManyRequestsWaitsThenTriesOnce() {
   QVERIFY2(timer.elapsed() >= 950, qPrintable(QString::number(timer.elapsed())));
   QCOMPARE(server.Requests().size(), 2u);
 
-  // A wait beyond reason is cut short; Cancel during it sends nothing more.
+  // Cancel during the wait before the retry: nothing more is sent or emitted.
   server.Route("/3/search/movie", test::HttpAnswer::TooManyRequests(100000));
   server.ClearRequests();
   client->Search("y", "");

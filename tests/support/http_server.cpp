@@ -78,6 +78,12 @@ HttpAnswer HttpAnswer::Stalled() {
   return a;
 }
 
+HttpAnswer HttpAnswer::HungUp() {
+  HttpAnswer a;
+  a.hangUp = true;
+  return a;
+}
+
 HttpAnswer HttpAnswer::Huge(qint64 bytes, const QByteArray& contentType, bool announceLength) {
   HttpAnswer a;
   a.AddHeader("Content-Type", contentType);
@@ -190,6 +196,10 @@ void HttpServer::Read(QTcpSocket* socket) {
   }
   emit RequestReceived(request.path);
   if (answer.stall) {
+    return;
+  }
+  if (answer.hangUp) {
+    socket->abort();
     return;
   }
   if (answer.delayMs > 0) {

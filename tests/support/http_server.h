@@ -26,8 +26,9 @@ struct HttpAnswer {
   int status = 200;
   QList<QPair<QByteArray, QByteArray>> headers;  // Content-Length is added
   QByteArray body;
-  int delayMs = 0;     // before the first byte
-  bool stall = false;  // never answers, keeps the connection open
+  int delayMs = 0;      // before the first byte
+  bool stall = false;   // never answers, keeps the connection open
+  bool hangUp = false;  // closes the connection without a byte
   // A body of this many bytes made on the fly (a huge answer), sent in
   // pieces as the client reads them.
   qint64 generatedBytes = 0;
@@ -40,6 +41,7 @@ struct HttpAnswer {
   static HttpAnswer Redirect(const QString& location, int status = 302);
   static HttpAnswer TooManyRequests(int retryAfterSeconds);
   static HttpAnswer Stalled();
+  static HttpAnswer HungUp();
   static HttpAnswer Huge(qint64 bytes, const QByteArray& contentType, bool announceLength);
 };
 

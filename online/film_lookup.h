@@ -72,7 +72,8 @@ class TmdbClient : public QObject {
   void Cancel();
   bool Busy() const;
 
-  // Each request's limit without a byte coming (10 s); tests shorten it.
+  // Each request's limit without a byte coming (10 s), and three times
+  // that for the whole request; tests shorten them.
   void SetTimeout(int milliseconds);
 
   // The limits of what is read, refused beyond.

@@ -20,6 +20,9 @@ namespace Online {
 
 namespace {
 
+// A request's whole time, in transfer timeouts (30 s).
+constexpr int kDeadlineTimeouts = 3;
+
 const QString kApiHost = QStringLiteral("api.themoviedb.org");
 const QString kImageHost = QStringLiteral("image.tmdb.org");
 
@@ -111,6 +114,15 @@ QString NetworkMessage(QNetworkReply::NetworkError error) {
   }
 }
 
+// A timer of a call stopped and let go (it may be the one whose signal runs).
+void Discard(QTimer*& timer) {
+  if (timer) {
+    timer->stop();
+    timer->deleteLater();
+    timer = nullptr;
+  }
+}
+
 // The poster is kept only when our own decoder reads it whole.
 bool ReadableJpeg(const QByteArray& data) {
   if (data.size() < 4 || static_cast<unsigned char>(data[0]) != 0xFF ||
@@ -137,7 +149,8 @@ struct TmdbClient::Call {
   QString size;
   bool retried = false;
   QNetworkReply* reply = nullptr;
-  QTimer* wait = nullptr;  // before a retry, or before a failure known at once
+  QTimer* wait = nullptr;      // before a retry, or before a failure known at once
+  QTimer* deadline = nullptr;  // the whole request's, however slowly bytes come
   QByteArray body;
   QString failure;  // why we aborted the reply ourselves
 
@@ -287,7 +300,9 @@ void TmdbClient::Send(Call* call) {
     if (call->failure.isEmpty()) {
       call->failure = message;
     }
-    call->reply->abort();  // finished follows at once, with our reason
+    if (call->reply) {
+      call->reply->abort();  // finished follows at once, with our reason
+    }
   };
 
   connect(reply, &QNetworkReply::redirected, this, guarded([this, call, abortWith](const QUrl& to) {
@@ -321,6 +336,15 @@ void TmdbClient::Send(Call* call) {
             call->body += call->reply->readAll();
           }));
   connect(reply, &QNetworkReply::finished, this, guarded([this, call] { Finish(call); }));
+
+  // The transfer timeout waits for one byte at a time: a server dripping
+  // them would hold the dialog for ever.
+  Discard(call->deadline);
+  call->deadline = new QTimer(this);
+  call->deadline->setSingleShot(true);
+  connect(call->deadline, &QTimer::timeout, this,
+          [tooSlow = guarded([abortWith] { abortWith(Message::TooSlow()); })] { tooSlow(); });
+  call->deadline->start(timeoutMs_ * kDeadlineTimeouts);
 }
 
 void TmdbClient::Finish(Call* call) {
@@ -336,6 +360,7 @@ void TmdbClient::Finish(Call* call) {
       return;
     }
     call->retried = true;
+    Discard(call->deadline);
     const int seconds = RetryAfterSeconds(reply);
     call->reply = nullptr;
     reply->disconnect(this);
@@ -343,8 +368,7 @@ void TmdbClient::Finish(Call* call) {
     call->wait = new QTimer(this);
     call->wait->setSingleShot(true);
     connect(call->wait, &QTimer::timeout, this, [this, call] {
-      call->wait->deleteLater();
-      call->wait = nullptr;
+      Discard(call->wait);
       Send(call);
     });
     call->wait->start(seconds * 1000);
@@ -427,11 +451,8 @@ void TmdbClient::Drop(Call* call) {
     reply->abort();
     reply->deleteLater();
   }
-  if (call->wait) {
-    call->wait->stop();
-    call->wait->deleteLater();
-    call->wait = nullptr;
-  }
+  Discard(call->wait);
+  Discard(call->deadline);
   const auto at = std::find_if(calls_.begin(), calls_.end(),
                                [call](const std::unique_ptr<Call>& c) { return c.get() == call; });
   if (at != calls_.end()) {

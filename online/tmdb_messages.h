@@ -58,6 +58,9 @@ inline QString PosterTooBig() {
 inline QString Timeout() {
   return QStringLiteral("TMDb ne répond pas (rien reçu en 10 secondes) : réessayez plus tard.");
 }
+inline QString TooSlow() {
+  return QStringLiteral("TMDb répond trop lentement (plus de 30 secondes) : réessayez plus tard.");
+}
 inline QString RedirectRefused() {
   return QStringLiteral(
       "TMDb a voulu renvoyer la demande vers un autre site : elle a été refusée.");

@@ -310,6 +310,11 @@ void TmdbClientTest::failures_data() {
       << "search" << HttpAnswer::HungUp() << Online::Message::NoNetwork() << -1;
   HttpAnswer slow = HttpAnswer::Stalled();
   QTest::newRow("timeout") << "search" << slow << Online::Message::Timeout() << 1;
+  // A byte every 100 ms never trips the transfer timeout (400 ms here).
+  HttpAnswer drip = HttpAnswer::Json(test::SearchJson({test::SampleFilm()}));
+  drip.dripMs = 100;
+  QTest::newRow("an answer dripping for ever")
+      << "search" << drip << Online::Message::TooSlow() << 1;
   HttpAnswer late = HttpAnswer::Jpeg(test::TinyJpeg());
   late.delayMs = 2000;
   QTest::newRow("poster timeout") << "poster" << late << Online::Message::Timeout() << 1;

@@ -5,6 +5,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <memory>
 #include <utility>
 
 namespace test {
@@ -230,6 +231,20 @@ void HttpServer::Answer(QTcpSocket* socket, const HttpAnswer& answer) {
     generatedLeft_.insert(socket, answer.generatedBytes);
     connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { SendMore(socket); });
     SendMore(socket);
+    return;
+  }
+  if (answer.dripMs > 0) {
+    auto* drip = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(drip, &QTimer::timeout, socket, [socket, drip, sent, body = answer.body] {
+      if (*sent == body.size()) {
+        drip->stop();
+        socket->disconnectFromHost();
+        return;
+      }
+      socket->write(body.mid((*sent)++, 1));
+    });
+    drip->start(answer.dripMs);
     return;
   }
   socket->write(answer.body);

@@ -29,6 +29,7 @@ struct HttpAnswer {
   int delayMs = 0;      // before the first byte
   bool stall = false;   // never answers, keeps the connection open
   bool hangUp = false;  // closes the connection without a byte
+  int dripMs = 0;       // the body one byte at a time, at this pace
   // A body of this many bytes made on the fly (a huge answer), sent in
   // pieces as the client reads them.
   qint64 generatedBytes = 0;

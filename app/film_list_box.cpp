@@ -36,7 +36,7 @@ class FilmListModel : public QAbstractListModel {
       : QAbstractListModel(parent), catalogue_(catalogue), collator_(TitleCollator()) {}
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-    return parent.isValid() ? 0 : static_cast<int>(ids_.size());
+    return parent.isValid() ? 0 : static_cast<int>(Rows().size());
   }
 
   QVariant data(const QModelIndex& index, int role) const override {
@@ -47,24 +47,24 @@ class FilmListModel : public QAbstractListModel {
   }
 
   const std::string& Title(int row) const {
-    return catalogue_.Title(ids_.at(static_cast<std::size_t>(row)));
+    return catalogue_.Title(Rows().at(static_cast<std::size_t>(row)));
   }
-  Catalogue::EntryId Entry(int row) const { return ids_.at(static_cast<std::size_t>(row)); }
+  Catalogue::EntryId Entry(int row) const { return Rows().at(static_cast<std::size_t>(row)); }
 
   // Sorts every live entry at once.
   void Reset() {
     const std::vector<std::string>& titles = catalogue_.TitlesById();
     // Equal titles keep the order in which they came.
     const std::vector<std::size_t> order = TitleOrder(titles);
-    all_.clear();
-    all_.reserve(order.size());
+    std::vector<Catalogue::EntryId> all;
+    all.reserve(order.size());
     for (std::size_t i : order) {
       const auto id = static_cast<Catalogue::EntryId>(i);
       if (catalogue_.Alive(id)) {
-        all_.push_back(id);
+        all.push_back(id);
       }
     }
-    Show();
+    Show(filtering_, &all);
   }
 
   // The filter, by entry id; what is added under a filter shows.
@@ -75,18 +75,15 @@ class FilmListModel : public QAbstractListModel {
   // Neither sorts again: the rows are taken from the whole sorted list.
   void SetFilter(std::vector<bool> shown) {
     shown_ = std::move(shown);
-    filtering_ = true;
-    Show();
+    Show(true);
   }
   void ClearFilter() {
-    DropFilter();
-    Show();
-  }
-  // Without showing the rows again: for a load, whose entries are other ones.
-  void DropFilter() {
+    Show(false);
     shown_.clear();
-    filtering_ = false;
   }
+  // Without showing the rows again: for a load, whose entries are other ones
+  // (the rows stay until it shows them).
+  void DropFilter() { dropFilter_ = filtering_; }
 
   int Insert(Catalogue::EntryId id) {
     if (filtering_) {
@@ -100,39 +97,53 @@ class FilmListModel : public QAbstractListModel {
     const auto after = [this](const QString& value, Catalogue::EntryId entry) {
       return collator_.compare(value, TitleText(catalogue_.Title(entry))) < 0;
     };
-    all_.insert(std::upper_bound(all_.begin(), all_.end(), text, after), id);
-    const auto place = std::upper_bound(ids_.begin(), ids_.end(), text, after);
-    const int row = static_cast<int>(place - ids_.begin());
+    const auto inAll = std::upper_bound(all_.begin(), all_.end(), text, after);
+    if (filtering_) {
+      all_.insert(inAll, id);
+    }
+    const std::vector<Catalogue::EntryId>& rows = Rows();
+    const int row = filtering_
+                        ? static_cast<int>(std::upper_bound(rows.begin(), rows.end(), text, after) -
+                                           rows.begin())
+                        : static_cast<int>(inAll - all_.begin());
     beginInsertRows(QModelIndex(), row, row);
-    ids_.insert(place, id);
+    if (filtering_) {
+      ids_.insert(ids_.begin() + row, id);
+    } else {
+      all_.insert(all_.begin() + row, id);
+    }
     heads_.insert(heads_.begin() + row, FoldedHead(catalogue_.Title(id)));
     endInsertRows();
     return row;
   }
 
   int RowOf(Catalogue::EntryId id) const {
-    const auto found = std::find(ids_.begin(), ids_.end(), id);
-    return found == ids_.end() ? -1 : static_cast<int>(found - ids_.begin());
+    const std::vector<Catalogue::EntryId>& rows = Rows();
+    const auto found = std::find(rows.begin(), rows.end(), id);
+    return found == rows.end() ? -1 : static_cast<int>(found - rows.begin());
   }
 
   void Remove(Catalogue::EntryId id) {
-    if (const auto inAll = std::find(all_.begin(), all_.end(), id); inAll != all_.end()) {
-      all_.erase(inAll);
+    if (filtering_) {
+      if (const auto inAll = std::find(all_.begin(), all_.end(), id); inAll != all_.end()) {
+        all_.erase(inAll);
+      }
     }
-    const auto found = std::find(ids_.begin(), ids_.end(), id);
-    if (found == ids_.end()) {
+    const int row = RowOf(id);
+    if (row < 0) {
       return;
     }
-    const int row = static_cast<int>(found - ids_.begin());
     beginRemoveRows(QModelIndex(), row, row);
-    ids_.erase(found);
+    std::vector<Catalogue::EntryId>& rows = filtering_ ? ids_ : all_;
+    rows.erase(rows.begin() + row);
     heads_.erase(heads_.begin() + row);
     endRemoveRows();
   }
 
   int IndexOf(const std::string& title) const {
-    for (std::size_t row = 0; row < ids_.size(); ++row) {
-      if (catalogue_.Title(ids_[row]) == title) {
+    const std::vector<Catalogue::EntryId>& rows = Rows();
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      if (catalogue_.Title(rows[row]) == title) {
         return static_cast<int>(row);
       }
     }
@@ -150,7 +161,7 @@ class FilmListModel : public QAbstractListModel {
         continue;
       }
       // The head is zero-padded: only the length tells a short title apart.
-      const std::string& title = catalogue_.Title(ids_[i]);
+      const std::string& title = catalogue_.Title(Rows()[i]);
       if (title.size() < n) {
         continue;
       }
@@ -169,29 +180,52 @@ class FilmListModel : public QAbstractListModel {
  private:
   const Catalogue& catalogue_;
   QCollator collator_;
-  // The rows of the entries that pass, from the whole sorted list.
-  void Show() {
+  // The rows of the entries that pass, from the whole sorted list (`all`
+  // when given becomes it); a filter dropped for a load goes now.
+  void Show(bool filtering, std::vector<Catalogue::EntryId>* all = nullptr) {
+    if (dropFilter_) {
+      filtering = false;
+    }
     const std::vector<std::string>& titles = catalogue_.TitlesById();
+    const std::vector<Catalogue::EntryId>& sorted = all != nullptr ? *all : all_;
     std::vector<Catalogue::EntryId> ids;
     std::vector<std::uint64_t> heads;
-    ids.reserve(all_.size());
-    heads.reserve(all_.size());
-    for (const Catalogue::EntryId id : all_) {
-      if (Passes(id)) {
-        ids.push_back(id);
-        heads.push_back(FoldedHead(titles[id]));
+    if (filtering) {
+      for (const Catalogue::EntryId id : sorted) {
+        if (id < shown_.size() && shown_[id]) {
+          ids.push_back(id);
+        }
       }
     }
+    const std::vector<Catalogue::EntryId>& rows = filtering ? ids : sorted;
+    heads.reserve(rows.size());
+    for (const Catalogue::EntryId id : rows) {
+      heads.push_back(FoldedHead(titles[id]));
+    }
     beginResetModel();
+    if (all != nullptr) {
+      all_ = std::move(*all);
+    }
+    filtering_ = filtering;
+    if (dropFilter_) {
+      dropFilter_ = false;
+      shown_.clear();
+    }
     ids_ = std::move(ids);
     heads_ = std::move(heads);
     endResetModel();
   }
 
+  // The entry of each row: every live entry, sorted (all_), or under a
+  // filter those that pass (ids_, empty without one: 100,000 entries would
+  // be held twice).
+  const std::vector<Catalogue::EntryId>& Rows() const { return filtering_ ? ids_ : all_; }
+
   std::vector<Catalogue::EntryId> all_;  // every live entry, sorted
-  std::vector<Catalogue::EntryId> ids_;  // the entry of each row
+  std::vector<Catalogue::EntryId> ids_;  // under a filter, the entry of each row
   std::vector<std::uint64_t> heads_;     // FoldedHead of each row's title
   bool filtering_ = false;
+  bool dropFilter_ = false;  // a load drops the filter at its next Show
   std::vector<bool> shown_;  // by entry id, under a filter
 };
 

@@ -65,12 +65,63 @@ Collator OpenIcuCollator() {
   return collator;
 }
 
-std::vector<std::size_t> StableOrder(std::size_t n, auto less) {
-  std::vector<std::size_t> order(n);
-  std::iota(order.begin(), order.end(), std::size_t{0});
+template <typename Index>
+std::vector<Index> StableOrder(std::size_t n, auto less) {
+  std::vector<Index> order(n);
+  std::iota(order.begin(), order.end(), Index{0});
   std::stable_sort(order.begin(), order.end(), less);
   return order;
 }
+
+// The sort keys of many titles, each whole in one block of a few hundred
+// KiB after its length: nothing is sized on a guess of their length (which
+// a load of 100,000 titles overshot by 2 MB), nor copied as it grows.
+class SortKeys {
+ public:
+  explicit SortKeys(std::size_t count) { where_.reserve(count); }
+
+  // Room for the next key, of at most `size` bytes.
+  std::uint8_t* Room(std::size_t size) {
+    const std::size_t need = sizeof(std::uint32_t) + size;
+    if (blocks_.empty() || used_ + need > blockSize_) {
+      blockSize_ = std::max(kBlock, need);
+      blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(blockSize_));
+      used_ = 0;
+    }
+    return blocks_.back().get() + used_ + sizeof(std::uint32_t);
+  }
+  // Takes the first `size` bytes of the last Room() as the next key.
+  void Keep(std::size_t size) {
+    const auto length = static_cast<std::uint32_t>(size);
+    std::memcpy(blocks_.back().get() + used_, &length, sizeof length);
+    where_.push_back((std::uint64_t{blocks_.size() - 1} << 32) | used_);
+    used_ += sizeof length + size;
+  }
+
+  // As QCollatorSortKey compares: bytes, then the shorter first.
+  bool Less(std::size_t a, std::size_t b) const {
+    std::uint32_t size_a = 0;
+    std::uint32_t size_b = 0;
+    const std::uint8_t* key_a = Key(a, size_a);
+    const std::uint8_t* key_b = Key(b, size_b);
+    const int c = std::memcmp(key_a, key_b, std::min(size_a, size_b));
+    return c < 0 || (c == 0 && size_a < size_b);
+  }
+
+ private:
+  static constexpr std::size_t kBlock = std::size_t{256} * 1024;
+
+  const std::uint8_t* Key(std::size_t i, std::uint32_t& size) const {
+    const std::uint8_t* at = blocks_[where_[i] >> 32].get() + (where_[i] & 0xFFFFFFFFU);
+    std::memcpy(&size, at, sizeof size);
+    return at + sizeof size;
+  }
+
+  std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+  std::size_t blockSize_ = 0;
+  std::size_t used_ = 0;              // in the last block
+  std::vector<std::uint64_t> where_;  // block << 32 | place of each key's length
+};
 
 // Without ICU: one QCollatorSortKey per title.
 std::vector<std::size_t> QtOrder(const std::vector<std::string>& titles) {
@@ -80,7 +131,7 @@ std::vector<std::size_t> QtOrder(const std::vector<std::string>& titles) {
   for (const std::string& title : titles) {
     keys.push_back(collator.sortKey(TitleText(title)));
   }
-  return StableOrder(titles.size(), [&keys](std::size_t a, std::size_t b) {
+  return StableOrder<std::size_t>(titles.size(), [&keys](std::size_t a, std::size_t b) {
     return keys[a].compare(keys[b]) < 0;
   });
 }
@@ -97,45 +148,29 @@ QString TitleText(const std::string& ansi) { return Text::FromAnsiShown(ansi); }
 
 std::vector<std::size_t> TitleOrder(const std::vector<std::string>& titles) {
   const Collator collator = OpenIcuCollator();
-  if (!collator) {
+  if (!collator || titles.size() > UINT32_MAX) {
     return QtOrder(titles);
   }
-  // Every key in one buffer: a key object per title cost two allocations
-  // each, which set the peak memory of a large catalogue's load.
-  std::vector<std::uint8_t> keys;
-  std::vector<std::size_t> offsets;
-  offsets.reserve(titles.size() + 1);
-  std::size_t estimate = 0;
-  for (const std::string& title : titles) {
-    estimate += std::min(title.size(), static_cast<std::size_t>(Text::kShownChars)) * 2 + 4;
-  }
-  keys.reserve(estimate);
-  std::u16string text;
-  for (const std::string& title : titles) {
-    ToUtf16(title, text);
-    const std::size_t at = keys.size();
-    offsets.push_back(at);
-    const auto length = static_cast<int32_t>(text.size());
-    const std::size_t room = 16 + text.size() * 2;
-    keys.resize(at + room);
-    int32_t size = ucol_getSortKey(collator.get(), reinterpret_cast<const UChar*>(text.data()),
-                                   length, keys.data() + at, static_cast<int32_t>(room));
-    if (static_cast<std::size_t>(size) > room) {
-      keys.resize(at + static_cast<std::size_t>(size));
-      size = ucol_getSortKey(collator.get(), reinterpret_cast<const UChar*>(text.data()), length,
-                             keys.data() + at, size);
+  // Sorted as 32-bit indices, widened once the keys are gone: the sort is
+  // the peak memory of a large catalogue's load.
+  std::vector<std::uint32_t> sorted;
+  {
+    SortKeys keys(titles.size());
+    std::u16string text;
+    for (const std::string& title : titles) {
+      ToUtf16(title, text);
+      const auto length = static_cast<int32_t>(text.size());
+      const std::size_t room = 16 + text.size() * 2;
+      int32_t size = ucol_getSortKey(collator.get(), reinterpret_cast<const UChar*>(text.data()),
+                                     length, keys.Room(room), static_cast<int32_t>(room));
+      if (static_cast<std::size_t>(size) > room) {
+        size = ucol_getSortKey(collator.get(), reinterpret_cast<const UChar*>(text.data()), length,
+                               keys.Room(static_cast<std::size_t>(size)), size);
+      }
+      keys.Keep(static_cast<std::size_t>(size));
     }
-    keys.resize(at + static_cast<std::size_t>(size));
+    sorted = StableOrder<std::uint32_t>(
+        titles.size(), [&keys](std::uint32_t a, std::uint32_t b) { return keys.Less(a, b); });
   }
-  offsets.push_back(keys.size());
-
-  // As QCollatorSortKey compares: bytes, then the shorter first.
-  const auto less = [&keys, &offsets](std::size_t a, std::size_t b) {
-    const std::size_t size_a = offsets[a + 1] - offsets[a];
-    const std::size_t size_b = offsets[b + 1] - offsets[b];
-    const int c =
-        std::memcmp(keys.data() + offsets[a], keys.data() + offsets[b], std::min(size_a, size_b));
-    return c < 0 || (c == 0 && size_a < size_b);
-  };
-  return StableOrder(titles.size(), less);
+  return {sorted.begin(), sorted.end()};
 }

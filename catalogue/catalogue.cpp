@@ -81,7 +81,7 @@ void Catalogue::Load() {
   filmCount_ = 0;
   titles_.clear();
   alive_.clear();
-  entryOfFile_.clear();
+  entryOfFile_.Reset(nullptr, 0);
   ownWrites_.clear();
   ownChanged_.clear();
   emit Reset();
@@ -111,15 +111,13 @@ void Catalogue::Load() {
 }
 
 std::int64_t Catalogue::EntryOfFile(const std::string& file) const {
-  const auto found = entryOfFile_.find(file);
-  return found != entryOfFile_.end() && Alive(found->second) ? std::int64_t{found->second} : -1;
+  const std::int64_t found = entryOfFile_.Find(file);
+  return found >= 0 && Alive(static_cast<EntryId>(found)) ? found : -1;
 }
 
 void Catalogue::MapFiles() {
-  entryOfFile_.reserve(titles_.size());
-  for (EntryId id = 0; id < titles_.size(); ++id) {
-    entryOfFile_.emplace(std::string(titleIndex_.Card(id)), id);
-  }
+  // Entry i of the load is the title index's i-th card.
+  entryOfFile_.Reset(&titleIndex_.Cards(), titles_.size());
 }
 
 bool Catalogue::Following() const { return watch_->Watching(); }
@@ -154,9 +152,7 @@ void Catalogue::ReadOutside(const std::vector<std::string>& names, bool lost) {
   }
   if (lost) {
     // Every card known may have changed, and any other may have come.
-    for (const auto& [file, id] : entryOfFile_) {
-      wanted.push_back(file);
-    }
+    entryOfFile_.ForEach([&wanted](std::string_view file, EntryId) { wanted.emplace_back(file); });
   }
   if (wanted.empty() && !lost) {
     return;
@@ -247,33 +243,37 @@ void Catalogue::ApplyOutside(const std::vector<FileState>& states, std::uint64_t
         own != ownChanged_.end() && own->second > since) {
       continue;
     }
-    auto known = entryOfFile_.find(state.file);
-    if (known != entryOfFile_.end() && !Alive(known->second)) {
-      entryOfFile_.erase(known);
-      known = entryOfFile_.end();
+    std::int64_t found = entryOfFile_.Find(state.file);
+    if (found >= 0 && !Alive(static_cast<EntryId>(found))) {
+      entryOfFile_.Erase(state.file);
+      found = -1;
     }
-    if (known == entryOfFile_.end()) {
+    if (found < 0) {
       if (!state.present) {
         continue;
       }
       const EntryId id = NewEntry(state.title);
       titleIndex_.Add(state.title, state.file);
-      entryOfFile_.emplace(state.file, id);
+      entryOfFile_.Set(state.file, id);
       ++filmCount_;
-    } else if (!state.present) {
-      titleIndex_.Remove(titles_[known->second]);
-      RemoveEntry(known->second);
-      entryOfFile_.erase(known);
+      changed.push_back(state.file);
+      continue;
+    }
+    const auto known = static_cast<EntryId>(found);
+    if (!state.present) {
+      titleIndex_.Remove(titles_[known]);
+      RemoveEntry(known);
+      entryOfFile_.Erase(state.file);
       --filmCount_;
     } else if (const auto own = ownWrites_.find(state.file);
                own != ownWrites_.end() && own->second == state.stamp) {
       // What this program wrote itself, already in the list.
       ownWrites_.erase(own);
       continue;
-    } else if (titles_[known->second] != state.title) {
-      titleIndex_.Remove(titles_[known->second]);
-      RemoveEntry(known->second);
-      known->second = NewEntry(state.title);
+    } else if (titles_[known] != state.title) {
+      titleIndex_.Remove(titles_[known]);
+      RemoveEntry(known);
+      entryOfFile_.Set(state.file, NewEntry(state.title));
       titleIndex_.Add(state.title, state.file);
     }
     changed.push_back(state.file);
@@ -360,7 +360,7 @@ Catalogue::Added Catalogue::AddCard(const Card::Lines& lines, const std::string&
   }
   added.entry = NewEntry(title);
   titleIndex_.Add(title, file);
-  entryOfFile_[file] = added.entry;
+  entryOfFile_.Set(file, added.entry);
   ownWrites_[file] = StampOf(added.saved.card);
   ownChanged_[file] = ++ownSeq_;
   if (!added.replacedListed) {
@@ -400,7 +400,7 @@ Catalogue::EntryId Catalogue::AddNewCard(const Card::Lines& lines, const std::st
   } else {
     titleIndex_.Add(title, file);
   }
-  entryOfFile_[file] = id;
+  entryOfFile_.Set(file, id);
   ownWrites_[file] = StampOf(card);
   ownChanged_[file] = ++ownSeq_;
   ++filmCount_;
@@ -426,7 +426,7 @@ Catalogue::EntryId Catalogue::EditCard(EntryId entry, const std::string& file,
   }
   const EntryId id = NewEntry(title);
   titleIndex_.Add(title, file);
-  entryOfFile_[file] = id;
+  entryOfFile_.Set(file, id);
   ownWrites_[file] = StampOf(card);
   ownChanged_[file] = ++ownSeq_;
   search_->CardWritten(file);
@@ -456,7 +456,7 @@ void Catalogue::DeleteCard(EntryId entry) {
       if (const std::int64_t own = EntryOfFile(gone); own >= 0) {
         entry = static_cast<EntryId>(own);
       }
-      entryOfFile_.erase(gone);
+      entryOfFile_.Erase(gone);
       ownChanged_[gone] = ++ownSeq_;
       search_->CardRemoved(gone);
     }

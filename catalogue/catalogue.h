@@ -17,6 +17,7 @@
 
 #include "cards/file/card.h"
 #include "cards/file/card_save.h"
+#include "cards/folder/file_entries.h"
 #include "cards/folder/title_index.h"
 #include "cards/search/film_search.h"
 
@@ -164,8 +165,9 @@ class Catalogue : public QObject {
   std::vector<std::string> titles_;
   std::vector<bool> alive_;
   Titles::TitleIndex titleIndex_;
-  // The entry of each card file the list holds.
-  std::unordered_map<std::string, EntryId> entryOfFile_;
+  // The entry of each card file the list holds (the load's through the
+  // title index's names).
+  Titles::FileEntries entryOfFile_;
   // The cards this program wrote, as it left them: their events are its own.
   std::unordered_map<std::string, FilmSearch::Stamp> ownWrites_;
   // When this program last changed each card (a count of its changes), and

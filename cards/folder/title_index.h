@@ -27,6 +27,9 @@ class TitleIndex {
 
   // The card file (without folder) of the i-th title of the last load.
   std::string_view Card(std::size_t i) const { return files_[i]; }
+  // Every card file known, the last load's first, in listing order, then
+  // those added since (in the order they came). Stays this object's.
+  const FilmDir::NameList& Cards() const { return files_; }
 
   void Clear();
   // Remembers `file` for `title`, keeping whichever of the known card and

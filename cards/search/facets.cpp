@@ -34,59 +34,88 @@ class Grouping {
   explicit Grouping(const Index& index) : index_(index) {}
 
   void Add(std::string_view tokens, std::string_view ansi, std::uint32_t id) {
-    auto [place, added] = where_.try_emplace(tokens, values_.size());
-    if (added) {
-      values_.emplace_back();
-      spellings_.emplace_back();
-      keys_.push_back(tokens);
-    }
-    const std::size_t value = place->second;
-    std::vector<std::uint32_t>& ids = values_[value].ids;
-    if (ids.empty() || ids.back() != id) {
-      ids.push_back(id);
+    const std::size_t value = ValueOf(tokens);
+    Hot& hot = hot_[value];
+    const bool newCard = hot.count == 0 || hot.lastId != id;
+    if (newCard) {
+      hot.lastId = id;
+      ids_[value].push_back(id);
     }
     const std::string_view text = Trim(ansi);
-    const std::string_view file = index_.Show(id).file;
-    for (Spelling& spelling : spellings_[value]) {
+    if (hot.count == 0) {
+      hot.textAt = pool_.size();
+      hot.textSize = text.size();
+      pool_.append(text);
+      hot.count = 1;
+      return;
+    }
+    // Which card spells it first in listing order only matters between
+    // spellings: a value spelt one way (most of them) compares no files.
+    if (text == FirstText(hot)) {
+      ++hot.count;
+      if (more_[value] != 0) {
+        KeepFirst(contests_[more_[value] - 1].firstFile, id);
+      }
+      return;
+    }
+    if (more_[value] == 0) {
+      // Until now, every card of the value spelt it the first way.
+      const std::vector<std::uint32_t>& ids = ids_[value];
+      Contest contest;
+      contest.firstFile = index_.Show(ids.front()).file;
+      for (std::size_t i = 1; i < ids.size() - (newCard ? 1 : 0); ++i) {
+        KeepFirst(contest.firstFile, ids[i]);
+      }
+      contests_.push_back(std::move(contest));
+      more_[value] = static_cast<std::uint32_t>(contests_.size());
+    }
+    std::vector<Spelling>& others = contests_[more_[value] - 1].others;
+    for (Spelling& spelling : others) {
       if (spelling.text == text) {
         ++spelling.count;
-        if (FilmDir::ListingLess(file, spelling.file)) {
-          spelling.file = file;
-        }
+        KeepFirst(spelling.file, id);
         return;
       }
     }
-    spellings_[value].push_back({text, 1, file});
+    others.push_back({text, 1, index_.Show(id).file});
   }
 
   void Reserve(std::size_t values) {
-    where_.reserve(values);
-    values_.reserve(values);
-    spellings_.reserve(values);
+    std::size_t slots = 16;
+    while (slots < values * 2) {
+      slots *= 2;
+    }
+    Rehash(slots);
+    hot_.reserve(values);
+    ids_.reserve(values);
+    more_.reserve(values);
     keys_.reserve(values);
   }
 
   std::vector<FacetValue> Take() {
-    std::vector<std::string> words(values_.size());
-    for (std::size_t i = 0; i < values_.size(); ++i) {
+    std::vector<std::string> words(keys_.size());
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
       words[i] = index_.TokensText(keys_[i]);
     }
-    std::vector<std::size_t> order(values_.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::vector<std::uint32_t> order(keys_.size());
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
     std::sort(order.begin(), order.end(),
-              [&words](std::size_t a, std::size_t b) { return words[a] < words[b]; });
-    std::vector<FacetValue> sorted;
-    sorted.reserve(order.size());
-    for (const std::size_t i : order) {
-      const Spelling* best = &spellings_[i].front();
-      for (const Spelling& spelling : spellings_[i]) {
-        if (spelling.count > best->count ||
-            (spelling.count == best->count && FilmDir::ListingLess(spelling.file, best->file))) {
-          best = &spelling;
+              [&words](std::uint32_t a, std::uint32_t b) { return words[a] < words[b]; });
+    std::vector<FacetValue> sorted(order.size());
+    for (std::size_t at = 0; at < order.size(); ++at) {
+      const std::uint32_t i = order[at];
+      Spelling best{FirstText(hot_[i]), hot_[i].count, {}};
+      if (more_[i] != 0) {
+        best.file = contests_[more_[i] - 1].firstFile;
+        for (const Spelling& spelling : contests_[more_[i] - 1].others) {
+          if (spelling.count > best.count ||
+              (spelling.count == best.count && FilmDir::ListingLess(spelling.file, best.file))) {
+            best = spelling;
+          }
         }
       }
-      values_[i].label = std::string(best->text);
-      sorted.push_back(std::move(values_[i]));
+      sorted[at].label = std::string(best.text);
+      sorted[at].ids = std::move(ids_[i]);
     }
     return sorted;
   }
@@ -97,11 +126,114 @@ class Grouping {
     std::size_t count = 0;
     std::string_view file;  // of its card first in listing order
   };
+  // What every name of a value reaches, packed so that 100,000 values stay
+  // in the processor's cache: the last card counted, and the first
+  // spelling (in pool_) with its count.
+  struct Hot {
+    std::uint32_t lastId = 0;
+    std::uint32_t count = 0;
+    std::size_t textAt = 0;
+    std::size_t textSize = 0;
+  };
+  // The spellings of a value spelt more ways than one.
+  struct Contest {
+    std::string_view firstFile;  // of the first spelling's first card
+    std::vector<Spelling> others;
+  };
+  // Keeps in `file` whichever of it and card id's file is listed first.
+  void KeepFirst(std::string_view& file, std::uint32_t id) const {
+    const std::string_view other = index_.Show(id).file;
+    if (FilmDir::ListingLess(other, file)) {
+      file = other;
+    }
+  }
+  std::string_view FirstText(const Hot& hot) const {
+    return {pool_.data() + hot.textAt, hot.textSize};
+  }
+
+  // The value of a token list, made when new. Lists of up to 7 bytes (most
+  // names: two or three words) are found by their bytes in an open table,
+  // without reaching into the arena; longer ones by a map of their views.
+  std::size_t ValueOf(std::string_view tokens) {
+    if (tokens.size() > 7) {
+      const auto [place, added] = where_.try_emplace(tokens, keys_.size());
+      if (added) {
+        NewValue(tokens);
+      }
+      return place->second;
+    }
+    std::uint64_t key = std::uint64_t{tokens.size()} << 56;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      key |= std::uint64_t{static_cast<unsigned char>(tokens[i])} << (8 * i);
+    }
+    if ((count_ + 1) * 2 > slotKeys_.size()) {
+      Rehash(std::max<std::size_t>(16, slotKeys_.size() * 2));
+    }
+    std::size_t slot = Slot(key);
+    while (slotKeys_[slot] != kFree) {
+      if (slotKeys_[slot] == key) {
+        return slotValues_[slot];
+      }
+      slot = (slot + 1) & (slotKeys_.size() - 1);
+    }
+    slotKeys_[slot] = key;
+    slotValues_[slot] = static_cast<std::uint32_t>(keys_.size());
+    ++count_;
+    NewValue(tokens);
+    return slotValues_[slot];
+  }
+
+  void NewValue(std::string_view tokens) {
+    hot_.emplace_back();
+    ids_.emplace_back();
+    more_.push_back(0);
+    keys_.push_back(tokens);
+  }
+
+  std::size_t Slot(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift_);
+  }
+
+  void Rehash(std::size_t slots) {
+    if (slots <= slotKeys_.size()) {
+      return;
+    }
+    std::vector<std::uint64_t> keys(slots, kFree);
+    std::vector<std::uint32_t> values(slots);
+    shift_ = 64;
+    for (std::size_t n = slots; n > 1; n /= 2) {
+      --shift_;
+    }
+    for (std::size_t i = 0; i < slotKeys_.size(); ++i) {
+      if (slotKeys_[i] != kFree) {
+        std::size_t slot = Slot(slotKeys_[i]);
+        while (keys[slot] != kFree) {
+          slot = (slot + 1) & (slots - 1);
+        }
+        keys[slot] = slotKeys_[i];
+        values[slot] = slotValues_[i];
+      }
+    }
+    slotKeys_ = std::move(keys);
+    slotValues_ = std::move(values);
+  }
+
+  // No list's key: its length byte would be 255.
+  static constexpr std::uint64_t kFree = ~std::uint64_t{0};
+
   const Index& index_;
   // Token lists are views into the index's arena, read under its lock.
+  std::vector<std::uint64_t> slotKeys_;
+  std::vector<std::uint32_t> slotValues_;
+  std::size_t count_ = 0;  // slots taken
+  int shift_ = 64;
   std::unordered_map<std::string_view, std::size_t> where_;
-  std::vector<FacetValue> values_;
-  std::vector<std::vector<Spelling>> spellings_;
+  std::vector<Hot> hot_;
+  std::string pool_;
+  std::vector<std::vector<std::uint32_t>> ids_;
+  // The place + 1 in contests_ of each value's other spellings (0: none).
+  std::vector<std::uint32_t> more_;
+  std::vector<Contest> contests_;
   std::vector<std::string_view> keys_;
 };
 

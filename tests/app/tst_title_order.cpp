@@ -86,6 +86,12 @@ class TitleOrderTest : public QObject {
         "-",       "\x97", "\xA0", " ",    "\xDF",      "ss",   "\x8A",      "S",     "\x9F",
         "Y",       "\xFF", "y",    "\xAB", "\xBB",      "\xD8", "O",         "\xF8"};
     QTest::newRow("10,000 generated") << Generated(10000);
+    // Keys of over a megabyte in all, each sharing a long head.
+    Titles longer = Generated(600);
+    for (std::string& title : longer) {
+      title = std::string(1000, 'x') + title;
+    }
+    QTest::newRow("long generated") << longer;
   }
   void SameOrderAsQCollator() {
     QFETCH(Titles, titles);

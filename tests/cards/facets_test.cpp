@@ -161,6 +161,74 @@ INSTANTIATE_TEST_SUITE_P(
                                 "=1 Harrison Ford=2 Humphrey Bogart=1 Ingrid Bergman=1 "
                                 "Sean Young=1 Sigourney Weaver=2 Tom Skerritt=1"}));
 
+// Actors' lines as people type them, and cards read in another order than
+// their files are listed (the index's ids come as the reading threads end).
+struct ActorCase {
+  const char* name;
+  std::vector<Row> cards;  // in the order the index reads them
+  const char* values;
+};
+
+void PrintTo(const ActorCase& c, std::ostream* os) { *os << c.name; }
+
+class FilmActors : public ::testing::TestWithParam<ActorCase> {};
+
+TEST_P(FilmActors, CountsEachActorOncePerCard) {
+  Index index;
+  Fill(index, GetParam().cards);
+  EXPECT_EQ(Describe(Facets(index, Facet::Acteur)), GetParam().values);
+}
+
+Row Actors(const char* file, const char* actors) {
+  return {file, file, "", "", "", "", "", actors};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, FilmActors,
+    ::testing::Values(
+        // Between as many cards, the spelling of the card listed first.
+        ActorCase{"TieToTheFirstListed",
+                  {Actors("z.film", "jean GABIN"), Actors("a.film", "Jean Gabin")},
+                  "Jean Gabin=2"},
+        ActorCase{"TieToTheFirstListedReadFirst",
+                  {Actors("a.film", "JEAN gabin"), Actors("z.film", "Jean Gabin")},
+                  "JEAN gabin=2"},
+        // The first spelling's cards before the second one came count too.
+        ActorCase{"TieWithEarlierCards",
+                  {Actors("m.film", "Jean Gabin"), Actors("a.film", "Jean Gabin"),
+                   Actors("b.film", "JEAN GABIN"), Actors("z.film", "JEAN GABIN")},
+                  "Jean Gabin=4"},
+        ActorCase{"TieWithinOneCard",
+                  {Actors("b.film", "Arletty"), Actors("a.film", "ARLETTY;arletty"),
+                   Actors("c.film", "arletty")},
+                  "arletty=3"},
+        ActorCase{"MostCardsWin",
+                  {Actors("a.film", "Michel Simon"), Actors("b.film", "MICHEL SIMON"),
+                   Actors("c.film", "michel  simon"), Actors("d.film", "MICHEL SIMON")},
+                  "MICHEL SIMON=4"},
+        ActorCase{"BlanksAroundSeparators",
+                  {Actors("a.film", " Jean Gabin ; Michel Simon;Arletty "),
+                   Actors("b.film", "Arletty;  Jean   Gabin")},
+                  "Arletty=2 Jean Gabin=2 Michel Simon=1"},
+        // The character after a ";" joins the next name, a ";" too.
+        ActorCase{"EmptyNames",
+                  {Actors("a.film", "Arletty;;Jean Gabin;"), Actors("b.film", ";Arletty"),
+                   Actors("c.film", "")},
+                  "=3 ;Jean Gabin=1 Arletty=2"},
+        // Names of many words (long token lists) group as short ones do.
+        ActorCase{"ManyWords",
+                  {Actors("a.film", "Jean Pierre Marie Leaud de la Tour du Pin;Arletty"),
+                   Actors("b.film", "JEAN PIERRE MARIE LEAUD DE LA TOUR DU PIN"),
+                   Actors("c.film", "Jean Pierre Marie Leaud de la Tour"),
+                   Actors("d.film", "jean pierre marie leaud de la tour du pin")},
+                  "Arletty=1 Jean Pierre Marie Leaud de la Tour=1 "
+                  "Jean Pierre Marie Leaud de la Tour du Pin=3"},
+        ActorCase{"AccentsAndCaseFolded",
+                  {Actors("a.film", "Fran\xE7ois Cluzet"), Actors("b.film", "FRANCOIS CLUZET"),
+                   Actors("c.film", "Francois Cluzet;fran\xE7ois cluzet")},
+                  "Fran\xE7ois Cluzet=3"}),
+    [](const testing::TestParamInfo<ActorCase>& info) { return std::string(info.param.name); });
+
 TEST(FilmFacets, IdsFilterTheCardsOfAValueAndDeadCardsGo) {
   Index index;
   Fill(index, kBrowseTable);

@@ -1,6 +1,7 @@
 // The catalogue without any window: what it lists and counts, what each
 // change writes, and what it tells its views.
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +34,36 @@ std::vector<std::string> ListedTitles(const Catalogue& catalogue) {
     titles.push_back(catalogue.Title(id));
   }
   return titles;
+}
+
+// The live titles, sorted.
+std::vector<std::string> SortedTitles(const Catalogue& catalogue) {
+  std::vector<std::string> titles = ListedTitles(catalogue);
+  std::sort(titles.begin(), titles.end());
+  return titles;
+}
+
+// Whether the catalogue lists every card of its folder once, under the title
+// the card holds, and counts them; `why` says what differs.
+bool MatchesItsFolder(const Catalogue& catalogue, std::string& why) {
+  std::vector<std::string> onDisk;
+  for (const std::string& file : FilmDir::ListCards(catalogue.FilmPath())) {
+    onDisk.push_back(Op_Film::ReadFilmLine(catalogue.CardPath(file), 1));
+    if (!catalogue.Lists(file)) {
+      why = file + " is not listed";
+      return false;
+    }
+  }
+  std::sort(onDisk.begin(), onDisk.end());
+  if (SortedTitles(catalogue) != onDisk) {
+    why = "the titles differ from the cards'";
+    return false;
+  }
+  if (catalogue.FilmCount() != static_cast<int>(onDisk.size())) {
+    why = "the count is " + std::to_string(catalogue.FilmCount());
+    return false;
+  }
+  return true;
 }
 
 // What the views were told, in order: "+title", "-title", "reset", "folder".
@@ -423,6 +454,188 @@ class TestCatalogue : public QObject {
     QCOMPARE(outside.count(), 0);
     QCOMPARE(told.events, (std::vector<std::string>{"+Brazil", "-Alien", "+Aliens", "-Brazil"}));
     QCOMPARE(catalogue.FilmCount(), 1);
+  }
+
+  // Every way a card's entry changes, by this program and by others, in
+  // turn: afterwards each card of the folder has its entry under the title
+  // it holds, and the cards gone have none. The folder starts with a.film
+  // and a2.FILM ("Alien", equal titles) and b.film ("Brazil").
+  void changesKeepEachCardsEntry_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("titles");    // sorted
+    QTest::addColumn<QStringList>("unlisted");  // files without an entry
+    const auto batch = [](QStringList titles, int from, int to) {
+      for (int i = from; i < to; ++i) {
+        titles << QString("Batch%1").arg(i);
+      }
+      titles.sort();
+      return titles;
+    };
+    QTest::newRow("add then delete")
+        << QStringList{"add x.film Xanadu", "delete Xanadu"}
+        << QStringList{"Alien", "Alien", "Brazil"} << QStringList{"x.film"};
+    QTest::newRow("delete a loaded card then add it back")
+        << QStringList{"delete Brazil", "add b.film Brazil2"}
+        << QStringList{"Alien", "Alien", "Brazil2"} << QStringList{};
+    QTest::newRow("delete a loaded card, another program writes it back")
+        << QStringList{"delete Brazil", "write b.film Brazil3"}
+        << QStringList{"Alien", "Alien", "Brazil3"} << QStringList{};
+    QTest::newRow("another program renames a loaded card")
+        << QStringList{"rename b.film z.FILM"} << QStringList{"Alien", "Alien", "Brazil"}
+        << QStringList{"b.film"};
+    QTest::newRow("another program renames a loaded card to a name listed first")
+        << QStringList{"rename b.film 0.film", "edit 0.film Brazil4"}
+        << QStringList{"Alien", "Alien", "Brazil4"} << QStringList{"b.film"};
+    QTest::newRow("another program renames a card added here")
+        << QStringList{"add x.film Xanadu", "rename x.film y.film", "edit y.film Xanadu2"}
+        << QStringList{"Alien", "Alien", "Brazil", "Xanadu2"} << QStringList{"x.film"};
+    QTest::newRow("equal titles: the delete takes the first card")
+        << QStringList{"delete Alien", "edit a2.FILM Aliens"} << QStringList{"Aliens", "Brazil"}
+        << QStringList{"a.film"};
+    QTest::newRow("equal titles: the edit takes its own card")
+        << QStringList{"edit a2.FILM Aliens", "delete Alien"} << QStringList{"Aliens", "Brazil"}
+        << QStringList{"a.film"};
+    QTest::newRow("edit, then another program rewrites the card")
+        << QStringList{"edit b.film Brazil2", "write b.film Brazil333", "edit b.film Brazil4"}
+        << QStringList{"Alien", "Alien", "Brazil4"} << QStringList{};
+    QTest::newRow("another program removes a card added here")
+        << QStringList{"add x.film Xanadu", "remove x.film", "add x.film Xanadu2"}
+        << QStringList{"Alien", "Alien", "Brazil", "Xanadu2"} << QStringList{};
+    QTest::newRow("another program removes a loaded card, then writes it again")
+        << QStringList{"remove a.film", "write a.film Alien5"}
+        << QStringList{"Alien", "Alien5", "Brazil"} << QStringList{};
+    QTest::newRow("a reload forgets the changes")
+        << QStringList{"delete Brazil", "add x.film Xanadu", "reload", "remove a.film",
+                       "edit x.film Xanadu2"}
+        << QStringList{"Alien", "Xanadu2"} << QStringList{"a.film", "b.film"};
+    QTest::newRow("a batch import of many cards")
+        << QStringList{"batch 40", "remove n5.film", "delete Batch7", "edit n9.film Batch99",
+                       "delete Brazil"}
+        << batch({"Alien", "Alien", "Batch99"}, 10, 40) + batch({}, 0, 5) + batch({}, 6, 7) +
+               batch({}, 8, 9)
+        << QStringList{"n5.film", "n7.film", "b.film"};
+  }
+
+  void changesKeepEachCardsEntry() {
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, titles);
+    QFETCH(QStringList, unlisted);
+    test::TempDir films;
+    WriteLines(films / "a.film", Lines("Alien"));
+    WriteLines(films / "a2.FILM", Lines("Alien"));
+    WriteLines(films / "b.film", Lines("Brazil"));
+    Catalogue catalogue;
+    catalogue.SetFilmPath(films.path());
+    catalogue.Load();
+    std::string why;
+
+    for (const QString& step : steps) {
+      const QStringList word = step.split(' ');
+      const std::string verb = word[0].toStdString();
+      const std::string one = word.value(1).toStdString();
+      const std::string two = word.value(2).toStdString();
+      if (verb == "add") {
+        catalogue.AddCard(Lines(two), films / one, "");
+      } else if (verb == "delete") {
+        catalogue.DeleteCard(static_cast<Catalogue::EntryId>(catalogue.FirstEntryOf(one)));
+      } else if (verb == "edit") {
+        const std::string old = Op_Film::ReadFilmLine(films / one, 1);
+        catalogue.EditCard(static_cast<Catalogue::EntryId>(catalogue.FirstEntryOf(old)), one,
+                           Lines(two));
+      } else if (verb == "reload") {
+        catalogue.Load();
+      } else if (verb == "batch") {
+        catalogue.BeginBatch();
+        for (int i = 0; i < word[1].toInt(); ++i) {
+          catalogue.AddNewCard(Lines("Batch" + std::to_string(i)),
+                               films / ("n" + std::to_string(i) + ".film"), "");
+        }
+        QCOMPARE(catalogue.EndBatch(), 0);
+      } else {
+        // Another program's change, followed a moment later.
+        if (verb == "write") {
+          WriteLines(films / one, Lines(two));
+        } else if (verb == "remove") {
+          QCOMPARE(unlink((films / one).c_str()), 0);
+        } else if (verb == "rename") {
+          QCOMPARE(rename((films / one).c_str(), (films / two).c_str()), 0);
+        } else {
+          QFAIL(qPrintable("unknown step: " + step));
+        }
+        for (int waited = 0; waited < 2000 && !MatchesItsFolder(catalogue, why); waited += 20) {
+          QTest::qWait(20);
+        }
+      }
+      QVERIFY2(MatchesItsFolder(catalogue, why),
+               qPrintable(step + ": " + QString::fromStdString(why)));
+    }
+
+    std::vector<std::string> expected;
+    for (const QString& title : titles) {
+      expected.push_back(title.toStdString());
+    }
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(SortedTitles(catalogue), expected);
+    for (const QString& file : unlisted) {
+      QVERIFY2(!catalogue.Lists(file.toStdString()), qPrintable(file));
+    }
+    // The program's own events change nothing once they come.
+    QTest::qWait(300);
+    QCOMPARE(SortedTitles(catalogue), expected);
+    QVERIFY2(MatchesItsFolder(catalogue, why), why.c_str());
+  }
+
+  // Events the kernel dropped: every card known is read again, those of the
+  // load and those changed since, and the folder is listed for new ones.
+  void lostEventsReadEveryKnownCard() {
+    test::TempDir films;
+    WriteLines(films / "a.film", Lines("Alien"));
+    WriteLines(films / "b.film", Lines("Brazil"));
+    WriteLines(films / "c.film", Lines("Casablanca"));
+    WriteLines(films / "d.film", Lines("Dune"));
+    test::WriteFile(films / "p.txt", "");
+    test::WriteFile(films / "q.txt", "");
+    Catalogue catalogue;
+    catalogue.SetFilmPath(films.path());
+    catalogue.Load();
+    catalogue.AddCard(Lines("Xanadu"), films / "x.film", "");
+    catalogue.EditCard(static_cast<Catalogue::EntryId>(catalogue.FirstEntryOf("Casablanca")),
+                       "c.film", Lines("Casablanca2"));
+    catalogue.DeleteCard(static_cast<Catalogue::EntryId>(catalogue.FirstEntryOf("Dune")));
+    QTest::qWait(400);  // the program's own events come and go
+
+    // The kernel's queue filled with another file's events drops the next
+    // ones; a watch of our own shows that it did.
+    const int watch = inotify_init1(IN_NONBLOCK);
+    QVERIFY(watch >= 0);
+    QVERIFY(inotify_add_watch(watch, films.path().c_str(), IN_ATTRIB | IN_DELETE) >= 0);
+    const int most = std::stoi(test::ReadFile("/proc/sys/fs/inotify/max_queued_events"));
+    for (int i = 0; i <= most; ++i) {
+      chmod((films / (i % 2 == 0 ? "p.txt" : "q.txt")).c_str(), i % 4 < 2 ? 0644 : 0600);
+    }
+    QCOMPARE(unlink((films / "a.film").c_str()), 0);  // loaded
+    QCOMPARE(unlink((films / "x.film").c_str()), 0);  // added here
+    QCOMPARE(unlink((films / "c.film").c_str()), 0);  // edited here
+    WriteLines(films / "b.film", Lines("Brazil22"));
+    WriteLines(films / "e.film", Lines("Eraserhead"));
+    bool overflowed = false;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        overflowed = overflowed || (event->mask & IN_Q_OVERFLOW) != 0;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    close(watch);
+    QVERIFY(overflowed);
+
+    std::string why;
+    QTRY_VERIFY_WITH_TIMEOUT(MatchesItsFolder(catalogue, why), 5000);
+    QCOMPARE(SortedTitles(catalogue), (std::vector<std::string>{"Brazil22", "Eraserhead"}));
+    for (const char* gone : {"a.film", "c.film", "d.film", "x.film"}) {
+      QVERIFY2(!catalogue.Lists(gone), gone);
+    }
   }
 
   // A sync tool's burst: every card counted once, in a few batches.

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,22 +76,44 @@ std::map<std::string, double>& Seconds() {
   return seconds;
 }
 
+// Processor seconds of every thread of the process, the kernel's share
+// included: on a machine shared with other work, steadier than the clock.
+std::map<std::string, double>& CpuSeconds() {
+  static std::map<std::string, double> seconds;
+  return seconds;
+}
+
+double ProcessCpu() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // Runs `body` once per iteration with `setup` untimed before it.
 template <typename Setup, typename Body>
 void Timed(benchmark::State& state, const char* name, Setup setup, Body body) {
   double best = 1e300;
+  double bestCpu = 1e300;
   for (auto _ : state) {
     state.PauseTiming();
     setup();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpu();
     body();
+    bestCpu = std::min(bestCpu, ProcessCpu() - cpuStart);
     best = std::min(
         best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   // The best of every repetition.
-  const auto known = Seconds().find(name);
-  Seconds()[name] = known == Seconds().end() ? best : std::min(known->second, best);
+  for (auto* seconds : {&Seconds(), &CpuSeconds()}) {
+    const double value = seconds == &Seconds() ? best : bestCpu;
+    const auto known = seconds->find(name);
+    (*seconds)[name] = known == seconds->end() ? value : std::min(known->second, value);
+  }
 }
 
 void Remove(const std::string& path) {
@@ -221,16 +244,20 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  auto& s = Seconds();
-  const auto ratio = [&](const char* what, const char* floor, double goal) {
-    if (s.count(what) != 0 && s.count(floor) != 0 && s[floor] > 0) {
-      std::printf("%-11s %8.3f s / %-15s %8.3f s = %5.2f (goal %.1f)\n", what, s[what], floor,
-                  s[floor], s[what] / s[floor], goal);
-    }
+  const auto ratios = [](std::map<std::string, double>& s) {
+    const auto ratio = [&](const char* what, const char* floor, double goal) {
+      if (s.count(what) != 0 && s.count(floor) != 0 && s[floor] > 0) {
+        std::printf("%-11s %8.3f s / %-15s %8.3f s = %5.2f (goal %.1f)\n", what, s[what], floor,
+                    s[floor], s[what] / s[floor], goal);
+      }
+    };
+    ratio("CSV export", "read floor", 1.5);
+    ratio("web export", "thumbnail floor", 1.3);
+    ratio("CSV import", "create floor", 2.0);
   };
-  std::printf("\n%d cards, best of the repetitions:\n", Cards());
-  ratio("CSV export", "read floor", 1.5);
-  ratio("web export", "thumbnail floor", 1.3);
-  ratio("CSV import", "create floor", 2.0);
+  std::printf("\n%d cards, best of the repetitions, elapsed:\n", Cards());
+  ratios(Seconds());
+  std::printf("processor time of all threads (user and system):\n");
+  ratios(CpuSeconds());
   return 0;
 }

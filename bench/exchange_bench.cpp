@@ -16,12 +16,15 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSize>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/title_order.h"
@@ -116,6 +119,11 @@ void Timed(benchmark::State& state, const char* name, Setup setup, Body body) {
   }
 }
 
+double& ImportMiB() {
+  static double mib = 0;
+  return mib;
+}
+
 void Remove(const std::string& path) {
   std::error_code ignored;
   std::filesystem::remove_all(path, ignored);
@@ -202,9 +210,43 @@ void BM_CreateFilesFloor(benchmark::State& state) {
   Remove(folder);
 }
 
+long ResidentKiB() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  long pages = 0;
+  long resident = 0;
+  if (statm != nullptr) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+      resident = 0;
+    }
+    std::fclose(statm);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The most memory the process held while `body` ran over what it held
+// before, sampled every few milliseconds.
+template <typename Body>
+double PeakMiBOver(Body body) {
+  const long before = ResidentKiB();
+  std::atomic<long> peak{before};
+  std::atomic<bool> done{false};
+  std::thread sampler([&] {
+    while (!done) {
+      peak = std::max(peak.load(), ResidentKiB());
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  body();
+  peak = std::max(peak.load(), ResidentKiB());
+  done = true;
+  sampler.join();
+  return static_cast<double>(peak - before) / 1024;
+}
+
 void BM_ImportCsv(benchmark::State& state) {
   const Data& data = Shared();
   const std::string folder = data.scratch + "import/";
+  double worstMiB = 0;
   Timed(
       state, "CSV import",
       [&] {
@@ -215,14 +257,21 @@ void BM_ImportCsv(benchmark::State& state) {
         Catalogue catalogue;
         catalogue.SetFilmPath(folder);
         catalogue.Load();
-        Exchange::Importer importer(catalogue, Exchange::OpenAny(data.scratch + "films.csv"));
-        const auto never = Exchange::Importer::Clock::time_point::max();
-        importer.Start(Exchange::Conflict::Skip);
-        importer.Write(never);
-        if (importer.GetReport().added == 0) {
-          throw std::runtime_error("nothing imported");
-        }
+        // Issue 18: under 100 MB more than before the import, the catalogue
+        // that grows with it included.
+        worstMiB = std::max(worstMiB, PeakMiBOver([&] {
+                              Exchange::Importer importer(
+                                  catalogue, Exchange::OpenAny(data.scratch + "films.csv"));
+                              const auto never = Exchange::Importer::Clock::time_point::max();
+                              importer.Start(Exchange::Conflict::Skip);
+                              importer.Write(never);
+                              if (importer.GetReport().added == 0) {
+                                throw std::runtime_error("nothing imported");
+                              }
+                            }));
       });
+  state.counters["memory_over_before_MB"] = worstMiB;
+  ImportMiB() = std::max(ImportMiB(), worstMiB);
   Remove(folder);
 }
 
@@ -259,5 +308,8 @@ int main(int argc, char** argv) {
   ratios(Seconds());
   std::printf("processor time of all threads (user and system):\n");
   ratios(CpuSeconds());
+  if (ImportMiB() > 0) {
+    std::printf("CSV import: at most %.1f MB more than before it (goal 100)\n", ImportMiB());
+  }
   return 0;
 }

@@ -25,22 +25,27 @@ WebFolder::WebFolder(const std::string& root) : root_(root) {
   }
   for (int sub = kRoot; sub <= kThumbnails; ++sub) {
     const std::string path = sub == kRoot ? root_ : root_ + "/" + kFolders[sub];
+    int error = 0;
     if (sub != kRoot && ::mkdir(path.c_str(), 0777) != 0) {
-      const int error = errno;
-      throw ExportError("Impossible de créer le dossier « " + path + " » : " + Why(error));
+      error = errno;
+    } else if ((folders_[sub] = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0) {
+      error = errno;
     }
-    folders_[sub] = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folders_[sub] < 0) {
-      const int error = errno;
-      throw ExportError("Impossible d'ouvrir le dossier « " + path + " » : " + Why(error));
+    if (error != 0) {
+      // No destructor runs for a constructor that throws.
+      CloseAll();
+      throw ExportError("Impossible de créer le dossier « " + path + " » : " + Why(error));
     }
   }
 }
 
-WebFolder::~WebFolder() {
-  for (const int fd : folders_) {
+WebFolder::~WebFolder() { CloseAll(); }
+
+void WebFolder::CloseAll() {
+  for (int& fd : folders_) {
     if (fd >= 0) {
       ::close(fd);
+      fd = -1;
     }
   }
 }

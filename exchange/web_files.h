@@ -25,6 +25,8 @@ class WebFolder {
   void Put(Sub sub, const std::string& name, std::string_view bytes) const;
 
  private:
+  void CloseAll();
+
   std::string root_;
   int folders_[4] = {-1, -1, -1, -1};
 };

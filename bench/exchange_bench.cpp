@@ -162,6 +162,32 @@ void BM_ThumbnailDecodeFloor(benchmark::State& state) {
       });
 }
 
+// The same decodes spread over as many threads as the export uses (the
+// machine's, at most eight): the floor for the export's elapsed time.
+void BM_ThumbnailDecodeFloorThreads(benchmark::State& state) {
+  const Data& data = Shared();
+  const std::vector<std::string> names = FilmDir::FindFiles(data.films + "*.jpg");
+  const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+  Timed(
+      state, "thumbnail floor, threads", [] {},
+      [&] {
+        std::atomic<std::size_t> next{0};
+        std::vector<std::thread> pool;
+        for (unsigned t = 0; t < threads; ++t) {
+          pool.emplace_back([&] {
+            for (std::size_t i = next++; i < names.size(); i = next++) {
+              QFile file(QString::fromStdString(data.films + names[i]));
+              file.open(QIODevice::ReadOnly);
+              benchmark::DoNotOptimize(DecodeJpeg(file.readAll(), QSize(90, 135)).width());
+            }
+          });
+        }
+        for (std::thread& thread : pool) {
+          thread.join();
+        }
+      });
+}
+
 void BM_ExportWeb(benchmark::State& state) {
   const Data& data = Shared();
   Timed(
@@ -282,6 +308,7 @@ void Once(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_ReadEveryCardFloor)->Apply(Once);
 BENCHMARK(BM_ExportCsv)->Apply(Once);
 BENCHMARK(BM_ThumbnailDecodeFloor)->Apply(Once);
+BENCHMARK(BM_ThumbnailDecodeFloorThreads)->Apply(Once);
 BENCHMARK(BM_ExportWeb)->Apply(Once);
 BENCHMARK(BM_CreateFilesFloor)->Apply(Once);
 BENCHMARK(BM_ImportCsv)->Apply(Once);
@@ -296,12 +323,13 @@ int main(int argc, char** argv) {
   const auto ratios = [](std::map<std::string, double>& s) {
     const auto ratio = [&](const char* what, const char* floor, double goal) {
       if (s.count(what) != 0 && s.count(floor) != 0 && s[floor] > 0) {
-        std::printf("%-11s %8.3f s / %-15s %8.3f s = %5.2f (goal %.1f)\n", what, s[what], floor,
+        std::printf("%-11s %8.3f s / %-24s %8.3f s = %5.2f (goal %.1f)\n", what, s[what], floor,
                     s[floor], s[what] / s[floor], goal);
       }
     };
     ratio("CSV export", "read floor", 1.5);
     ratio("web export", "thumbnail floor", 1.3);
+    ratio("web export", "thumbnail floor, threads", 1.3);
     ratio("CSV import", "create floor", 2.0);
   };
   std::printf("\n%d cards, best of the repetitions, elapsed:\n", Cards());

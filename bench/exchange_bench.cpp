@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,12 +16,15 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSize>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/title_order.h"
@@ -75,22 +79,49 @@ std::map<std::string, double>& Seconds() {
   return seconds;
 }
 
+// Processor seconds of every thread of the process, the kernel's share
+// included: on a machine shared with other work, steadier than the clock.
+std::map<std::string, double>& CpuSeconds() {
+  static std::map<std::string, double> seconds;
+  return seconds;
+}
+
+double ProcessCpu() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // Runs `body` once per iteration with `setup` untimed before it.
 template <typename Setup, typename Body>
 void Timed(benchmark::State& state, const char* name, Setup setup, Body body) {
   double best = 1e300;
+  double bestCpu = 1e300;
   for (auto _ : state) {
     state.PauseTiming();
     setup();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpu();
     body();
+    bestCpu = std::min(bestCpu, ProcessCpu() - cpuStart);
     best = std::min(
         best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   // The best of every repetition.
-  const auto known = Seconds().find(name);
-  Seconds()[name] = known == Seconds().end() ? best : std::min(known->second, best);
+  for (auto* seconds : {&Seconds(), &CpuSeconds()}) {
+    const double value = seconds == &Seconds() ? best : bestCpu;
+    const auto known = seconds->find(name);
+    (*seconds)[name] = known == seconds->end() ? value : std::min(known->second, value);
+  }
+}
+
+double& ImportMiB() {
+  static double mib = 0;
+  return mib;
 }
 
 void Remove(const std::string& path) {
@@ -127,6 +158,32 @@ void BM_ThumbnailDecodeFloor(benchmark::State& state) {
           QFile file(QString::fromStdString(data.films + name));
           file.open(QIODevice::ReadOnly);
           benchmark::DoNotOptimize(DecodeJpeg(file.readAll(), QSize(90, 135)).width());
+        }
+      });
+}
+
+// The same decodes spread over as many threads as the export uses (the
+// machine's, at most eight): the floor for the export's elapsed time.
+void BM_ThumbnailDecodeFloorThreads(benchmark::State& state) {
+  const Data& data = Shared();
+  const std::vector<std::string> names = FilmDir::FindFiles(data.films + "*.jpg");
+  const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+  Timed(
+      state, "thumbnail floor, threads", [] {},
+      [&] {
+        std::atomic<std::size_t> next{0};
+        std::vector<std::thread> pool;
+        for (unsigned t = 0; t < threads; ++t) {
+          pool.emplace_back([&] {
+            for (std::size_t i = next++; i < names.size(); i = next++) {
+              QFile file(QString::fromStdString(data.films + names[i]));
+              file.open(QIODevice::ReadOnly);
+              benchmark::DoNotOptimize(DecodeJpeg(file.readAll(), QSize(90, 135)).width());
+            }
+          });
+        }
+        for (std::thread& thread : pool) {
+          thread.join();
         }
       });
 }
@@ -179,9 +236,43 @@ void BM_CreateFilesFloor(benchmark::State& state) {
   Remove(folder);
 }
 
+long ResidentKiB() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  long pages = 0;
+  long resident = 0;
+  if (statm != nullptr) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+      resident = 0;
+    }
+    std::fclose(statm);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The most memory the process held while `body` ran over what it held
+// before, sampled every few milliseconds.
+template <typename Body>
+double PeakMiBOver(Body body) {
+  const long before = ResidentKiB();
+  std::atomic<long> peak{before};
+  std::atomic<bool> done{false};
+  std::thread sampler([&] {
+    while (!done) {
+      peak = std::max(peak.load(), ResidentKiB());
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  body();
+  peak = std::max(peak.load(), ResidentKiB());
+  done = true;
+  sampler.join();
+  return static_cast<double>(peak - before) / 1024;
+}
+
 void BM_ImportCsv(benchmark::State& state) {
   const Data& data = Shared();
   const std::string folder = data.scratch + "import/";
+  double worstMiB = 0;
   Timed(
       state, "CSV import",
       [&] {
@@ -192,14 +283,21 @@ void BM_ImportCsv(benchmark::State& state) {
         Catalogue catalogue;
         catalogue.SetFilmPath(folder);
         catalogue.Load();
-        Exchange::Importer importer(catalogue, Exchange::OpenAny(data.scratch + "films.csv"));
-        const auto never = Exchange::Importer::Clock::time_point::max();
-        importer.Start(Exchange::Conflict::Skip);
-        importer.Write(never);
-        if (importer.GetReport().added == 0) {
-          throw std::runtime_error("nothing imported");
-        }
+        // Issue 18: under 100 MB more than before the import, the catalogue
+        // that grows with it included.
+        worstMiB = std::max(worstMiB, PeakMiBOver([&] {
+                              Exchange::Importer importer(
+                                  catalogue, Exchange::OpenAny(data.scratch + "films.csv"));
+                              const auto never = Exchange::Importer::Clock::time_point::max();
+                              importer.Start(Exchange::Conflict::Skip);
+                              importer.Write(never);
+                              if (importer.GetReport().added == 0) {
+                                throw std::runtime_error("nothing imported");
+                              }
+                            }));
       });
+  state.counters["memory_over_before_MB"] = worstMiB;
+  ImportMiB() = std::max(ImportMiB(), worstMiB);
   Remove(folder);
 }
 
@@ -210,6 +308,7 @@ void Once(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_ReadEveryCardFloor)->Apply(Once);
 BENCHMARK(BM_ExportCsv)->Apply(Once);
 BENCHMARK(BM_ThumbnailDecodeFloor)->Apply(Once);
+BENCHMARK(BM_ThumbnailDecodeFloorThreads)->Apply(Once);
 BENCHMARK(BM_ExportWeb)->Apply(Once);
 BENCHMARK(BM_CreateFilesFloor)->Apply(Once);
 BENCHMARK(BM_ImportCsv)->Apply(Once);
@@ -221,16 +320,24 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  auto& s = Seconds();
-  const auto ratio = [&](const char* what, const char* floor, double goal) {
-    if (s.count(what) != 0 && s.count(floor) != 0 && s[floor] > 0) {
-      std::printf("%-11s %8.3f s / %-15s %8.3f s = %5.2f (goal %.1f)\n", what, s[what], floor,
-                  s[floor], s[what] / s[floor], goal);
-    }
+  const auto ratios = [](std::map<std::string, double>& s) {
+    const auto ratio = [&](const char* what, const char* floor, double goal) {
+      if (s.count(what) != 0 && s.count(floor) != 0 && s[floor] > 0) {
+        std::printf("%-11s %8.3f s / %-24s %8.3f s = %5.2f (goal %.1f)\n", what, s[what], floor,
+                    s[floor], s[what] / s[floor], goal);
+      }
+    };
+    ratio("CSV export", "read floor", 1.5);
+    ratio("web export", "thumbnail floor", 1.3);
+    ratio("web export", "thumbnail floor, threads", 1.3);
+    ratio("CSV import", "create floor", 2.0);
   };
-  std::printf("\n%d cards, best of the repetitions:\n", Cards());
-  ratio("CSV export", "read floor", 1.5);
-  ratio("web export", "thumbnail floor", 1.3);
-  ratio("CSV import", "create floor", 2.0);
+  std::printf("\n%d cards, best of the repetitions, elapsed:\n", Cards());
+  ratios(Seconds());
+  std::printf("processor time of all threads (user and system):\n");
+  ratios(CpuSeconds());
+  if (ImportMiB() > 0) {
+    std::printf("CSV import: at most %.1f MB more than before it (goal 100)\n", ImportMiB());
+  }
   return 0;
 }

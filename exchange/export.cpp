@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -18,7 +19,8 @@
 #include "cards/file/op_film.h"
 #include "cards/folder/film_dir.h"
 #include "cards/text/ansi.h"
-#include "platform/jpeg.h"
+#include "exchange/web_files.h"
+#include "exchange/web_thumbnail.h"
 
 namespace Exchange {
 
@@ -179,6 +181,11 @@ bool IsInside(const std::string& path, const std::string& folder) {
 std::string HtmlEscape(const std::string& utf8) {
   std::string out;
   out.reserve(utf8.size());
+  AppendHtml(out, utf8);
+  return out;
+}
+
+void AppendHtml(std::string& out, std::string_view utf8) {
   for (const char c : utf8) {
     switch (c) {
       case '&':
@@ -200,7 +207,6 @@ std::string HtmlEscape(const std::string& utf8) {
         out += c;
     }
   }
-  return out;
 }
 
 Exported ExportCsv(const std::string& filmPath, const std::string& target, bool overwrite,
@@ -316,74 +322,80 @@ constexpr char kStyle[] =
     "padding:4px;vertical-align:top}img.vignette{max-width:90px}</style>\n";
 
 std::string PageName(std::size_t n) {
-  std::string digits = std::to_string(n + 1);
-  return "f" + std::string(digits.size() < 6 ? 6 - digits.size() : 0, '0') + digits;
+  char name[32];
+  std::snprintf(name, sizeof name, "f%06zu", n + 1);
+  return name;
 }
 
-void WriteFile(const QString& path, const std::string& text) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(text.data(), static_cast<qint64>(text.size())) !=
-          static_cast<qint64>(text.size()) ||
-      !file.flush()) {
-    throw ExportError("Impossible d'écrire « " + path.toStdString() +
-                      " » : " + file.errorString().toStdString());
-  }
-}
+// A card's line as HTML, in UTF-8, after what `out` holds.
+void AppendLine(std::string& out, const std::string& ansi) { AppendHtml(out, Ansi::ToUtf8(ansi)); }
 
-std::string FilmPage(const Card::Lines& lines, const std::string& name, bool poster) {
+// The film's page into `page` (cleared first: one buffer serves every page
+// of a thread).
+void FilmPage(std::string& page, const Card::Lines& lines, const std::string& name, bool poster) {
   static const char* const kLabels[] = {"Titre", "Réalisateur", "Année",   "Nationalité",
                                         "Type",  "Durée",       "Acteurs", "Résumé"};
-  std::string page = "<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"utf-8\"><title>" +
-                     HtmlEscape(Ansi::ToUtf8(lines[0])) + "</title>\n" + kStyle +
-                     "</head><body>\n<p><a href=\"../index.html\">Retour au catalogue</a></p>\n"
-                     "<h1>" +
-                     HtmlEscape(Ansi::ToUtf8(lines[0])) + "</h1>\n";
+  const std::string title = Ansi::ToUtf8(lines[0]);
+  page.clear();
+  page += "<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"utf-8\"><title>";
+  AppendHtml(page, title);
+  page += "</title>\n";
+  page += kStyle;
+  page +=
+      "</head><body>\n<p><a href=\"../index.html\">Retour au catalogue</a></p>\n"
+      "<h1>";
+  AppendHtml(page, title);
+  page += "</h1>\n";
   if (poster) {
-    page += "<p><img src=\"../affiches/" + name + ".jpg\" alt=\"Affiche\"></p>\n";
+    page += "<p><img src=\"../affiches/";
+    page += name;
+    page += ".jpg\" alt=\"Affiche\"></p>\n";
   }
   page += "<dl>\n";
   for (int i = 1; i < Card::LineCount; ++i) {
-    page += std::string("<dt>") + kLabels[i] + "</dt><dd>";
+    page += "<dt>";
+    page += kLabels[i];
+    page += "</dt><dd>";
     if (i == kActors) {
-      std::string names;
+      bool first = true;
       for (const auto& actor : Card::SplitActors(lines[i])) {
         if (!actor.empty()) {
-          names += (names.empty() ? "" : "<br>") + HtmlEscape(Ansi::ToUtf8(actor));
+          page += first ? "" : "<br>";
+          AppendLine(page, actor);
+          first = false;
         }
       }
-      page += names;
     } else {
-      std::string text = HtmlEscape(Ansi::ToUtf8(lines[i]));
-      for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 5) {
-        text.replace(at, 1, "<br>\n");
+      const std::size_t from = page.size();
+      AppendLine(page, lines[i]);
+      for (std::size_t at = from; (at = page.find('\n', at)) != std::string::npos; at += 5) {
+        page.replace(at, 1, "<br>\n");
       }
-      page += text;
     }
     page += "</dd>\n";
   }
   page += "</dl>\n</body></html>\n";
-  return page;
 }
 
-// The poster full size and as a thumbnail; false when it is no readable JPEG.
-bool Posters(const std::string& poster, const QDir& root, const std::string& name) {
-  QFile file(Q(poster));
-  QByteArray data;
-  if (file.open(QIODevice::ReadOnly)) {
-    data = file.readAll();
-  }
+// The poster full size and as a thumbnail; false when it is no readable JPEG
+// (then neither is written).
+bool Posters(const std::string& poster, const WebFolder& folder, const std::string& name) {
+  std::string bytes;
   try {
-    const QImage small =
-        DecodeJpeg(data, QSize(kThumbWidth, kThumbHeight))
-            .scaled(kThumbWidth, kThumbHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QFile full(root.filePath(Q("affiches/" + name + ".jpg")));
-    return !small.isNull() &&
-           small.save(root.filePath(Q("vignettes/" + name + ".jpg")), "JPG", 85) &&
-           full.open(QIODevice::WriteOnly) && full.write(data) == data.size();
-  } catch (const std::runtime_error&) {
+    bytes = Op_Film::ReadWholeFile(poster);
+  } catch (const Op_Film::InOutError&) {
     return false;
   }
+  const QByteArray thumbnail =
+      ThumbnailJpeg(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                    QSize(kThumbWidth, kThumbHeight));
+  if (thumbnail.isEmpty()) {
+    return false;
+  }
+  folder.Put(WebFolder::kThumbnails, name + ".jpg",
+             std::string_view(thumbnail.constData(), static_cast<std::size_t>(thumbnail.size())));
+  folder.Put(WebFolder::kPosters, name + ".jpg", bytes);
+  return true;
 }
 
 }  // namespace
@@ -411,11 +423,10 @@ Exported ExportWeb(const std::string& filmPath, const std::string& targetDir, bo
 
   // Built beside the target, then renamed into place.
   QTemporaryDir built(target.path() + "/." + target.fileName() + "-XXXXXX");
-  if (!built.isValid() || !QDir(built.path()).mkpath("films") ||
-      !QDir(built.path()).mkpath("affiches") || !QDir(built.path()).mkpath("vignettes")) {
+  if (!built.isValid()) {
     throw ExportError("Impossible de créer le dossier « " + targetDir + " ».");
   }
-  const QDir root(built.path());
+  const WebFolder folder(built.path().toStdString());
 
   // Each card's page, poster and thumbnail made by several threads, in
   // listing order (pages are named by it); the index rows are then written
@@ -426,6 +437,7 @@ Exported ExportWeb(const std::string& filmPath, const std::string& targetDir, bo
   const bool finished = ForEachCard(
       cards.size(),
       [&](std::size_t n) {
+        thread_local std::string page;
         const CardRef& card = cards[n];
         const std::string name = PageName(n);
         Card::Lines lines;
@@ -435,7 +447,7 @@ Exported ExportWeb(const std::string& filmPath, const std::string& targetDir, bo
           problems.Add("La fiche « " + NameText(card.file) + " » est illisible : " + e.what());
           return;
         }
-        const bool poster = !card.poster.empty() && Posters(card.poster, root, name);
+        const bool poster = !card.poster.empty() && Posters(card.poster, folder, name);
         if (!card.poster.empty() && !poster) {
           problems.Add("L'affiche « " + NameText(card.poster) +
                        " » n'est pas une image JPEG lisible, elle est laissée de côté");
@@ -445,13 +457,17 @@ Exported ExportWeb(const std::string& filmPath, const std::string& targetDir, bo
           row += "<a href=\"films/" + name + ".html\"><img class=\"vignette\" src=\"vignettes/" +
                  name + ".jpg\" alt=\"\"></a>";
         }
-        row += "</td><td><a href=\"films/" + name + ".html\">" +
-               HtmlEscape(Ansi::ToUtf8(lines[0])) + "</a></td>";
+        row += "</td><td><a href=\"films/" + name + ".html\">";
+        AppendLine(row, lines[0]);
+        row += "</a></td>";
         for (int i = 1; i < kActors; ++i) {
-          row += "<td>" + HtmlEscape(Ansi::ToUtf8(lines[i])) + "</td>";
+          row += "<td>";
+          AppendLine(row, lines[i]);
+          row += "</td>";
         }
         row += "</tr>\n";
-        WriteFile(root.filePath(Q("films/" + name + ".html")), FilmPage(lines, name, poster));
+        FilmPage(page, lines, name, poster);
+        folder.Put(WebFolder::kPages, name + ".html", page);
         rows[n] = std::move(row);
         titles[n] = std::move(lines[0]);
         read[n] = 1;
@@ -485,7 +501,7 @@ Exported ExportWeb(const std::string& filmPath, const std::string& targetDir, bo
   index += "</tbody></table>\n";
   index += kScript;
   index += "</body></html>\n";
-  WriteFile(root.filePath("index.html"), index);
+  folder.Put(WebFolder::kRoot, "index.html", index);
 
   // Into place: an old export is moved aside first and removed last.
   const QString path = target.absoluteFilePath();

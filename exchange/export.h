@@ -10,6 +10,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "exchange/import.h"
@@ -51,5 +52,7 @@ Exported ExportWeb(const std::string& filmPath, const std::string& targetDir, bo
 
 // Text made safe inside HTML (& < > " ').
 std::string HtmlEscape(const std::string& utf8);
+// The same, added after what `out` holds.
+void AppendHtml(std::string& out, std::string_view utf8);
 
 }  // namespace Exchange

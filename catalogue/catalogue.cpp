@@ -179,9 +179,11 @@ void Catalogue::ReadOutside(const std::vector<std::string>& names, bool lost) {
       state.file = std::move(name);
       state.stamp = StampOf(folder + state.file);
       try {
-        // Only a regular file is a card, as the listing has it.
+        // Only a regular file is a card, as the listing has it. The read
+        // would find another spelling of the name (b.film renamed B.film):
+        // only this very name counts, the other has its own event.
         state.title = Op_Film::ReadFilmLine(folder + state.file, 1);
-        state.present = true;
+        state.present = state.stamp.size >= 0;
       } catch (...) {
         state.present = false;
       }

@@ -483,6 +483,9 @@ class TestCatalogue : public QObject {
     QTest::newRow("another program renames a loaded card")
         << QStringList{"rename b.film z.FILM"} << QStringList{"Alien", "Alien", "Brazil"}
         << QStringList{"b.film"};
+    QTest::newRow("another program changes only the letter case of a card's name")
+        << QStringList{"rename b.film B.film", "edit B.film Brazil5"}
+        << QStringList{"Alien", "Alien", "Brazil5"} << QStringList{"b.film"};
     QTest::newRow("another program renames a loaded card to a name listed first")
         << QStringList{"rename b.film 0.film", "edit 0.film Brazil4"}
         << QStringList{"Alien", "Alien", "Brazil4"} << QStringList{"b.film"};

@@ -2,19 +2,16 @@
 // byte for byte its old or its new text, never missing, never mixed.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "cards/file/card.h"
 #include "cards/file/op_film.h"
 #include "tests/support/files.h"
+#include "tests/support/kills.h"
 
 namespace {
 
@@ -59,51 +56,37 @@ TEST(CrashConsistency, CardsSurviveSigkillAtAnyMoment) {
                     test::CardText(Version(c, false)));
   }
 
-  std::mt19937 random(20261216);
-  std::uniform_int_distribution<long> delay(0, 4000);  // microseconds
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-  int kills = 0;
-  for (; kills < 300 && std::chrono::steady_clock::now() < deadline; ++kills) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      try {
-        Rewrite(dir);
-      } catch (...) {
-        _exit(3);
-      }
-    }
-    const timespec pause{0, delay(random) * 1000};
-    nanosleep(&pause, nullptr);
-    kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
-
-    for (int c = 0; c < kCards; ++c) {
-      const std::string name = "carte" + std::to_string(c) + ".film";
-      ASSERT_TRUE(test::Exists(dir / name)) << name << " after kill " << kills;
-      const std::string now = test::ReadFile(dir / name);
-      std::vector<std::string> allowed = {test::CardText(Version(c, false)),
-                                          test::CardText(Version(c, true))};
-      if (c % 2 == 0) {
-        // Between the two WriteFilmLine calls: line 8 changed, line 3 not yet.
-        Card::Lines half = Version(c, false);
-        Card::Lines other = Version(c, true);
-        half[7] = other[7];
-        allowed.push_back(test::CardText(half));
-        half = Version(c, true);
-        half[7] = Version(c, false)[7];
-        allowed.push_back(test::CardText(half));
-      }
-      bool ok = false;
-      for (const auto& text : allowed) {
-        ok = ok || now == text;
-      }
-      ASSERT_TRUE(ok) << name << " is mixed or cut (" << now.size() << " bytes) after kill "
-                      << kills;
-    }
-  }
+  const test::KillPlan plan{.seed = 20261216,
+                            .maxPauseMicroseconds = 4000,
+                            .maxKills = 300,
+                            .budget = std::chrono::seconds(40)};
+  const int kills = test::KillAtRandom(
+      plan, [&](int) { Rewrite(dir); },
+      [&](int kills) {
+        for (int c = 0; c < kCards; ++c) {
+          const std::string name = "carte" + std::to_string(c) + ".film";
+          ASSERT_TRUE(test::Exists(dir / name)) << name << " after kill " << kills;
+          const std::string now = test::ReadFile(dir / name);
+          std::vector<std::string> allowed = {test::CardText(Version(c, false)),
+                                              test::CardText(Version(c, true))};
+          if (c % 2 == 0) {
+            // Between the two WriteFilmLine calls: line 8 changed, line 3 not yet.
+            Card::Lines half = Version(c, false);
+            Card::Lines other = Version(c, true);
+            half[7] = other[7];
+            allowed.push_back(test::CardText(half));
+            half = Version(c, true);
+            half[7] = Version(c, false)[7];
+            allowed.push_back(test::CardText(half));
+          }
+          bool ok = false;
+          for (const auto& text : allowed) {
+            ok = ok || now == text;
+          }
+          ASSERT_TRUE(ok) << name << " is mixed or cut (" << now.size() << " bytes) after kill "
+                          << kills;
+        }
+      });
   // Only the cards and, at most, the temporary file of an interrupted write.
   for (const auto& name : test::Names(dir.path())) {
     EXPECT_TRUE(name.ends_with(".film") || name == "OlunAdd.$$$") << name;

@@ -7,15 +7,11 @@
 // changes cards until it is killed.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <chrono>
 #include <iostream>
-#include <random>
 #include <set>
 #include <string>
 
@@ -23,6 +19,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_search.h"
 #include "tests/support/files.h"
+#include "tests/support/kills.h"
 
 namespace {
 
@@ -114,40 +111,17 @@ TEST(CrashConsistency, CatalogueChangesSurviveSigkillWithTheSearchIndexRead) {
   test::WriteFile(films / "still.film", still);
   test::WriteFile(films / "still.jpg", kPoster);
 
-  std::mt19937 random(20261216);
-  std::uniform_int_distribution<long> delay(0, 15000);  // microseconds
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  int kills = 0;
   int goneAbsent = 0;
   int gonePresent = 0;
   int tempLeft = 0;
-  for (; kills < 300 && std::chrono::steady_clock::now() < deadline; ++kills) {
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(pipeFds[0]);
-      try {
-        Churn(films.path(), sources / "poster.jpg", pipeFds[1]);
-      } catch (...) {
-        _exit(3);
-      }
-    }
-    close(pipeFds[1]);
-    char ready = 0;
-    const bool started = read(pipeFds[0], &ready, 1) == 1;
-    close(pipeFds[0]);
-    if (started) {
-      const timespec pause{0, delay(random) * 1000};
-      nanosleep(&pause, nullptr);
-    }
-    kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(started) << "the child stopped before its index was read: " << status;
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << status;
-
+  // The child says when its index is read: kills fall in its changes.
+  const test::KillPlan plan{.seed = 20261216,
+                            .maxPauseMicroseconds = 15000,
+                            .maxKills = 300,
+                            .budget = std::chrono::seconds(30),
+                            .waitUntilReady = true};
+  const auto churn = [&](int ready) { Churn(films.path(), sources / "poster.jpg", ready); };
+  const int kills = test::KillAtRandom(plan, churn, [&](int kills) {
     std::set<std::string> names = test::Names(films.path());
     tempLeft += names.erase("OlunAdd.$$$") > 0;
     for (const auto& name : names) {
@@ -174,9 +148,9 @@ TEST(CrashConsistency, CatalogueChangesSurviveSigkillWithTheSearchIndexRead) {
         ExpectPosterBeginning(films, poster, kills);
       }
     }
-    if (HasFailure()) {
-      return;
-    }
+  });
+  if (HasFailure()) {
+    return;
   }
   EXPECT_GE(kills, 50) << "too few kills to mean anything";
   EXPECT_GT(goneAbsent, 0) << "no kill found the deleted card gone";
@@ -232,28 +206,13 @@ TEST(CrashConsistency, ReplacedPosterIsWholeAfterSigkill) {
   test::WriteFile(films / "edit.film", test::CardText(Version("Edit", false)));
   test::WriteFile(films / "edit.jpg", Picture('o'));
 
-  std::mt19937 random(20261217);
-  std::uniform_int_distribution<long> delay(0, 20000);  // microseconds
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  int kills = 0;
   std::set<std::string> seen;
-  for (; kills < 150 && std::chrono::steady_clock::now() < deadline; ++kills) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      try {
-        ReplacePosters(films.path(), sources.path());
-      } catch (...) {
-        _exit(3);
-      }
-    }
-    const timespec pause{0, delay(random) * 1000};
-    nanosleep(&pause, nullptr);
-    kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << status;
-
+  const test::KillPlan plan{.seed = 20261217,
+                            .maxPauseMicroseconds = 20000,
+                            .maxKills = 150,
+                            .budget = std::chrono::seconds(20)};
+  const auto replace = [&](int) { ReplacePosters(films.path(), sources.path()); };
+  const int kills = test::KillAtRandom(plan, replace, [&](int kills) {
     const std::string poster = test::ReadFile(films / "edit.jpg");
     ASSERT_TRUE(poster == Picture('o') || poster == Picture('n'))
         << "the poster is cut (" << poster.size() << " bytes) after kill " << kills;
@@ -263,9 +222,9 @@ TEST(CrashConsistency, ReplacedPosterIsWholeAfterSigkill) {
     names.erase("OlunAdd.$$$");
     names.erase("OlunAff.$$$");
     ASSERT_EQ(names, (std::set<std::string>{"edit.film", "edit.jpg"})) << "after kill " << kills;
-    if (HasFailure()) {
-      return;
-    }
+  });
+  if (HasFailure()) {
+    return;
   }
   EXPECT_GE(kills, 30) << "too few kills to mean anything";
   EXPECT_EQ(seen.size(), 2u) << "no kill found the poster replaced";

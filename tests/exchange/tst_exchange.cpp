@@ -23,20 +23,11 @@
 #include "exchange/sources.h"
 #include "exchange/zip_reader.h"
 #include "tests/support/files.h"
+#include "tests/support/orders.h"
 
 namespace {
 
 using Exchange::Conflict;
-
-std::vector<std::size_t> ByteOrder(const std::vector<std::string>& titles) {
-  std::vector<std::size_t> order(titles.size());
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    order[i] = i;
-  }
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return titles[a] < titles[b]; });
-  return order;
-}
 
 std::string Cp(const std::string& utf8) {
   std::string out;
@@ -290,7 +281,7 @@ class TestExchange : public QObject {
     }
     test::WriteFile(films + "Alien.jpg", Jpeg());
 
-    Exchange::ExportCsv(films, dir / "t.csv", false, ByteOrder);
+    Exchange::ExportCsv(films, dir / "t.csv", false, test::ByteOrder);
     const std::string table = test::ReadFile(dir / "t.csv");
     QVERIFY(table.rfind("\xEF\xBB\xBFTitre;R\xC3\xA9"
                         "alisateur;",
@@ -610,33 +601,33 @@ Sur dix commandements.</synopsis>
     for (const std::string& target :
          {films + "t.csv", films + "sub/t.csv", films + "sub", dir / "films/../films/x.csv"}) {
       QVERIFY_THROWS_EXCEPTION(Exchange::ExportError,
-                               Exchange::ExportCsv(films, target, true, ByteOrder));
+                               Exchange::ExportCsv(films, target, true, test::ByteOrder));
       QVERIFY_THROWS_EXCEPTION(Exchange::ExportError,
-                               Exchange::ExportWeb(films, target, true, ByteOrder));
+                               Exchange::ExportWeb(films, target, true, test::ByteOrder));
     }
     QCOMPARE(test::Names(films), names);
 
     test::WriteFile(dir / "t.csv", "mine");
     QVERIFY_THROWS_EXCEPTION(Exchange::ExportError,
-                             Exchange::ExportCsv(films, dir / "t.csv", false, ByteOrder));
+                             Exchange::ExportCsv(films, dir / "t.csv", false, test::ByteOrder));
     QCOMPARE(test::ReadFile(dir / "t.csv"), std::string("mine"));
-    QCOMPARE(Exchange::ExportCsv(films, dir / "t.csv", true, ByteOrder).cards, 1);
+    QCOMPARE(Exchange::ExportCsv(films, dir / "t.csv", true, test::ByteOrder).cards, 1);
     QVERIFY(test::ReadFile(dir / "t.csv") != "mine");
 
     // A folder of other files is never replaced, even when told to.
     QDir().mkpath(QString::fromStdString(dir / "web"));
     test::WriteFile(dir / "web/mine.txt", "mine");
     QVERIFY_THROWS_EXCEPTION(Exchange::ExportError,
-                             Exchange::ExportWeb(films, dir / "web", true, ByteOrder));
+                             Exchange::ExportWeb(films, dir / "web", true, test::ByteOrder));
     QVERIFY(test::Exists(dir / "web/mine.txt"));
     QVERIFY(QFile::remove(QString::fromStdString(dir / "web/mine.txt")));
-    QCOMPARE(Exchange::ExportWeb(films, dir / "web", true, ByteOrder).cards, 1);
+    QCOMPARE(Exchange::ExportWeb(films, dir / "web", true, test::ByteOrder).cards, 1);
     // An earlier catalogue: replaced only when told to.
     test::WriteFile(dir / "web/films/old.html", "old");
     QVERIFY_THROWS_EXCEPTION(Exchange::ExportError,
-                             Exchange::ExportWeb(films, dir / "web", false, ByteOrder));
+                             Exchange::ExportWeb(films, dir / "web", false, test::ByteOrder));
     QVERIFY(test::Exists(dir / "web/films/old.html"));
-    QCOMPARE(Exchange::ExportWeb(films, dir / "web", true, ByteOrder).cards, 1);
+    QCOMPARE(Exchange::ExportWeb(films, dir / "web", true, test::ByteOrder).cards, 1);
     QVERIFY(!test::Exists(dir / "web/films/old.html"));
     // Nothing was left beside the exports.
     QCOMPARE(test::Names(dir.path()), (std::set<std::string>{"films", "t.csv", "web"}));
@@ -652,7 +643,8 @@ Sur dix commandements.</synopsis>
     Card::WriteCard({"Sans affiche", "", "", "", "", "", "", ""}, films + "sans.film", false,
                     films);
     test::WriteFile(films + "tom.jpg", Jpeg(400, 600));
-    const Exchange::Exported exported = Exchange::ExportWeb(films, dir / "web", false, ByteOrder);
+    const Exchange::Exported exported =
+        Exchange::ExportWeb(films, dir / "web", false, test::ByteOrder);
     QCOMPARE(exported.cards, 2);
     QCOMPARE(exported.problems.count, 0);
 

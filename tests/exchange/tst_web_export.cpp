@@ -15,18 +15,9 @@
 #include "exchange/export.h"
 #include "exchange/web_thumbnail.h"
 #include "tests/support/files.h"
+#include "tests/support/orders.h"
 
 namespace {
-
-std::vector<std::size_t> ByteOrder(const std::vector<std::string>& titles) {
-  std::vector<std::size_t> order(titles.size());
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    order[i] = i;
-  }
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return titles[a] < titles[b]; });
-  return order;
-}
 
 QByteArray Jpeg(int width, int height, QRgb colour = 0xff336699) {
   QImage image(width, height, QImage::Format_RGB32);
@@ -155,7 +146,8 @@ class TestWebExport : public QObject {
     test::WriteFile(films + "c.JPG", Jpeg(300, 200).toStdString());
     test::WriteFile(films + "d.jpg", "not a picture");
 
-    const Exchange::Exported exported = Exchange::ExportWeb(films, dir / "web", false, ByteOrder);
+    const Exchange::Exported exported =
+        Exchange::ExportWeb(films, dir / "web", false, test::ByteOrder);
     QCOMPARE(exported.cards, 4);
     // The broken poster is named, and nothing is written for it.
     QCOMPARE(exported.problems.count, 1);

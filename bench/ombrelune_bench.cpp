@@ -8,7 +8,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -327,18 +326,3 @@ BENCHMARK(BM_OutsideChange)
     ->Iterations(20)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-  // The film list is a widget; no display is needed to fill it.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-    return 1;
-  }
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -26,9 +26,23 @@ void LoadResources();
 // more than once.
 void UseFrenchInterface();
 
+// The windows of a run. Owned by the Program: the dialogs are children of
+// the catalogue window.
+struct ProgramWindows {
+  TFrm_Olun* Olun = nullptr;
+  TFrm_OpenDir* OpenDir = nullptr;
+  TFrm_About* About = nullptr;
+  TFrm_Add* Add = nullptr;
+  TFrm_Img* Img = nullptr;
+  TFrm_Edit* Edit = nullptr;
+  TFrm_Search* Search = nullptr;
+  // The poster wall, made on its first opening.
+  TFrm_Wall* Wall = nullptr;
+};
+
 // The catalogue, the folders kept in the settings, and the windows that
 // show them. Each window is given what it needs; nothing is global.
-class Program {
+class Program : public ProgramWindows {
  public:
   // Creates the windows in their start order: the catalogue window (whose
   // creation reads the settings and loads the film list), then the
@@ -41,17 +55,6 @@ class Program {
 
   Catalogue catalogue;
   AddFolders addFolders;
-
-  // Owned: the dialogs are children of the catalogue window.
-  TFrm_Olun* Olun = nullptr;
-  TFrm_OpenDir* OpenDir = nullptr;
-  TFrm_About* About = nullptr;
-  TFrm_Add* Add = nullptr;
-  TFrm_Img* Img = nullptr;
-  TFrm_Edit* Edit = nullptr;
-  TFrm_Search* Search = nullptr;
-  // The poster wall, made on its first opening.
-  TFrm_Wall* Wall = nullptr;
 
   // Shows the poster wall, making it first when needed.
   void OpenWall();

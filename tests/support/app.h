@@ -17,16 +17,10 @@
 
 namespace test {
 
-struct AppWindows {
+// Program's windows, or those a dialog test made alone, and what they show.
+struct AppWindows : ProgramWindows {
   Catalogue* catalogue = nullptr;
   AddFolders* addFolders = nullptr;
-  TFrm_Olun* Olun = nullptr;
-  TFrm_OpenDir* OpenDir = nullptr;
-  TFrm_About* About = nullptr;
-  TFrm_Add* Add = nullptr;
-  TFrm_Img* Img = nullptr;
-  TFrm_Edit* Edit = nullptr;
-  TFrm_Search* Search = nullptr;
 };
 
 inline AppWindows& App() {
@@ -35,8 +29,7 @@ inline AppWindows& App() {
 }
 
 inline void UseProgram(Program& program) {
-  App() = {&program.catalogue, &program.addFolders, program.Olun, program.OpenDir, program.About,
-           program.Add,        program.Img,         program.Edit, program.Search};
+  App() = {static_cast<const ProgramWindows&>(program), &program.catalogue, &program.addFolders};
 }
 
 // The catalogue the windows show.

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <set>
 #include <string>
@@ -52,17 +53,27 @@ const std::set<std::string> kKnownNames = {"edit.film", "added.film", "added.jpg
 
 bool Fresh(const std::string& card) { return Card::ReadCard(card)[2] == "nouvelle année"; }
 
-[[noreturn]] void Churn(const std::string& films, const std::string& poster, int ready) {
+// A child's application object and its catalogue of `films`, loaded, for
+// `body` to change until the child is killed.
+[[noreturn]] void WithCatalogue(const std::string& films,
+                                const std::function<void(Catalogue&)>& body) {
   int argc = 1;
-  char name[] = "churn";
+  char name[] = "child";
   char* argv[] = {name, nullptr};
   QCoreApplication app(argc, argv);
   Catalogue catalogue;
   catalogue.SetFilmPath(films);
   catalogue.Load();
+  body(catalogue);
+  _exit(0);
+}
+
+// Edits, adds over and deletes cards, once the search index is read.
+void Churn(Catalogue& catalogue, const std::string& films, const std::string& poster, int ready) {
   // As after a first search: the index holds every card and follows the changes.
   bool read = false;
-  QObject::connect(&catalogue.Search(), &CatalogueSearch::PassEnded, &app, [&] { read = true; });
+  QObject::connect(&catalogue.Search(), &CatalogueSearch::PassEnded, &catalogue,
+                   [&] { read = true; });
   catalogue.Search().StartPass({"x"}, FilmSearch::Field::All);
   while (!read) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -120,7 +131,11 @@ TEST(CrashConsistency, CatalogueChangesSurviveSigkillWithTheSearchIndexRead) {
                             .maxKills = 300,
                             .budget = std::chrono::seconds(30),
                             .waitUntilReady = true};
-  const auto churn = [&](int ready) { Churn(films.path(), sources / "poster.jpg", ready); };
+  const auto churn = [&](int ready) {
+    WithCatalogue(films.path(), [&](Catalogue& catalogue) {
+      Churn(catalogue, films.path(), sources / "poster.jpg", ready);
+    });
+  };
   const int kills = test::KillAtRandom(plan, churn, [&](int kills) {
     std::set<std::string> names = test::Names(films.path());
     tempLeft += names.erase("OlunAdd.$$$") > 0;
@@ -182,19 +197,14 @@ TEST(CrashConsistency, CatalogueChangesSurviveSigkillWithTheSearchIndexRead) {
 std::string Picture(char fill) { return std::string(40000, fill); }
 
 [[noreturn]] void ReplacePosters(const std::string& films, const std::string& sources) {
-  int argc = 1;
-  char name[] = "posters";
-  char* argv[] = {name, nullptr};
-  QCoreApplication app(argc, argv);
-  Catalogue catalogue;
-  catalogue.SetFilmPath(films);
-  catalogue.Load();
-  for (;;) {
-    const bool fresh = !Fresh(films + "edit.film");
-    catalogue.EditCardAndPoster(static_cast<Catalogue::EntryId>(catalogue.FirstEntryOf("Edit")),
-                                "edit.film", Version("Edit", fresh),
-                                sources + (fresh ? "new.jpg" : "old.jpg"));
-  }
+  WithCatalogue(films, [&](Catalogue& catalogue) {
+    for (;;) {
+      const bool fresh = !Fresh(films + "edit.film");
+      catalogue.EditCardAndPoster(static_cast<Catalogue::EntryId>(catalogue.FirstEntryOf("Edit")),
+                                  "edit.film", Version("Edit", fresh),
+                                  sources + (fresh ? "new.jpg" : "old.jpg"));
+    }
+  });
 }
 
 // A poster replaced through the catalogue is renamed into place: a kill

@@ -55,7 +55,7 @@ int Cards() {
 // One catalogue for the whole run, and a scratch folder beside it.
 struct Data {
   Data() : films(NewFolder()), scratch(NewFolder()) {
-    BenchData::CatalogueOptions options;
+    BenchData::CatalogueOptions options = BenchData::PostersFromEnvironment({});
     options.cards = Cards();
     BenchData::GenerateCatalogue(films, options);
     Exchange::ExportCsv(films, scratch + "films.csv", true, TitleOrder);
@@ -332,7 +332,8 @@ int main(int argc, char** argv) {
     ratio("web export", "thumbnail floor, threads", 1.3);
     ratio("CSV import", "create floor", 2.0);
   };
-  std::printf("\n%d cards, best of the repetitions, elapsed:\n", Cards());
+  std::printf("\n%d cards, %s, best of the repetitions, elapsed:\n", Cards(),
+              BenchData::PostersText(BenchData::PostersFromEnvironment({})).c_str());
   ratios(Seconds());
   std::printf("processor time of all threads (user and system):\n");
   ratios(CpuSeconds());

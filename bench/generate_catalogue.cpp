@@ -238,6 +238,31 @@ std::string PosterJpeg(int width, int height, unsigned seed, int quality) {
   return bytes;
 }
 
+CatalogueOptions PostersFromEnvironment(CatalogueOptions options) {
+  if (const char* size = std::getenv("OMBRELUNE_BENCH_POSTER")) {
+    int width = 0;
+    int height = 0;
+    if (std::sscanf(size, "%dx%d", &width, &height) != 2 || width < 1 || height < 1 ||
+        width > 4000 || height > 6000) {
+      throw std::runtime_error("OMBRELUNE_BENCH_POSTER: WIDTHxHEIGHT, e.g. 500x750");
+    }
+    options.posterWidth = width;
+    options.posterHeight = height;
+  }
+  if (const char* every = std::getenv("OMBRELUNE_BENCH_POSTER_EVERY")) {
+    options.posterEvery = std::max(0, std::atoi(every));
+  }
+  return options;
+}
+
+std::string PostersText(const CatalogueOptions& options) {
+  if (options.posterEvery <= 0) {
+    return "no posters";
+  }
+  return "a " + std::to_string(options.posterWidth) + " x " + std::to_string(options.posterHeight) +
+         " poster on one card in " + std::to_string(options.posterEvery);
+}
+
 std::vector<std::string> GenerateCatalogue(const std::string& dir,
                                            const CatalogueOptions& options) {
   namespace fs = std::filesystem;
@@ -247,7 +272,8 @@ std::vector<std::string> GenerateCatalogue(const std::string& dir,
   // A few shared small posters: their bytes do not matter to the list load.
   std::vector<std::string> smallPosters;
   for (unsigned i = 0; i < 4; ++i) {
-    smallPosters.push_back(PosterJpeg(200, 300, options.seed + i, 80));
+    smallPosters.push_back(
+        PosterJpeg(options.posterWidth, options.posterHeight, options.seed + i, 80));
   }
 
   std::vector<std::string> titles;
@@ -296,7 +322,7 @@ std::vector<std::string> GenerateCatalogue(const std::string& dir,
     const fs::path poster = fs::path(dir) / (base + ".jpg");
     if (i == 0 && options.largePoster) {
       WriteFile(poster, PosterJpeg(1400, 2100, options.seed));
-    } else if (options.posterEvery > 0 && i % options.posterEvery == 1) {
+    } else if (options.posterEvery > 0 && i % options.posterEvery == 1 % options.posterEvery) {
       WriteFile(poster, smallPosters[i % smallPosters.size()]);
     }
   }

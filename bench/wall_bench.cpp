@@ -50,7 +50,7 @@ class Setup {
     }
     base_ = pattern;
     films_ = base_ + "/films/";
-    BenchData::CatalogueOptions options;
+    BenchData::CatalogueOptions options = BenchData::PostersFromEnvironment({});
     options.cards = kCards;
     BenchData::GenerateCatalogue(films_, options);
     for (const auto& entry : std::filesystem::directory_iterator(films_)) {
@@ -227,6 +227,7 @@ void BM_ThumbnailMakingVsFloor(benchmark::State& state) {
   state.counters["ratio"] = making / floor;
   state.counters["cpu_ratio"] = makingCpu / floorCpu;
   state.counters["posters"] = static_cast<double>(count);
+  state.SetLabel(BenchData::PostersText(BenchData::PostersFromEnvironment({})));
 }
 BENCHMARK(BM_ThumbnailMakingVsFloor)
     ->Arg(2)

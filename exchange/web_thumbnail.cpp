@@ -19,40 +19,6 @@ namespace Exchange {
 
 namespace {
 
-// Which source pixels make each new pixel along one axis, and how much of
-// each: a new pixel covers `from` source units of `to` each; the weights
-// are those shares in fixed point, adding up to about 1 << kShift.
-constexpr int kShift = 14;
-
-struct Axis {
-  std::vector<int> first;         // first source pixel of each new one
-  std::vector<int> count;         // how many it takes
-  std::vector<std::uint32_t> at;  // where its weights start in `weights`
-  std::vector<std::uint32_t> weights;
-};
-
-Axis Weights(int from, int to) {
-  Axis axis;
-  axis.first.resize(static_cast<std::size_t>(to));
-  axis.count.resize(static_cast<std::size_t>(to));
-  axis.at.resize(static_cast<std::size_t>(to));
-  for (int i = 0; i < to; ++i) {
-    const long long start = static_cast<long long>(i) * from;
-    const long long end = start + from;
-    const int j0 = static_cast<int>(start / to);
-    const int j1 = static_cast<int>((end + to - 1) / to);
-    axis.first[static_cast<std::size_t>(i)] = j0;
-    axis.count[static_cast<std::size_t>(i)] = j1 - j0;
-    axis.at[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(axis.weights.size());
-    for (int j = j0; j < j1; ++j) {
-      const long long lo = std::max(start, static_cast<long long>(j) * to);
-      const long long hi = std::min(end, static_cast<long long>(j + 1) * to);
-      axis.weights.push_back(static_cast<std::uint32_t>((((hi - lo) << kShift) + from / 2) / from));
-    }
-  }
-  return axis;
-}
-
 // libjpeg's errors end in a jump back, never in exit().
 struct ErrorManager {
   jpeg_error_mgr pub;  // first: libjpeg hands this pointer back to the callbacks
@@ -88,58 +54,10 @@ QImage Shrunk(const QImage& image, QSize size) {
   if (dw == sw && dh == sh) {
     return source;
   }
-  const Axis across = Weights(sw, dw);
-  const Axis down = Weights(sh, dh);
-
-  // Across first, each row's sums kept at 8 bits of fraction (under 2^16),
-  // then down; all in 32 bits, with no division.
-  const std::size_t stride = static_cast<std::size_t>(dw) * 3;
-  std::vector<std::uint32_t> rows(static_cast<std::size_t>(sh) * stride);
-  for (int y = 0; y < sh; ++y) {
-    const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-    std::uint32_t* out = rows.data() + static_cast<std::size_t>(y) * stride;
-    for (std::size_t x = 0; x < static_cast<std::size_t>(dw); ++x) {
-      std::uint32_t r = 0;
-      std::uint32_t g = 0;
-      std::uint32_t b = 0;
-      const QRgb* p = in + across.first[x];
-      const std::uint32_t* w = across.weights.data() + across.at[x];
-      for (int k = 0; k < across.count[x]; ++k) {
-        r += w[k] * static_cast<std::uint32_t>(qRed(p[k]));
-        g += w[k] * static_cast<std::uint32_t>(qGreen(p[k]));
-        b += w[k] * static_cast<std::uint32_t>(qBlue(p[k]));
-      }
-      out[x * 3] = r >> (kShift - 8);
-      out[x * 3 + 1] = g >> (kShift - 8);
-      out[x * 3 + 2] = b >> (kShift - 8);
-    }
-  }
-
-  QImage shrunk(dw, dh, QImage::Format_RGB32);
-  if (shrunk.isNull()) {
-    return {};
-  }
-  std::vector<std::uint32_t> sums(stride);
-  constexpr int kDown = kShift + 8;
-  for (int y = 0; y < dh; ++y) {
-    const auto i = static_cast<std::size_t>(y);
-    // Rounded to the nearest value.
-    std::fill(sums.begin(), sums.end(), 1u << (kDown - 1));
-    const std::uint32_t* w = down.weights.data() + down.at[i];
-    for (int k = 0; k < down.count[i]; ++k) {
-      const std::uint32_t* row = rows.data() + static_cast<std::size_t>(down.first[i] + k) * stride;
-      for (std::size_t c = 0; c < stride; ++c) {
-        sums[c] += w[k] * row[c];
-      }
-    }
-    auto* out = reinterpret_cast<QRgb*>(shrunk.scanLine(y));
-    for (std::size_t x = 0; x < static_cast<std::size_t>(dw); ++x) {
-      out[x] = qRgb(static_cast<int>(std::min<std::uint32_t>(sums[x * 3] >> kDown, 255)),
-                    static_cast<int>(std::min<std::uint32_t>(sums[x * 3 + 1] >> kDown, 255)),
-                    static_cast<int>(std::min<std::uint32_t>(sums[x * 3 + 2] >> kDown, 255)));
-    }
-  }
-  return shrunk;
+  // Qt's smooth scaling averages what each new pixel covers when it
+  // shrinks, with vector code chosen for the processor at run time.
+  return source.scaled(dw, dh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+      .convertToFormat(QImage::Format_RGB32);
 }
 
 QByteArray EncodeJpeg(const QImage& image, int quality) {

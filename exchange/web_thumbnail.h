@@ -2,8 +2,8 @@
 
 // The web catalogue's thumbnails, made in bulk: the poster decoded at
 // libjpeg's smallest covering scale, shrunk by averaging, and encoded by
-// libjpeg with its fast settings. Qt's smooth scaling and its JPEG writer
-// cost more than the decode itself at this size.
+// libjpeg with its fast settings (Qt's JPEG writer costs more than the
+// decode itself at this size).
 
 #include <QByteArray>
 #include <QImage>

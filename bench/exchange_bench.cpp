@@ -301,8 +301,14 @@ void BM_ImportCsv(benchmark::State& state) {
   Remove(folder);
 }
 
+// OMBRELUNE_BENCH_REPETITIONS: fewer for the slowest catalogues.
 void Once(benchmark::internal::Benchmark* b) {
-  b->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+  const char* wanted = std::getenv("OMBRELUNE_BENCH_REPETITIONS");
+  const int repetitions = wanted != nullptr ? std::max(1, std::atoi(wanted)) : 3;
+  b->Iterations(1)
+      ->Repetitions(repetitions)
+      ->ReportAggregatesOnly(true)
+      ->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_ReadEveryCardFloor)->Apply(Once);

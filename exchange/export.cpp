@@ -276,7 +276,10 @@ namespace {
 constexpr int kThumbWidth = 90;
 constexpr int kThumbHeight = 135;
 
-// Sorting by a column and filtering rows, in the page itself.
+// Sorting by a column and filtering rows, in the page itself. So that
+// 100,000 rows stay usable, the sort reads each text once, compares with
+// one collator and moves the rows in one go, and the filter waits for a
+// pause in the typing.
 constexpr char kScript[] = R"(<script>
 (function () {
   var table = document.getElementById('films');
@@ -286,31 +289,52 @@ constexpr char kScript[] = R"(<script>
     return text.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase();
   };
   var keys = rows.map(function (row) { return plain(row.textContent); });
-  var heads = table.tHead.rows[0].cells;
-  var order = {};
-  Array.prototype.forEach.call(heads, function (head, column) {
+  var collator = new Intl.Collator('fr', {numeric: true, sensitivity: 'base'});
+  var heads = Array.prototype.slice.call(table.tHead.rows[0].cells);
+  var sortedBy = -1;
+  var up = true;
+  heads.forEach(function (head, column) {
     if (column === 0) { return; }
-    head.addEventListener('click', function () {
-      var up = order[column] = !order[column];
-      var sorted = rows.slice().sort(function (a, b) {
-        var x = a.cells[column].textContent, y = b.cells[column].textContent;
-        var c = x.localeCompare(y, 'fr', {numeric: true, sensitivity: 'base'});
-        return up ? c : -c;
+    head.tabIndex = 0;
+    var sort = function () {
+      up = sortedBy === column ? !up : true;
+      sortedBy = column;
+      var texts = rows.map(function (row) { return row.cells[column].textContent; });
+      var order = rows.map(function (row, i) { return i; });
+      order.sort(function (a, b) {
+        var c = collator.compare(texts[a], texts[b]);
+        return (up ? c : -c) || a - b;
       });
-      sorted.forEach(function (row) { body.appendChild(row); });
+      var moved = document.createDocumentFragment();
+      order.forEach(function (i) { moved.appendChild(rows[i]); });
+      body.appendChild(moved);
+      heads.forEach(function (other) { other.removeAttribute('aria-sort'); });
+      head.setAttribute('aria-sort', up ? 'ascending' : 'descending');
+    };
+    head.addEventListener('click', sort);
+    head.addEventListener('keydown', function (event) {
+      if (event.key === 'Enter' || event.key === ' ') {
+        event.preventDefault();
+        sort();
+      }
     });
   });
   var filter = document.getElementById('filtre');
   var count = document.getElementById('compte');
-  filter.addEventListener('input', function () {
+  var pending = 0;
+  var apply = function () {
     var wanted = plain(filter.value);
     var shown = 0;
     rows.forEach(function (row, i) {
       var keep = keys[i].indexOf(wanted) >= 0;
-      row.style.display = keep ? '' : 'none';
+      row.hidden = !keep;
       if (keep) { shown++; }
     });
     count.textContent = shown + ' film(s)';
+  };
+  filter.addEventListener('input', function () {
+    clearTimeout(pending);
+    pending = setTimeout(apply, rows.length > 5000 ? 200 : 0);
   });
 })();
 </script>
@@ -454,8 +478,9 @@ Exported ExportWeb(const std::string& filmPath, const std::string& targetDir, bo
         }
         std::string row = "<tr><td>";
         if (poster) {
-          row += "<a href=\"films/" + name + ".html\"><img class=\"vignette\" src=\"vignettes/" +
-                 name + ".jpg\" alt=\"\"></a>";
+          row += "<a href=\"films/" + name +
+                 ".html\"><img class=\"vignette\" loading=\"lazy\" src=\"vignettes/" + name +
+                 ".jpg\" alt=\"\"></a>";
         }
         row += "</td><td><a href=\"films/" + name + ".html\">";
         AppendLine(row, lines[0]);

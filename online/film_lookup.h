@@ -56,6 +56,9 @@ struct Endpoints {
 // never an exception; the key never appears in a message.
 class TmdbClient : public QObject {
   Q_OBJECT
+  // For the tests that drive the lookup dialog, which know its client only
+  // as a QObject.
+  Q_PROPERTY(int retryAfterCap READ RetryAfterCap WRITE SetRetryAfterCap)
 
  public:
   TmdbClient(QString apiKey, Endpoints endpoints, QObject* parent = nullptr);
@@ -81,6 +84,9 @@ class TmdbClient : public QObject {
   static constexpr qint64 kMaxPosterBytes = 20 * 1024 * 1024;
   // The longest wait a "429 Too Many Requests" may ask before the one retry.
   static constexpr int kMaxRetryAfterSeconds = 10;
+  // That wait in milliseconds; tests shorten it.
+  void SetRetryAfterCap(int milliseconds);
+  int RetryAfterCap() const { return retryAfterCapMs_; }
 
  signals:
   void Found(const std::vector<Online::Hit>& hits);  // may be empty: nothing found
@@ -106,6 +112,7 @@ class TmdbClient : public QObject {
   Endpoints endpoints_;
   QNetworkAccessManager* network_;
   int timeoutMs_ = 10000;
+  int retryAfterCapMs_ = kMaxRetryAfterSeconds * 1000;
   std::vector<std::unique_ptr<Call>> calls_;
 };
 

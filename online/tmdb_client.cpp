@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "online/film_lookup.h"
+#include "online/network_failure.h"
 #include "online/tmdb_mapping.h"
 #include "online/tmdb_messages.h"
 #include "platform/jpeg.h"
@@ -73,45 +74,26 @@ void SetQuery(QUrl& url, const std::vector<std::pair<QByteArray, QString>>& item
   url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
 }
 
-// Retry-After in seconds, or as an HTTP date; 1 s when absent or unreadable.
-int RetryAfterSeconds(const QNetworkReply* reply) {
+// Retry-After in seconds, or as an HTTP date, capped at `capMs`; 1 s when
+// absent or unreadable.
+int RetryAfterMs(const QNetworkReply* reply, int capMs) {
   const QByteArray value = reply->rawHeader("Retry-After").trimmed();
   bool ok = false;
   long long seconds = value.toLongLong(&ok);
   if (!ok) {
-    const QDateTime when = QDateTime::fromString(QString::fromLatin1(value), Qt::RFC2822Date);
+    // An HTTP date ends in "GMT", a zone Qt's RFC 2822 reading does not take.
+    QByteArray date = value;
+    if (date.endsWith(" GMT")) {
+      date.chop(3);
+      date += "+0000";
+    }
+    const QDateTime when = QDateTime::fromString(QString::fromLatin1(date), Qt::RFC2822Date);
     seconds = when.isValid() ? QDateTime::currentDateTimeUtc().secsTo(when) : 1;
   }
-  return static_cast<int>(std::clamp<long long>(seconds, 0, TmdbClient::kMaxRetryAfterSeconds));
-}
-
-QString NetworkMessage(QNetworkReply::NetworkError error) {
-  switch (error) {
-    case QNetworkReply::HostNotFoundError:
-      return Message::HostNotFound();
-    case QNetworkReply::ConnectionRefusedError:
-      return Message::ConnectionRefused();
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError:  // the transfer timeout aborts so
-      return Message::Timeout();
-    case QNetworkReply::SslHandshakeFailedError:
-      return Message::Secure();
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::ProxyTimeoutError:
-    case QNetworkReply::ProxyAuthenticationRequiredError:
-    case QNetworkReply::UnknownProxyError:
-      return Message::Proxy();
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::BackgroundRequestNotAllowedError:
-    case QNetworkReply::UnknownNetworkError:
-      return Message::NoNetwork();
-    default:
-      return Message::Failed();
-  }
+  // Bounded in seconds first: a year in milliseconds would overflow.
+  const long long cap = std::max(capMs, 0);
+  const long long ms = std::clamp<long long>(seconds, 0, cap / 1000 + 1) * 1000;
+  return static_cast<int>(std::min(ms, cap));
 }
 
 // A timer of a call stopped and let go (it may be the one whose signal runs).
@@ -141,6 +123,35 @@ bool ReadableJpeg(const QByteArray& data) {
 }
 
 }  // namespace
+
+QString NetworkFailureMessage(QNetworkReply::NetworkError error) {
+  switch (error) {
+    case QNetworkReply::HostNotFoundError:
+      return Message::HostNotFound();
+    case QNetworkReply::ConnectionRefusedError:
+      return Message::ConnectionRefused();
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:  // the transfer timeout aborts so
+      return Message::Timeout();
+    case QNetworkReply::SslHandshakeFailedError:
+      return Message::Secure();
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+      return Message::Proxy();
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+    case QNetworkReply::UnknownNetworkError:
+      return Message::NoNetwork();
+    default:
+      return Message::Failed();
+  }
+}
 
 struct TmdbClient::Call {
   Kind kind = Kind::Search;
@@ -192,6 +203,8 @@ TmdbClient::TmdbClient(QString apiKey, Endpoints endpoints, QObject* parent)
 TmdbClient::~TmdbClient() { Cancel(); }
 
 void TmdbClient::SetTimeout(int milliseconds) { timeoutMs_ = milliseconds; }
+
+void TmdbClient::SetRetryAfterCap(int milliseconds) { retryAfterCapMs_ = milliseconds; }
 
 void TmdbClient::Search(const QString& title, const QString& year) {
   DropMain();
@@ -361,7 +374,7 @@ void TmdbClient::Finish(Call* call) {
     }
     call->retried = true;
     Discard(call->deadline);
-    const int seconds = RetryAfterSeconds(reply);
+    const int waitMs = RetryAfterMs(reply, retryAfterCapMs_);
     call->reply = nullptr;
     reply->disconnect(this);
     reply->deleteLater();
@@ -371,7 +384,7 @@ void TmdbClient::Finish(Call* call) {
       Discard(call->wait);
       Send(call);
     });
-    call->wait->start(seconds * 1000);
+    call->wait->start(waitMs);
     return;
   }
   if (status == 401) {
@@ -392,7 +405,7 @@ void TmdbClient::Finish(Call* call) {
     return;
   }
   if (reply->error() != QNetworkReply::NoError) {
-    Fail(call, NetworkMessage(reply->error()));
+    Fail(call, NetworkFailureMessage(reply->error()));
     return;
   }
   if (call->body.size() + reply->bytesAvailable() > call->Cap()) {

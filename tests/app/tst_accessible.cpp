@@ -33,6 +33,17 @@
 
 namespace {
 
+// "Recherche sur Internet" and its key prompt, made when first asked for;
+// known by name here (their header's card text helpers would meet the test
+// kit's Ansi()).
+QWidget* LookupWindow(const QString& name) {
+  QWidget* web = App().Olun->findChild<QWidget*>("Frm_Web");
+  if (web == nullptr || name == "Frm_Web") {
+    return web;
+  }
+  return web->findChild<QWidget*>(name);
+}
+
 QWidget* Window(const QString& name) {
   for (QWidget* window : {static_cast<QWidget*>(App().Olun), static_cast<QWidget*>(App().OpenDir),
                           static_cast<QWidget*>(App().About), static_cast<QWidget*>(App().Add),
@@ -42,7 +53,7 @@ QWidget* Window(const QString& name) {
       return window;
     }
   }
-  return nullptr;
+  return LookupWindow(name);
 }
 
 QAccessibleInterface* Interface(const QString& window, const QString& control) {
@@ -115,14 +126,20 @@ void AccessibleTest::initTestCase() {
                           static_cast<QWidget*>(App().Edit), static_cast<QWidget*>(App().Search)}) {
     dialog->show();
   }
+  // The lookup on the film, with no key kept yet: the window and its key
+  // prompt over it. Nothing is asked of the network before "Chercher".
+  App().Olun->Btn_Web->click();
+  QVERIFY(LookupWindow("Frm_Web") != nullptr && LookupWindow("Frm_Web")->isVisible());
+  QVERIFY(LookupWindow("Frm_WebKey") != nullptr && LookupWindow("Frm_WebKey")->isVisible());
 }
 
 void AccessibleTest::cleanupTestCase() { window_.reset(); }
 
 void AccessibleTest::everyFocusableControlHasAName() {
   QStringList unnamed;
-  for (const char* window :
-       {"Frm_Olun", "Frm_OpenDir", "Frm_About", "Frm_Add", "Frm_Img", "Frm_Edit", "Frm_Search"}) {
+  for (const char* window : {"Frm_Olun", "Frm_OpenDir", "Frm_About", "Frm_Add", "Frm_Img",
+                             "Frm_Edit", "Frm_Search", "Frm_Web", "Frm_WebKey"}) {
+    QVERIFY2(Interface(window, QString()) != nullptr, window);
     Unnamed(Interface(window, QString()), window, unnamed);
   }
   QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
@@ -199,6 +216,34 @@ void AccessibleTest::controlNames_data() {
   QTest::newRow("poster window") << "Frm_Img"
                                  << "Img_Show"
                                  << "Affiche du film";
+  QTest::newRow("lookup: title") << "Frm_Web"
+                                 << "Edt_WebTitle"
+                                 << "Titre :";
+  QTest::newRow("lookup: year") << "Frm_Web"
+                                << "Edt_WebYear"
+                                << "Année :";
+  QTest::newRow("lookup: key button") << "Frm_Web"
+                                      << "Btn_WebKey"
+                                      << "Changer la clé TMDb";
+  QTest::newRow("lookup: results") << "Frm_Web"
+                                   << "Lst_WebResults"
+                                   << "Films trouvés";
+  // The comparison's tick boxes show the found text: their names say the field.
+  QTest::newRow("lookup: found director") << "Frm_Web"
+                                          << "Chk_WebRealisateur"
+                                          << "Réalisateur trouvé";
+  QTest::newRow("lookup: card's year") << "Frm_Web"
+                                       << "Lbl_WebCardAnnee"
+                                       << "Année de la fiche";
+  QTest::newRow("lookup: found poster") << "Frm_Web"
+                                        << "Img_WebFound"
+                                        << "Affiche trouvée";
+  QTest::newRow("key: box") << "Frm_WebKey"
+                            << "Edt_WebKey"
+                            << "Clé ou jeton :";
+  QTest::newRow("key: link") << "Frm_WebKey"
+                             << "Lbl_WebKeyLink"
+                             << "Page des clés d'API de TMDb";
 }
 
 void AccessibleTest::controlNames() {

@@ -24,6 +24,12 @@ DIALOGS = [
     ("Rechercher...", "Fermer"),
 ]
 
+# "Internet" at first use opens two windows: the lookup, and the key prompt
+# over it. Their titles and closing buttons, the prompt first. Nothing is
+# asked of the network before a search.
+LOOKUP = ("Internet", [("Clé de l'API TMDb", "Annuler"),
+                       ("Recherche sur Internet", "Annuler")])
+
 
 def find_application(timeout):
     end = time.time() + timeout
@@ -97,6 +103,21 @@ def wait_for_new_window(app, known, timeout=10):
     return None
 
 
+def showing(app, name):
+    return next((w for w in windows(app) if w.name == name
+                 and w.getState().contains(pyatspi.STATE_SHOWING)), None)
+
+
+def wait_until(condition, timeout=10):
+    end = time.time() + timeout
+    while time.time() < end:
+        found = condition()
+        if found:
+            return found
+        time.sleep(0.3)
+    return None
+
+
 def main():
     app = find_application(60)
     if app is None:
@@ -132,6 +153,24 @@ def main():
                 w.name == dialog.name and w.getState().contains(pyatspi.STATE_SHOWING)
                 for w in windows(app)):
             time.sleep(0.3)
+
+    opener, closers = LOOKUP
+    if not press(main_window, opener):
+        print(f"no button {opener!r} in the catalogue window")
+        return 2
+    for title, _ in closers:
+        if wait_until(lambda: showing(app, title)) is None:
+            print(f"{opener!r} opened no window {title!r}")
+            return 2
+    time.sleep(0.5)
+    for title, closer in closers:
+        window = showing(app, title)
+        unnamed += unnamed_in(window)
+        looked_at.append(title)
+        if not press(window, closer):
+            print(f"no button {closer!r} in {title!r}")
+            return 2
+        wait_until(lambda: showing(app, title) is None)
 
     print("windows looked at: " + ", ".join(looked_at))
     for line in unnamed:

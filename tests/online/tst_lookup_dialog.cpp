@@ -118,6 +118,8 @@ class LookupDialogTest : public QObject {
   void keyIsAskedFirstAndNeverShown();
   void failuresAreShownInTheDialog_data();
   void failuresAreShownInTheDialog();
+  void retryAfterNeverHoldsTheDialogPastTheCap_data();
+  void retryAfterNeverHoldsTheDialogPastTheCap();
   void annulerStopsAStalledRequestAtOnce();
   void anotherFilmDirectoryMeanwhileWritesNothing();
   void newControlsAreNamedAndPlaced();
@@ -468,6 +470,51 @@ void LookupDialogTest::failuresAreShownInTheDialog() {
   QVERIFY(!web.PosterTick()->isChecked());
   QCOMPARE(ReadFile(CardPath()), before);
   QCOMPARE(test::Names(Text::ToPath(films_)), std::set<std::string>{"cercle.film"});
+}
+
+// A "429" asking for a long wait: the dialog retries once after at most the
+// client's cap (10 s in the program, lowered here), then shows the films.
+void LookupDialogTest::retryAfterNeverHoldsTheDialogPastTheCap_data() {
+  QTest::addColumn<QByteArray>("retryAfter");
+  QTest::newRow("an hour") << QByteArray("3600");
+  QTest::newRow("an HTTP date far ahead") << QByteArray("Thu, 31 Dec 2099 23:59:59 GMT");
+  QTest::newRow("garbage") << QByteArray("later");
+}
+
+void LookupDialogTest::retryAfterNeverHoldsTheDialogPastTheCap() {
+  QFETCH(QByteArray, retryAfter);
+  constexpr int kCapMs = 300;
+  RouteFilm(Film());
+  test::HttpAnswer busy = test::HttpAnswer::Json(R"({"status_code":25})", 429);
+  busy.AddHeader("Retry-After", retryAfter);
+  server_->Route("/3/search/movie", std::vector<test::HttpAnswer>{
+                                        busy, test::HttpAnswer::Json(test::SearchJson({Film()}))});
+  Start();
+  const std::optional<Web> found = OpenWeb();
+  QVERIFY(found.has_value());
+  const Web& web = *found;
+  // The dialog's client, known here only as a QObject.
+  QObject* client = nullptr;
+  for (QObject* child : web.dialog->findChildren<QObject*>()) {
+    if (child->inherits("Online::TmdbClient")) {
+      client = child;
+    }
+  }
+  QVERIFY(client != nullptr);
+  QCOMPARE(client->property("retryAfterCap").toInt(), 10000);
+  QVERIFY(client->setProperty("retryAfterCap", kCapMs));
+
+  QElapsedTimer clock;
+  clock.start();
+  QTest::mouseClick(web.Chercher(), Qt::LeftButton);
+  QTRY_COMPARE_WITH_TIMEOUT(server_->RequestsTo("/3/search/movie").size(), 1u, kWait);
+  QVERIFY(web.Waiting());
+  QTRY_VERIFY_WITH_TIMEOUT(!web.Waiting(), kWait);
+  const qint64 took = clock.elapsed();
+  QCOMPARE(web.Results()->count(), 1);
+  QCOMPARE(server_->RequestsTo("/3/search/movie").size(), 2u);
+  QVERIFY2(took >= kCapMs - 20 && took < kCapMs + 3000, qPrintable(QString::number(took)));
+  QVERIFY(window_->shown.empty());
 }
 
 void LookupDialogTest::annulerStopsAStalledRequestAtOnce() {

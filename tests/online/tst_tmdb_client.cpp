@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,6 +17,7 @@
 #include <stdexcept>
 
 #include "online/film_lookup.h"
+#include "online/network_failure.h"
 #include "online/tmdb_messages.h"
 #include "tests/support/http_server.h"
 #include "tests/support/tmdb_canned.h"
@@ -86,9 +89,13 @@ class TmdbClientTest : public QObject {
   void failuresBeforeAnyRequest_data();
   void failuresBeforeAnyRequest();
   void connectionRefused();
+  void networkFailureMessages_data();
+  void networkFailureMessages();
   void redirectWithinTheServiceIsFollowed();
   void localCopyIsReachedWithoutTheProxy();
   void tooManyRequestsWaitsThenTriesOnce();
+  void retryAfterIsHonouredUpToTheCap_data();
+  void retryAfterIsHonouredUpToTheCap();
   void cancelStopsAtOnceAndEmitsNothing();
   void newSearchReplacesTheOneUnderWay();
   void endpointsAllow_data();
@@ -404,6 +411,47 @@ void TmdbClientTest::connectionRefused() {
   QCOMPARE(out.Message(), Online::Message::ConnectionRefused());
 }
 
+// What the user reads for each way a request gets no answer at all. A name
+// that does not resolve cannot be made without asking a resolver (network
+// traffic), so the sentences are checked here, one row per error; the
+// client's path to them is the refused connection above.
+void TmdbClientTest::networkFailureMessages_data() {
+  QTest::addColumn<QNetworkReply::NetworkError>("error");
+  QTest::addColumn<QString>("message");
+  using R = QNetworkReply;
+  namespace M = Online::Message;
+  QTest::newRow("host not found") << R::HostNotFoundError << M::HostNotFound();
+  QTest::newRow("connection refused") << R::ConnectionRefusedError << M::ConnectionRefused();
+  QTest::newRow("timeout") << R::TimeoutError << M::Timeout();
+  // The transfer timeout ends a request by aborting it.
+  QTest::newRow("aborted by the transfer timeout") << R::OperationCanceledError << M::Timeout();
+  QTest::newRow("TLS handshake") << R::SslHandshakeFailedError << M::Secure();
+  QTest::newRow("proxy refused") << R::ProxyConnectionRefusedError << M::Proxy();
+  QTest::newRow("proxy closed") << R::ProxyConnectionClosedError << M::Proxy();
+  QTest::newRow("proxy not found") << R::ProxyNotFoundError << M::Proxy();
+  QTest::newRow("proxy timeout") << R::ProxyTimeoutError << M::Proxy();
+  QTest::newRow("proxy wants a password") << R::ProxyAuthenticationRequiredError << M::Proxy();
+  QTest::newRow("proxy, other") << R::UnknownProxyError << M::Proxy();
+  QTest::newRow("closed by the server") << R::RemoteHostClosedError << M::NoNetwork();
+  QTest::newRow("network went away") << R::TemporaryNetworkFailureError << M::NoNetwork();
+  QTest::newRow("network session") << R::NetworkSessionFailedError << M::NoNetwork();
+  QTest::newRow("background not allowed") << R::BackgroundRequestNotAllowedError << M::NoNetwork();
+  QTest::newRow("network, other") << R::UnknownNetworkError << M::NoNetwork();
+  // Errors that do not say the network is at fault get the general sentence.
+  QTest::newRow("too many redirects") << R::TooManyRedirectsError << M::Failed();
+  QTest::newRow("insecure redirect") << R::InsecureRedirectError << M::Failed();
+  QTest::newRow("unknown scheme") << R::ProtocolUnknownError << M::Failed();
+  QTest::newRow("protocol failure") << R::ProtocolFailure << M::Failed();
+  QTest::newRow("content, other") << R::UnknownContentError << M::Failed();
+  QTest::newRow("server, other") << R::UnknownServerError << M::Failed();
+}
+
+void TmdbClientTest::networkFailureMessages() {
+  QFETCH(QNetworkReply::NetworkError, error);
+  QFETCH(QString, message);
+  QCOMPARE(Online::NetworkFailureMessage(error), message);
+}
+
 void TmdbClientTest::redirectWithinTheServiceIsFollowed() {
   test::HttpServer server;
   server.Route("/3/search/movie",
@@ -462,6 +510,66 @@ void TmdbClientTest::tooManyRequestsWaitsThenTriesOnce() {
   QTest::qWait(300);
   QCOMPARE(server.Requests().size(), 1u);
   QCOMPARE(out.Count(), 1);
+}
+
+// How long a "429" makes the client wait before its one retry: what
+// Retry-After says, never past the cap (lowered here where the row waits
+// for it). An empty header value stands for an HTTP date `inSeconds` ahead,
+// made when the server answers.
+void TmdbClientTest::retryAfterIsHonouredUpToTheCap_data() {
+  QTest::addColumn<QByteArray>("retryAfter");
+  QTest::addColumn<int>("inSeconds");
+  QTest::addColumn<int>("capMs");
+  QTest::addColumn<int>("atLeastMs");
+  QTest::addColumn<int>("below");
+  const int cap = Online::TmdbClient::kMaxRetryAfterSeconds * 1000;
+  QTest::newRow("an hour") << QByteArray("3600") << 0 << 400 << 380 << 3000;
+  QTest::newRow("beyond any integer")
+      << QByteArray("99999999999999999999") << 0 << 400 << 380 << 3000;
+  QTest::newRow("an HTTP date far ahead")
+      << QByteArray("Thu, 31 Dec 2099 23:59:59 GMT") << 0 << 400 << 380 << 3000;
+  QTest::newRow("the same date as RFC 2822")
+      << QByteArray("Thu, 31 Dec 2099 23:59:59 +0000") << 0 << 400 << 380 << 3000;
+  QTest::newRow("garbage") << QByteArray("later") << 0 << 400 << 380 << 3000;
+  // Within the cap a date is honoured, not taken for garbage's 1 s.
+  QTest::newRow("an HTTP date 3 s ahead") << QByteArray() << 3 << cap << 1800 << 6000;
+  QTest::newRow("an HTTP date gone by")
+      << QByteArray("Fri, 31 Dec 1999 23:59:59 GMT") << 0 << cap << 0 << 900;
+  QTest::newRow("negative seconds") << QByteArray("-30") << 0 << cap << 0 << 900;
+}
+
+void TmdbClientTest::retryAfterIsHonouredUpToTheCap() {
+  QFETCH(QByteArray, retryAfter);
+  QFETCH(int, inSeconds);
+  QFETCH(int, capMs);
+  QFETCH(int, atLeastMs);
+  QFETCH(int, below);
+  test::HttpServer server;
+  int asked = 0;
+  server.Route("/3/search/movie", [&](const test::HttpRequest&) {
+    if (asked++ > 0) {
+      return test::HttpAnswer::Json(test::SearchJson({test::SampleFilm()}));
+    }
+    test::HttpAnswer busy = test::HttpAnswer::Json(R"({"status_code":25})", 429);
+    const QDateTime when = QDateTime::currentDateTimeUtc().addSecs(inSeconds);
+    busy.AddHeader("Retry-After",
+                   !retryAfter.isEmpty()
+                       ? retryAfter
+                       : QLocale::c().toString(when, "ddd, dd MMM yyyy HH:mm:ss 'GMT'").toLatin1());
+    return busy;
+  });
+  auto client = ClientOf(server);
+  client->SetRetryAfterCap(capMs);
+  Outcome out(client.get());
+  QElapsedTimer timer;
+  timer.start();
+  client->Search("x", "");
+  QVERIFY(WaitIdle(*client, 15000));
+  const qint64 took = timer.elapsed();
+  QCOMPARE(out.failed.size(), 0);
+  QCOMPARE(out.found.size(), 1);
+  QCOMPARE(server.Requests().size(), 2u);
+  QVERIFY2(took >= atLeastMs && took < below, qPrintable(QString::number(took)));
 }
 
 void TmdbClientTest::cancelStopsAtOnceAndEmitsNothing() {

@@ -26,6 +26,12 @@ using FilmSearch::FacetValue;
 
 namespace {
 
+// A decade under its bar: its first year alone, as "Années 1970" is elided
+// to "Ann..." under bars of a window's width.
+QString BarLabel(const FacetValue& value) {
+  return value.decade >= 0 ? QString::number(value.decade) : BrowseModel::Label(value);
+}
+
 // The values as bars, at most `most` of them (the most frequent), in order.
 void Draw(QChartView* view, const QString& title, const std::vector<FacetValue>& values,
           bool horizontal) {
@@ -36,7 +42,7 @@ void Draw(QChartView* view, const QString& title, const std::vector<FacetValue>&
   QStringList categories;
   int most = 0;
   for (const FacetValue& value : values) {
-    categories << BrowseModel::Label(value);
+    categories << BarLabel(value);
     *set << static_cast<double>(value.ids.size());
     most = std::max(most, static_cast<int>(value.ids.size()));
   }

@@ -3,6 +3,7 @@
 // and their models keep Qt's model rules.
 
 #include <QAbstractItemModelTester>
+#include <QBarCategoryAxis>
 #include <QChartView>
 #include <QComboBox>
 #include <QGroupBox>
@@ -259,6 +260,12 @@ void ViewsTest::statisticsDrawAndExport() {
   QCOMPARE(Column(*stats->DirectorsModel(), 1).first(), "2");
   QCOMPARE(stats->ActorsModel()->rowCount(), 7);
   QCOMPARE(stats->Chart_Decennies->chart()->series().size(), 1);
+  // Decades read under their bars in full, at any window width.
+  const QList<QAbstractAxis*> axes = stats->Chart_Decennies->chart()->axes(Qt::Horizontal);
+  QCOMPARE(axes.size(), 1);
+  auto* decades = qobject_cast<QBarCategoryAxis*>(axes.first());
+  QVERIFY(decades != nullptr);
+  QCOMPARE(decades->categories(), (QStringList{"1940", "1960", "1970", "1980"}));
 
   const QString png = window.Path("decennies.png");
   QVERIFY(stats->ExportPng(png));

@@ -153,6 +153,15 @@ int DuplicatesModel::rowCount(const QModelIndex& parent) const {
 
 int DuplicatesModel::columnCount(const QModelIndex&) const { return 4; }
 
+Qt::ItemFlags DuplicatesModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags flags = QAbstractItemModel::flags(index);
+  // Without it, expanding every group also expands (and remembers) every card.
+  if (index.isValid() && index.internalId() != 0) {
+    flags |= Qt::ItemNeverHasChildren;
+  }
+  return flags;
+}
+
 QVariant DuplicatesModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || role != Qt::DisplayRole) {
     return {};

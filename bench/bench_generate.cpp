@@ -1,5 +1,6 @@
 // bench_generate DIR N: writes a catalogue of N generated cards into DIR, to
-// try the program or the benchmarks on by hand.
+// try the program or the benchmarks on by hand. OMBRELUNE_BENCH_POSTER and
+// OMBRELUNE_BENCH_POSTER_EVERY choose its posters as for the benchmarks.
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,11 +27,12 @@ int main(int argc, char* argv[]) {
   try {
     BenchData::CatalogueOptions options;
     options.cards = static_cast<int>(n);
+    options = BenchData::PostersFromEnvironment(options);
     BenchData::GenerateCatalogue(dir, options);
+    std::printf("%ld cards in %s, %s\n", n, dir.c_str(), BenchData::PostersText(options).c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
     return 1;
   }
-  std::printf("%ld cards in %s\n", n, dir.c_str());
   return 0;
 }

@@ -1,6 +1,8 @@
 // floor DIR: the least any program can do to list a film directory: read
 // the folder, then open every *.film file (any case) one after the other
 // and read it up to its first CR. Prints the number of cards.
+// floor --whole DIR: the same, reading every card to its end (what an export
+// cannot do without).
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,11 +15,12 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: floor DIR\n");
+  const bool whole = argc == 3 && std::strcmp(argv[1], "--whole") == 0;
+  if (argc != 2 && !whole) {
+    std::fprintf(stderr, "usage: floor [--whole] DIR\n");
     return 2;
   }
-  std::string dir = argv[1];
+  std::string dir = argv[argc - 1];
   if (dir.back() != '/') {
     dir += '/';
   }
@@ -39,9 +42,14 @@ int main(int argc, char** argv) {
     if (fd < 0) {
       return 1;
     }
-    char buffer[256];
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got > 0) {
+    char buffer[whole ? 8192 : 256];
+    ssize_t got = read(fd, buffer, sizeof buffer);
+    if (whole) {
+      while (got > 0) {
+        bytes += static_cast<size_t>(got);
+        got = read(fd, buffer, sizeof buffer);
+      }
+    } else if (got > 0) {
       const void* cr = std::memchr(buffer, '\r', static_cast<size_t>(got));
       bytes += cr ? static_cast<const char*>(cr) - buffer : got;
     }

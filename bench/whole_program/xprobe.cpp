@@ -8,6 +8,10 @@
 //   xprobe click WIN X Y NAME   the same with a left click at X,Y in WIN
 //   xprobe type TEXT            types TEXT (letters and digits) where the
 //                               keyboard focus is
+//   xprobe move WIN X Y         moves WIN's top left corner to X,Y and raises
+//                               it (no window manager keeps windows apart)
+//   xprobe repeat WIN KEYS N    presses KEYS N times in WIN, each time waiting
+//                               for WIN to answer; prints "MAX P99 MEDIAN" ms
 // "Answered input": a Shift press sent to the focused window has reached
 // the program, which stamps _NET_WM_USER_TIME on the window: by then the
 // program has handled everything queued before it, so it is idle.
@@ -18,6 +22,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -111,6 +116,8 @@ void Key(const std::string& keys) {
       name = "Alt_L";
     } else if (name == "shift") {
       name = "Shift_L";
+    } else if (name == "ctrl") {
+      name = "Control_L";
     }
     const KeySym sym = XStringToKeysym(name.c_str());
     if (sym == NoSymbol) {
@@ -125,6 +132,21 @@ void Key(const std::string& keys) {
   for (auto it = codes.rbegin(); it != codes.rend(); ++it) {
     XTestFakeKeyEvent(dpy, *it, False, 0);
   }
+  XFlush(dpy);
+}
+
+// Without a window manager the keyboard follows the pointer: keys for `w`
+// need the pointer over it.
+void PointAt(Window w) {
+  XWindowAttributes a{};
+  if (w == 0 || !XGetWindowAttributes(dpy, w, &a)) {
+    return;
+  }
+  int x = 0;
+  int y = 0;
+  Window child = 0;
+  XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), a.width / 2, a.height / 2, &x, &y, &child);
+  XTestFakeMotionEvent(dpy, -1, x, y, 0);
   XFlush(dpy);
 }
 
@@ -164,6 +186,9 @@ void Finish(Window target, const char* name, double start) {
   std::printf("%lu %.1f\n", target, Now() - start);
 }
 
+// A window may go while it is looked at (a menu closing): that is no error.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -171,12 +196,14 @@ int main(int argc, char** argv) {
   if (dpy == nullptr) {
     Die("no display");
   }
+  XSetErrorHandler(IgnoreError);
   const std::string command = argc > 1 ? argv[1] : "";
   const double start = Now();
   if (command == "wait" && argc == 3) {
     Finish(0, argv[2], start);
   } else if (command == "key" && argc == 5) {
     const Window w = std::strtoul(argv[2], nullptr, 10);
+    PointAt(w);
     Key(argv[3]);
     Finish(w, argv[4], start);
   } else if (command == "click" && argc == 6) {
@@ -191,12 +218,35 @@ int main(int argc, char** argv) {
     XTestFakeButtonEvent(dpy, 1, False, 0);
     XFlush(dpy);
     Finish(w, argv[5], start);
+  } else if (command == "move" && argc == 5) {
+    const Window w = std::strtoul(argv[2], nullptr, 10);
+    XMoveWindow(dpy, w, std::atoi(argv[3]), std::atoi(argv[4]));
+    XRaiseWindow(dpy, w);
+    XSync(dpy, False);
+  } else if (command == "repeat" && argc == 5) {
+    const Window w = std::strtoul(argv[2], nullptr, 10);
+    const long count = std::max(1L, std::strtol(argv[4], nullptr, 10));
+    std::vector<double> waits;
+    PointAt(w);
+    for (long i = 0; i < count; ++i) {
+      const double pressed = Now();
+      Key(argv[3]);
+      // The key's own stamp may end the first wait; the second Shift comes
+      // after its handling and the painting it asked for.
+      WaitAnswer(w, pressed);
+      WaitAnswer(w, pressed);
+      waits.push_back(Now() - pressed);
+    }
+    std::sort(waits.begin(), waits.end());
+    std::printf("%.1f %.1f %.1f\n", waits.back(), waits[waits.size() * 99 / 100],
+                waits[waits.size() / 2]);
   } else if (command == "type" && argc == 3) {
     for (const char* c = argv[2]; *c != '\0'; ++c) {
       Key(std::string(1, *c));
     }
   } else {
-    Die("usage: xprobe wait NAME | key WIN KEYS NAME | click WIN X Y NAME | type TEXT");
+    Die("usage: xprobe wait NAME | key WIN KEYS NAME | click WIN X Y NAME | move WIN X Y | "
+        "repeat WIN KEYS N | type TEXT");
   }
   XCloseDisplay(dpy);
   return 0;

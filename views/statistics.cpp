@@ -46,11 +46,23 @@ void Draw(QChartView* view, const QString& title, const std::vector<FacetValue>&
     *set << static_cast<double>(value.ids.size());
     most = std::max(most, static_cast<int>(value.ids.size()));
   }
+  if (horizontal) {
+    // Qt draws the first category at the bottom: the first value goes on top.
+    std::reverse(categories.begin(), categories.end());
+    QList<qreal> counts;
+    for (int i = set->count() - 1; i >= 0; --i) {
+      counts << set->at(i);
+    }
+    set->remove(0, set->count());
+    set->append(counts);
+  }
   auto* categoryAxis = new QBarCategoryAxis;
   categoryAxis->append(categories);
   auto* countAxis = new QValueAxis;
   countAxis->setRange(0, std::max(1, most));
   countAxis->setLabelFormat("%d");
+  // Round steps (0, 20, 40...) rather than fifths of the largest count.
+  countAxis->applyNiceNumbers();
   QAbstractBarSeries* series = nullptr;
   if (horizontal) {
     series = new QHorizontalBarSeries;
@@ -85,6 +97,10 @@ QTableView* NewTable(const char* name, QAbstractItemModel* model) {
   table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   return table;
 }
+
+// The bars of types and nationalities beside "Autres": more, and their
+// labels no longer fit their height at the window's size (Qt shows "...").
+constexpr std::size_t kBars = 10;
 
 // At most `most` values, the most frequent, in their order; the others as
 // one last bar.
@@ -171,8 +187,8 @@ void TFrm_Statistiques::Compute() {
     }
   }
   Draw(Chart_Decennies, "Films par décennie", decades, false);
-  Draw(Chart_Types, "Films par type", Bars(figures.types, 15), true);
-  Draw(Chart_Nationalites, "Films par nationalité", Bars(figures.nationalities, 15), true);
+  Draw(Chart_Types, "Films par type", Bars(figures.types, kBars), true);
+  Draw(Chart_Nationalites, "Films par nationalité", Bars(figures.nationalities, kBars), true);
   directors_->Set(figures.directors);
   actors_->Set(figures.actors);
   Lbl_Duree->setText(DurationText(figures.minutes, figures.withMinutes));

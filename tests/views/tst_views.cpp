@@ -6,6 +6,8 @@
 #include <QBarCategoryAxis>
 #include <QChartView>
 #include <QComboBox>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -101,6 +103,7 @@ class ViewsTest : public QObject {
   void browseFilterFollowsAddsAndLoads();
   void duplicatesShowTheirCards();
   void statisticsDrawAndExport();
+  void statisticsBarsReadable();
   void viewMenuOpensEachView();
 };
 
@@ -275,6 +278,48 @@ void ViewsTest::statisticsDrawAndExport() {
   stats->Tab_Graphiques->setCurrentWidget(stats->Tbl_Acteurs);
   QVERIFY(!stats->Btn_Exporter->isEnabled());
   QVERIFY(!stats->ExportPng(window.Path("acteurs.png")));
+}
+
+// Many types and nationalities: every bar's label reads in full at the
+// window's size, the most frequent at the top and the rest as "Autres" below.
+void ViewsTest::statisticsBarsReadable() {
+  CatalogueWindow window;
+  const QString folder = window.Folder("films");
+  int n = 0;
+  for (int value = 0; value < 20; ++value) {
+    // Value 0 on 21 cards, 1 on 20 and so on: no two counts tie.
+    for (int copy = 0; copy < 21 - value; ++copy) {
+      const QString number = QString("n°%1").arg(value, 2, 10, QLatin1Char('0'));
+      WriteCard(folder + QString("film%1.film").arg(n++),
+                {"Film", "", "1999", "Pays " + number, "Genre " + number, "", "", ""});
+    }
+  }
+  QVERIFY(window.Start(folder));
+  App().Olun->MnuAff_Statistiques->trigger();
+  TFrm_Statistiques* stats = App().Olun->Statistiques();
+  QTRY_VERIFY_WITH_TIMEOUT(!stats->Waiting(), 20000);
+  QVERIFY(QTest::qWaitForWindowExposed(stats));
+  for (QChartView* view : {stats->Chart_Types, stats->Chart_Nationalites}) {
+    stats->Tab_Graphiques->setCurrentWidget(view);
+    QCoreApplication::processEvents();
+    const QList<QAbstractAxis*> axes = view->chart()->axes(Qt::Vertical);
+    QCOMPARE(axes.size(), 1);
+    auto* bars = qobject_cast<QBarCategoryAxis*>(axes.first());
+    QVERIFY(bars != nullptr);
+    // The first category is drawn at the bottom.
+    const QStringList categories = bars->categories();
+    QCOMPARE(categories.first(), "Autres");
+    QVERIFY2(categories.last().endsWith("n°00"), qPrintable(categories.last()));
+    QStringList shown;
+    for (QGraphicsItem* item : view->scene()->items()) {
+      if (auto* text = dynamic_cast<QGraphicsTextItem*>(item)) {
+        shown << text->toPlainText();
+      }
+    }
+    for (const QString& category : categories) {
+      QVERIFY2(shown.contains(category), qPrintable(category + " | " + shown.join(", ")));
+    }
+  }
 }
 
 void ViewsTest::viewMenuOpensEachView() {

@@ -182,7 +182,9 @@ TEST(CrashConsistency, CatalogueChangesSurviveSigkillWithTheSearchIndexRead) {
   catalogue.EditCard(static_cast<Catalogue::EntryId>(catalogue.FirstEntryOf("Edit")), "edit.film",
                      Version("Edit", true));
   catalogue.AddCard(Version("Added", true), films / "added.film", sources / "poster.jpg");
-  if (catalogue.FirstEntryOf("Gone") < 0) {
+  // The last kill may have fallen between an add's card and its poster copy:
+  // the card is back without its whole poster, which a new add writes again.
+  if (catalogue.FirstEntryOf("Gone") < 0 || test::ReadFile(films / "gone.jpg") != kPoster) {
     catalogue.AddCard(Version("Gone", true), films / "gone.film", sources / "poster.jpg");
   }
   EXPECT_EQ(test::Names(films.path()), kKnownNames);

@@ -32,7 +32,7 @@ QString BarLabel(const FacetValue& value) {
   return value.decade >= 0 ? QString::number(value.decade) : BrowseModel::Label(value);
 }
 
-// The values as bars, at most `most` of them (the most frequent), in order.
+// The values as bars, in their order: from the left, or across from the top.
 void Draw(QChartView* view, const QString& title, const std::vector<FacetValue>& values,
           bool horizontal) {
   auto* chart = new QChart;
@@ -41,20 +41,16 @@ void Draw(QChartView* view, const QString& title, const std::vector<FacetValue>&
   auto* set = new QBarSet("Films");
   QStringList categories;
   int most = 0;
-  for (const FacetValue& value : values) {
+  const auto add = [&](const FacetValue& value) {
     categories << BarLabel(value);
     *set << static_cast<double>(value.ids.size());
     most = std::max(most, static_cast<int>(value.ids.size()));
-  }
+  };
+  // Qt draws the first category of bars across at the bottom.
   if (horizontal) {
-    // Qt draws the first category at the bottom: the first value goes on top.
-    std::reverse(categories.begin(), categories.end());
-    QList<qreal> counts;
-    for (int i = set->count() - 1; i >= 0; --i) {
-      counts << set->at(i);
-    }
-    set->remove(0, set->count());
-    set->append(counts);
+    std::for_each(values.rbegin(), values.rend(), add);
+  } else {
+    std::for_each(values.begin(), values.end(), add);
   }
   auto* categoryAxis = new QBarCategoryAxis;
   categoryAxis->append(categories);

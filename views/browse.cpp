@@ -80,7 +80,14 @@ void TFrm_Browse::Compute() {
       search_.Visit([facet](const FilmSearch::Index& index) { return Facets(index, facet); });
   const QSignalBlocker quiet(Tree_Valeurs->selectionModel());
   model_->Set(std::move(values), Combo_Tri->currentIndex() == 1);
-  Lbl_Nombre->setText(QStringLiteral("%1 valeurs").arg(model_->rowCount()));
+  Lbl_Nombre->setText(CountText(model_->rowCount()));
+}
+
+QString TFrm_Browse::CountText(int values) {
+  if (values == 0) {
+    return QStringLiteral("Aucune valeur");
+  }
+  return values == 1 ? QStringLiteral("1 valeur") : QStringLiteral("%1 valeurs").arg(values);
 }
 
 std::vector<bool> TFrm_Browse::EntriesOf(const std::vector<const FacetValue*>& values) const {

@@ -23,6 +23,8 @@ class TFrm_Browse : public CatalogueView {
   std::vector<bool> EntriesOf(const std::vector<const FilmSearch::FacetValue*>& values) const;
 
   BrowseModel* Model() const { return model_; }
+  // "Aucune valeur", "1 valeur", "12 valeurs".
+  static QString CountText(int values);
 
   QComboBox* Combo_Champ = nullptr;
   QComboBox* Combo_Tri = nullptr;

@@ -60,10 +60,15 @@ void TFrm_Doublons::Compute() {
   });
   model_->Set(std::move(groups));
   Tree_Doublons->expandAll();
-  Lbl_Nombre->setText(
-      model_->GroupCount() == 0
-          ? QStringLiteral("Aucun doublon probable")
-          : QStringLiteral("%1 groupes de doublons probables").arg(model_->GroupCount()));
+  Lbl_Nombre->setText(CountText(model_->GroupCount()));
+}
+
+QString TFrm_Doublons::CountText(int groups) {
+  if (groups == 0) {
+    return QStringLiteral("Aucun doublon probable");
+  }
+  return groups == 1 ? QStringLiteral("1 groupe de doublons probables")
+                     : QStringLiteral("%1 groupes de doublons probables").arg(groups);
 }
 
 void TFrm_Doublons::ShowRow(const QModelIndex& row) {

@@ -17,6 +17,8 @@ class TFrm_Doublons : public CatalogueView {
   TFrm_Doublons(Catalogue& catalogue, ViewHost host, QWidget* parent = nullptr);
 
   DuplicatesModel* Model() const { return model_; }
+  // "Aucun doublon probable", "1 groupe de doublons probables", "3 groupes...".
+  static QString CountText(int groups);
   // Shows the card of a row in the catalogue window; nothing for a group row.
   void ShowRow(const QModelIndex& row);
 

@@ -98,6 +98,8 @@ class ViewsTest : public QObject {
 
  private slots:
   void modelsKeepTheRules();
+  void countsReadAsFrench_data();
+  void countsReadAsFrench();
   void browseFiltersTheList_data();
   void browseFiltersTheList();
   void browseFilterFollowsAddsAndLoads();
@@ -106,6 +108,28 @@ class ViewsTest : public QObject {
   void statisticsBarsReadable();
   void viewMenuOpensEachView();
 };
+
+void ViewsTest::countsReadAsFrench_data() {
+  QTest::addColumn<int>("count");
+  QTest::addColumn<QString>("values");
+  QTest::addColumn<QString>("groups");
+  QTest::newRow("none") << 0 << "Aucune valeur"
+                        << "Aucun doublon probable";
+  QTest::newRow("one") << 1 << "1 valeur"
+                       << "1 groupe de doublons probables";
+  QTest::newRow("two") << 2 << "2 valeurs"
+                       << "2 groupes de doublons probables";
+  QTest::newRow("many") << 76752 << "76752 valeurs"
+                        << "76752 groupes de doublons probables";
+}
+
+void ViewsTest::countsReadAsFrench() {
+  QFETCH(int, count);
+  QFETCH(QString, values);
+  QFETCH(QString, groups);
+  QCOMPARE(TFrm_Browse::CountText(count), values);
+  QCOMPARE(TFrm_Doublons::CountText(count), groups);
+}
 
 void ViewsTest::modelsKeepTheRules() {
   FilmSearch::Index index;
@@ -243,7 +267,7 @@ void ViewsTest::duplicatesShowTheirCards() {
   QCOMPARE(model->rowCount(group), 2);
   QCOMPARE(model->index(0, 0, group).data().toString(), "film4.film");
   QCOMPARE(model->index(1, 0, group).data().toString(), "film5.film");
-  QCOMPARE(doublons->Lbl_Nombre->text(), "1 groupes de doublons probables");
+  QCOMPARE(doublons->Lbl_Nombre->text(), "1 groupe de doublons probables");
   doublons->ShowRow(model->index(1, 1, group));
   QCOMPARE(App().Olun->SLbl_Titre->text(), "Armée des ombres !");
   QCOMPARE(Selected(), "Armée des ombres !");

@@ -153,6 +153,9 @@ void PointAt(Window w) {
 // Waits until `w` has handled a Shift press sent now.
 void WaitAnswer(Window w, double start) {
   const long before = UserTime(w);
+  // The stamp is the server's time in milliseconds: a Shift pressed in the
+  // same millisecond as the last key would leave it as it was, and look lost.
+  usleep(1500);
   Key("shift");
   double sent = Now();
   while (UserTime(w) == before) {

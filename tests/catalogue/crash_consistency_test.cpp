@@ -198,8 +198,11 @@ TEST(CrashConsistency, CatalogueChangesSurviveSigkillWithTheSearchIndexRead) {
 // copy buffers long each, so that a kill can fall inside a copy.
 std::string Picture(char fill) { return std::string(40000, fill); }
 
-[[noreturn]] void ReplacePosters(const std::string& films, const std::string& sources) {
+[[noreturn]] void ReplacePosters(const std::string& films, const std::string& sources, int ready) {
   WithCatalogue(films, [&](Catalogue& catalogue) {
+    if (write(ready, "r", 1) != 1) {
+      _exit(4);
+    }
     for (;;) {
       const bool fresh = !Fresh(films + "edit.film");
       catalogue.EditCardAndPoster(static_cast<Catalogue::EntryId>(catalogue.FirstEntryOf("Edit")),
@@ -222,8 +225,11 @@ TEST(CrashConsistency, ReplacedPosterIsWholeAfterSigkill) {
   const test::KillPlan plan{.seed = 20261217,
                             .maxPauseMicroseconds = 20000,
                             .maxKills = 150,
-                            .budget = std::chrono::seconds(20)};
-  const auto replace = [&](int) { ReplacePosters(films.path(), sources.path()); };
+                            .budget = std::chrono::seconds(20),
+                            // A slow start (sanitizers, a loaded machine) must
+                            // not take every pause, or no kill falls in a change.
+                            .waitUntilReady = true};
+  const auto replace = [&](int ready) { ReplacePosters(films.path(), sources.path(), ready); };
   const int kills = test::KillAtRandom(plan, replace, [&](int kills) {
     const std::string poster = test::ReadFile(films / "edit.jpg");
     ASSERT_TRUE(poster == Picture('o') || poster == Picture('n'))

@@ -37,6 +37,7 @@ QString Character(char32_t c) { return QString::fromUcs4(&c, 1); }
 
 QString ReplacementReport(const FoundCard& found) {
   QStringList replacedParts;
+  QStringList droppedParts;
   QStringList emptyParts;
   for (int line = 0; line < Card::LineCount; ++line) {
     const QString field = QString::fromUtf8(kFieldNames[line]);
@@ -61,12 +62,17 @@ QString ReplacementReport(const FoundCard& found) {
       }
     }
     if (!lacking.isEmpty()) {
-      emptyParts << field + " (" + lacking.join(", ") + ")";
+      (found.lines[line].empty() ? emptyParts : droppedParts)
+          << field + " (" + lacking.join(", ") + ")";
     }
   }
   QStringList report;
   if (!replacedParts.isEmpty()) {
     report << "Caractères remplacés : " + replacedParts.join(" ; ") + ".";
+  }
+  if (!droppedParts.isEmpty()) {
+    report << "Caractères retirés, sans forme stockable dans une fiche : " +
+                  droppedParts.join(" ; ") + ".";
   }
   if (!emptyParts.isEmpty()) {
     report << "Laissés vides, rien de stockable dans une fiche : " + emptyParts.join(" ; ") + ".";

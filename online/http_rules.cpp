@@ -67,8 +67,7 @@ QDateTime HttpDate(const QByteArray& text, const QDateTime& now) {
   // Not HTTP's, but servers send it: RFC 2822 with a numeric zone (without
   // one, Qt would take the local time for it).
   static const QRegularExpression zone(" [+-]\\d{4}$");
-  return zone.match(value).hasMatch() ? QDateTime::fromString(value, Qt::RFC2822Date)
-                                      : QDateTime();
+  return zone.match(value).hasMatch() ? QDateTime::fromString(value, Qt::RFC2822Date) : QDateTime();
 }
 
 int RetryAfterMs(const QByteArray& value, const QDateTime& now, int capMs) {
@@ -92,9 +91,9 @@ int RetryAfterMs(const QByteArray& value, const QDateTime& now, int capMs) {
 
 bool SameOrigin(const QUrl& from, const QUrl& to) {
   const auto port = [](const QUrl& url) {
-    return url.port(url.scheme() == QLatin1String("https") ? 443
+    return url.port(url.scheme() == QLatin1String("https")  ? 443
                     : url.scheme() == QLatin1String("http") ? 80
-                                                              : -1);
+                                                            : -1);
   };
   return from.isValid() && to.isValid() && !from.host().isEmpty() &&
          from.scheme().compare(to.scheme(), Qt::CaseInsensitive) == 0 &&

@@ -109,6 +109,8 @@ class TmdbClientTest : public QObject {
   void endpointsAllow_data();
   void endpointsAllow();
   void keyFileIsTheUsersAlone();
+  void keyFolderIsTheUsersAloneWhateverTheUmask_data();
+  void keyFolderIsTheUsersAloneWhateverTheUmask();
   void keyFileFailureNamesNoKey();
 };
 
@@ -803,6 +805,45 @@ void TmdbClientTest::keyFileIsTheUsersAlone() {
   QVERIFY(edited.open(QIODevice::WriteOnly));
   edited.write("\n  " + kKey.toLatin1() + "  \r\n");
   edited.close();
+  QCOMPARE(Online::StoredApiKey(), kKey);
+}
+
+// The key's folder is 0700 whatever the umask, made so again when the
+// settings' store made it first by the umask; the folders above it follow
+// the umask.
+void TmdbClientTest::keyFolderIsTheUsersAloneWhateverTheUmask_data() {
+  QTest::addColumn<int>("mask");
+  QTest::addColumn<bool>("storeFirst");  // the settings' store made the folder before
+  for (const int mask : {0, 022, 077}) {
+    for (const bool first : {false, true}) {
+      QTest::newRow(qPrintable(QString("umask %1%2")
+                                   .arg(mask, 3, 8, QLatin1Char('0'))
+                                   .arg(first ? ", the store's folder there" : "")))
+          << mask << first;
+    }
+  }
+}
+
+void TmdbClientTest::keyFolderIsTheUsersAloneWhateverTheUmask() {
+  QFETCH(int, mask);
+  QFETCH(bool, storeFirst);
+  QTemporaryDir home;
+  QVERIFY(home.isValid());
+  const QString config = home.path() + "/config";
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+  const mode_t before = umask(static_cast<mode_t>(mask));
+  if (storeFirst) {
+    QVERIFY(QDir().mkpath(config + "/Brisavel"));  // as QSettings makes it
+  }
+  Online::StoreApiKey(kKey);
+  umask(before);
+  struct stat st {};
+  QCOMPARE(stat(QFile::encodeName(config + "/Brisavel").constData(), &st), 0);
+  QCOMPARE(st.st_mode & 07777, 0700u);
+  QCOMPARE(stat(QFile::encodeName(config + "/Brisavel/Ombrelune-tmdb.key").constData(), &st), 0);
+  QCOMPARE(st.st_mode & 07777, 0600u);
+  QCOMPARE(stat(QFile::encodeName(config).constData(), &st), 0);
+  QCOMPARE(st.st_mode & 07777, 0777u & ~static_cast<unsigned>(mask));
   QCOMPARE(Online::StoredApiKey(), kKey);
 }
 

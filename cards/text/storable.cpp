@@ -228,7 +228,10 @@ char32_t FromDecomposition(char32_t cp) {
   return marked != 0 ? marked : parts[0];
 }
 
-bool HasStorableForm(char32_t cp) { return IsCombiningMark(cp) || StorableLetter(cp) != 0; }
+// NUL is a byte of the code page, whose StorableLetter() is 0 too.
+bool HasStorableForm(char32_t cp) {
+  return IsCombiningMark(cp) || FromUnicode(cp) >= 0 || StorableLetter(cp) != 0;
+}
 
 // Pairs whose emptied content goes with them.
 bool Pairs(char32_t open, char32_t close) {

@@ -153,6 +153,11 @@ TEST(Storable, DroppingKeepsWhatIsStorable) {
   const Ansi::Storable named = Ansi::ToStorableDropping(std::u32string_view(U"Łódź (東)"));
   EXPECT_EQ(named.unstorable, std::vector<char32_t>{U'東'});
   EXPECT_EQ(named.replaced, (std::vector<Ansi::Replacement>{{U'Ł', U'L'}, {U'ź', U'z'}}));
+  // NUL is a byte of the code page: both forms keep it (the lookup takes
+  // control characters out before).
+  const Ansi::Storable nul = Ansi::ToStorableDropping(std::u32string_view(U"a\0b", 3));
+  EXPECT_TRUE(nul.ok());
+  EXPECT_EQ(nul.bytes, std::string("a\0b", 3));
 }
 
 TEST(Storable, MalformedUtf8IsRefused) {

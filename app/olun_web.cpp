@@ -41,6 +41,7 @@ Online::CardSide CardOnDisk(const std::string& card) {
       const std::string bytes = Op_Film::ReadWholeFile(poster);
       side.poster = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
     } catch (const Op_Film::InOutError&) {
+      // Shown as no poster.
     }
   }
   return side;

@@ -31,6 +31,22 @@ class PosterFile {
   QTemporaryFile file_;
 };
 
+// The card's lines and poster as they are on disk; a poster that cannot be
+// read is shown as none, the card still can be.
+Online::CardSide CardOnDisk(const std::string& card) {
+  Online::CardSide side;
+  side.card = Card::ReadCard(card);
+  if (const std::string poster = Catalogue::PosterOfCard(card); !poster.empty()) {
+    try {
+      const std::string bytes = Op_Film::ReadWholeFile(poster);
+      side.poster = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    } catch (const Op_Film::InOutError&) {
+      // Shown as no poster.
+    }
+  }
+  return side;
+}
+
 }  // namespace
 
 void TFrm_Olun::Btn_WebClick() {
@@ -44,27 +60,31 @@ void TFrm_Olun::Btn_WebClick() {
   const std::string file = selected < 0 ? std::string() : FindFilmByTitle(Lst_Film->Item(selected));
   if (!file.empty()) {
     const Catalogue::EntryId entry = Lst_Film->Entry(selected);
-    const std::string card = catalogue_.CardPath(file);
-    target.card = Card::ReadCard(card);
-    if (const std::string poster = Catalogue::PosterOfCard(card); !poster.empty()) {
-      try {
-        const std::string bytes = Op_Film::ReadWholeFile(poster);
-        target.poster = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-      } catch (const Op_Film::InOutError&) {
-        // A poster that cannot be read is shown as none; the card still can be.
-      }
-    }
+    static_cast<Online::CardSide&>(target) = CardOnDisk(catalogue_.CardPath(file));
     title = Text::FromAnsi(target.card[0]);
     year = Text::FromAnsi(target.card[2]);
     const std::string folder = catalogue_.FilmPath();
-    target.apply = [this, entry, file, folder](const Card::Lines& lines,
-                                               const std::optional<QByteArray>& poster) {
-      // Another film directory may hold a card of the same name: not this one.
+    // Another film directory may hold a card of the same name: not this one.
+    const auto sameFolder = [this, folder] {
       if (catalogue_.FilmPath() != folder) {
         throw std::runtime_error(
             "Le répertoire de films a changé depuis l'ouverture de la recherche : rien n'a été "
             "écrit. Choisissez le film de nouveau, puis « Internet ».");
       }
+    };
+    target.reread = [this, file, sameFolder] {
+      sameFolder();
+      try {
+        return CardOnDisk(catalogue_.CardPath(file));
+      } catch (const Op_Film::InOutError& e) {
+        throw std::runtime_error("La fiche « " + Text::FromPath(file).toStdString() +
+                                 " » ne peut plus être lue (" + e.what() +
+                                 ") : rien n'a été écrit.");
+      }
+    };
+    target.apply = [this, entry, file, sameFolder](const Card::Lines& lines,
+                                                   const std::optional<QByteArray>& poster) {
+      sameFolder();
       Catalogue::EntryId id = 0;
       if (poster.has_value()) {
         const PosterFile picture(*poster);

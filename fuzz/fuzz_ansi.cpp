@@ -1,5 +1,6 @@
 // Windows-1252 conversions and the two case rules: round trips, lengths
-// kept, and folding that is stable and pairs letters both ways.
+// kept, and folding that is stable and pairs letters both ways; and the
+// storable rule, whose two forms agree on what has no storable form.
 
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "cards/text/ansi.h"
+#include "cards/text/storable.h"
 #include "fuzz/oracle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
@@ -45,6 +47,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
           "ASCII folding touched another byte");
     const auto capital = c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
     Check(capital == static_cast<unsigned char>(upperAscii[i]), "ASCII capitals");
+  }
+  // The input as outside text: each form reports the same characters
+  // without a storable form; with none, both give the same card text,
+  // never longer than the text; card text given back stays as it is.
+  const Ansi::Storable whole = Ansi::ToStorable(std::string_view(bytes));
+  if (whole.validUtf8) {
+    std::u32string text;
+    for (size_t i = 0; i < bytes.size();) {
+      char32_t cp = 0;
+      Check(Ansi::DecodeUtf8(bytes, i, cp), "valid UTF-8 that does not decode");
+      text += cp;
+    }
+    const Ansi::Storable kept = Ansi::ToStorableDropping(std::u32string_view(text));
+    Check(kept.unstorable == whole.unstorable, "the two forms drop different characters");
+    Check(kept.bytes.size() <= text.size(), "storable text longer than its text");
+    if (whole.ok()) {
+      Check(kept.bytes == whole.bytes && kept.replaced == whole.replaced,
+            "the forms disagree on storable text");
+    }
+    std::u32string card;
+    for (const char c : kept.bytes) {
+      card += Ansi::ToUnicode(static_cast<unsigned char>(c));
+    }
+    const Ansi::Storable again = Ansi::ToStorableDropping(std::u32string_view(card));
+    Check(again.ok() && again.bytes == kept.bytes && again.replaced.empty(),
+          "card text changed by the storable rule");
   }
   return 0;
 }

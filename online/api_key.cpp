@@ -30,15 +30,33 @@ QString KeyFile() {
           .toStdString());
 }
 
-// Each missing folder of `folder` made 0700: the key is the user's alone.
-void MakeFolders(const QString& folder, const QString& file) {
+// The key's folder made the user's alone (0700) whatever the umask, and
+// made so again when the settings' store made it first by the umask; the
+// folders above it follow the umask.
+void MakeKeyFolder(const QString& folder, const QString& file) {
   QString made;
-  for (const QString& part : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-    made += QLatin1Char('/') + part;
+  const QStringList parts = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    made += QLatin1Char('/') + parts[i];
     const QByteArray native = QFile::encodeName(made);
-    if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+    if (mkdir(native.constData(), i + 1 == parts.size() ? 0700 : 0777) != 0 && errno != EEXIST) {
       Refuse(file, errno);
     }
+  }
+  const int dir = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) {
+    Refuse(file, errno);
+  }
+  struct stat st {};
+  int err = fstat(dir, &st) == 0 ? 0 : errno;
+  // Another user's folder stays theirs; ours loses what others could do.
+  if (err == 0 && st.st_uid == geteuid() && (st.st_mode & 07777) != 0700 &&
+      fchmod(dir, 0700) != 0) {
+    err = errno;
+  }
+  close(dir);
+  if (err != 0) {
+    Refuse(file, err);
   }
 }
 
@@ -55,7 +73,7 @@ QString StoredApiKey() {
 void StoreApiKey(const QString& key) {
   const QString file = KeyFile();
   const QString folder = QFileInfo(file).path();
-  MakeFolders(folder, file);
+  MakeKeyFolder(folder, file);
   const QByteArray text = key.trimmed().toUtf8() + '\n';
   QByteArray temp = QFile::encodeName(file) + ".XXXXXX";
   const int fd = mkostemp(temp.data(), O_CLOEXEC);

@@ -33,7 +33,8 @@ struct Hit {
 struct FoundCard {
   Card::Lines lines;  // Windows-1252 bytes, one line each, storable
   // What each line's outside text needed: replaced letters, and
-  // characters with no storable form (then that line is empty).
+  // characters with no storable form, dropped (the line is empty only when
+  // nothing else was there).
   std::array<std::vector<Ansi::Replacement>, Card::LineCount> replaced;
   std::array<std::vector<char32_t>, Card::LineCount> unstorable;
   QString posterPath;  // "" when none

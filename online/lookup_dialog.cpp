@@ -37,6 +37,7 @@ QString Character(char32_t c) { return QString::fromUcs4(&c, 1); }
 
 QString ReplacementReport(const FoundCard& found) {
   QStringList replacedParts;
+  QStringList droppedParts;
   QStringList emptyParts;
   for (int line = 0; line < Card::LineCount; ++line) {
     const QString field = QString::fromUtf8(kFieldNames[line]);
@@ -61,12 +62,17 @@ QString ReplacementReport(const FoundCard& found) {
       }
     }
     if (!lacking.isEmpty()) {
-      emptyParts << field + " (" + lacking.join(", ") + ")";
+      (found.lines[line].empty() ? emptyParts : droppedParts)
+          << field + " (" + lacking.join(", ") + ")";
     }
   }
   QStringList report;
   if (!replacedParts.isEmpty()) {
     report << "Caractères remplacés : " + replacedParts.join(" ; ") + ".";
+  }
+  if (!droppedParts.isEmpty()) {
+    report << "Caractères retirés, sans forme stockable dans une fiche : " +
+                  droppedParts.join(" ; ") + ".";
   }
   if (!emptyParts.isEmpty()) {
     report << "Laissés vides, rien de stockable dans une fiche : " + emptyParts.join(" ; ") + ".";
@@ -142,6 +148,9 @@ void ShowPoster(QLabel* label, const QByteArray& jpeg, const QString& none) {
 TFrm_Web::TFrm_Web(QWidget* parent) : QDialog(parent) {
   setObjectName("Frm_Web");
   setWindowTitle("Recherche sur Internet");
+  // No other editor of the program changes the card while it is compared
+  // (other programs still may: "Appliquer" reads it again).
+  setWindowModality(Qt::ApplicationModal);
   setFont(FormFont(11));
   SetFixedClientSize(this, 680, 486);
 
@@ -381,6 +390,15 @@ void TFrm_Web::Lst_WebResultsChange() {
 void TFrm_Web::DetailsReady(const Online::FoundCard& card) {
   detailsPending_ = false;
   found_ = card;
+  // The ticks are set against the card as it is now.
+  if (target_.reread) {
+    try {
+      static_cast<Online::CardSide&>(target_) = target_.reread();
+      ShowCardSide();
+    } catch (const std::exception&) {
+      // Said on "Appliquer", which reads it again.
+    }
+  }
   for (int i = 0; i < Card::LineCount; ++i) {
     const std::string& mine = target_.card[i];
     const std::string& theirs = card.lines[i];
@@ -465,6 +483,20 @@ void TFrm_Web::Btn_AppliquerClick() {
   if (!found_.has_value() || !target_.apply) {
     return;
   }
+  // Written onto the card as it is on disk at this moment, never onto the
+  // copy read when the window opened.
+  if (target_.reread) {
+    Online::CardSide now;
+    try {
+      now = target_.reread();
+    } catch (const std::exception& e) {
+      Say(QString::fromUtf8(e.what()), true);
+      return;
+    }
+    if (!CardUnchanged(now)) {
+      return;
+    }
+  }
   std::array<bool, Card::LineCount> ticked{};
   for (int i = 0; i < Card::LineCount; ++i) {
     ticked[i] = Chk_WebField[i]->isChecked();
@@ -483,6 +515,36 @@ void TFrm_Web::Btn_AppliquerClick() {
   }
   StopAll();
   hide();
+}
+
+bool TFrm_Web::CardUnchanged(const Online::CardSide& now) {
+  QStringList changed;
+  for (int i = 0; i < Card::LineCount; ++i) {
+    if (now.card[i] == target_.card[i]) {
+      continue;
+    }
+    changed << QString::fromUtf8(Online::kFieldNames[i]);
+    // The user's newer text is kept unless they choose otherwise.
+    if (found_.has_value()) {
+      Chk_WebField[i]->setChecked(now.card[i].empty() || now.card[i] == found_->lines[i]);
+    }
+  }
+  if (now.poster != target_.poster) {
+    changed << QStringLiteral("Affiche");
+    if (Chk_WebPoster->isEnabled()) {
+      Chk_WebPoster->setChecked(now.poster.isEmpty() || now.poster == foundPoster_);
+    }
+  }
+  if (changed.isEmpty()) {
+    return true;
+  }
+  static_cast<Online::CardSide&>(target_) = now;
+  ShowCardSide();
+  Say("La fiche a changé sur le disque (" + changed.join(", ") +
+          ") : elle est montrée telle qu'elle est, rien n'a été écrit. Vérifiez les cases, puis "
+          "« Appliquer ».",
+      true);
+  return false;
 }
 
 void TFrm_Web::Btn_AnnulerClick() {

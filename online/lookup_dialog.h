@@ -26,14 +26,23 @@ class TFrm_WebKey;
 
 namespace Online {
 
-// What the dialog compares the found film with, and where the choice goes.
-struct LookupTarget {
+// A card's side of the comparison.
+struct CardSide {
   Card::Lines card;   // the fields as they stand (a card, or an add dialog's boxes)
   QByteArray poster;  // their poster's JPEG; empty when none
+};
+
+// What the dialog compares the found film with, and where the choice goes.
+struct LookupTarget : CardSide {
   // Writes or fills the eight lines chosen and, when its box is ticked, the
   // found poster's JPEG. What it throws is shown in the dialog, which stays
   // open.
   std::function<void(const Card::Lines& lines, const std::optional<QByteArray>& poster)> apply;
+  // The card as it is on disk now, read again just before "&Appliquer"
+  // writes (another program may have changed it); none for an add dialog's
+  // boxes, which nothing else changes. What it throws is shown in the
+  // dialog, and nothing is written.
+  std::function<CardSide()> reread;
 };
 
 // The card's field names, in line order, as the comparison shows them.
@@ -112,6 +121,10 @@ class TFrm_Web : public QDialog {
   void AskKey();
   void ClearComparison();
   void ShowCardSide();
+  // The card as read again: false (and said) when it changed since shown,
+  // which is then shown as it is now, with its changed fields' ticks set
+  // again as for a card just opened.
+  bool CardUnchanged(const Online::CardSide& now);
   void Say(const QString& message, bool failure = false);
   void StopAll();
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "online/film_lookup.h"
+#include "online/http_rules.h"
 #include "online/network_failure.h"
 #include "online/tmdb_mapping.h"
 #include "online/tmdb_messages.h"
@@ -72,28 +73,6 @@ void SetQuery(QUrl& url, const std::vector<std::pair<QByteArray, QString>>& item
     query += name + '=' + QUrl::toPercentEncoding(value);
   }
   url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
-}
-
-// Retry-After in seconds, or as an HTTP date, capped at `capMs`; 1 s when
-// absent or unreadable.
-int RetryAfterMs(const QNetworkReply* reply, int capMs) {
-  const QByteArray value = reply->rawHeader("Retry-After").trimmed();
-  bool ok = false;
-  long long seconds = value.toLongLong(&ok);
-  if (!ok) {
-    // An HTTP date ends in "GMT", a zone Qt's RFC 2822 reading does not take.
-    QByteArray date = value;
-    if (date.endsWith(" GMT")) {
-      date.chop(3);
-      date += "+0000";
-    }
-    const QDateTime when = QDateTime::fromString(QString::fromLatin1(date), Qt::RFC2822Date);
-    seconds = when.isValid() ? QDateTime::currentDateTimeUtc().secsTo(when) : 1;
-  }
-  // Bounded in seconds first: a year in milliseconds would overflow.
-  const long long cap = std::max(capMs, 0);
-  const long long ms = std::clamp<long long>(seconds, 0, cap / 1000 + 1) * 1000;
-  return static_cast<int>(std::min(ms, cap));
 }
 
 // A timer of a call stopped and let go (it may be the one whose signal runs).
@@ -319,7 +298,11 @@ void TmdbClient::Send(Call* call) {
   };
 
   connect(reply, &QNetworkReply::redirected, this, guarded([this, call, abortWith](const QUrl& to) {
-            if (endpoints_.Allows(call->reply->url().resolved(to))) {
+            // Never to another host, port or scheme, where the key would
+            // follow: checked against the address asked (the reply's own may
+            // already be the new one).
+            const QUrl target = call->url.resolved(to);
+            if (SameOrigin(call->url, target) && endpoints_.Allows(target)) {
               emit call->reply->redirectAllowed();
             } else {
               abortWith(Message::RedirectRefused());
@@ -374,7 +357,8 @@ void TmdbClient::Finish(Call* call) {
     }
     call->retried = true;
     Discard(call->deadline);
-    const int waitMs = RetryAfterMs(reply, retryAfterCapMs_);
+    const int waitMs = RetryAfterMs(reply->rawHeader("Retry-After"),
+                                    QDateTime::currentDateTimeUtc(), retryAfterCapMs_);
     call->reply = nullptr;
     reply->disconnect(this);
     reply->deleteLater();

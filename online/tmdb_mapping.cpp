@@ -7,7 +7,9 @@
 #include <QJsonValue>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
 
 namespace Online {
 
@@ -38,16 +40,22 @@ bool WholeNumber(const QJsonValue& v, double limit, std::int64_t* out) {
   return true;
 }
 
-// Outside text on one line: control characters (a line end, byte 26 that
-// ends a card's text) become spaces, and runs of spaces one.
-QString OneLine(QString text) {
-  for (QChar& c : text) {
-    if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar::LineSeparator ||
-        c == QChar::ParagraphSeparator) {
-      c = QLatin1Char(' ');
+// Outside text on one line, holding no control character: line ends and
+// tabs become spaces, other controls (byte 26 that ends a card's text, an
+// escape sequence's ESC, C1 controls) go, and runs of spaces become one.
+QString OneLine(const QString& text) {
+  QString line;
+  line.reserve(text.size());
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == u'\t' || u == u'\n' || u == u'\r' || u == 0x0B || u == 0x0C || u == 0x85 ||
+        c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+      line += QLatin1Char(' ');
+    } else if (u >= 0x20 && (u < 0x7F || u > 0x9F)) {
+      line += c;
     }
   }
-  return text.simplified();
+  return line.simplified();
 }
 
 // A poster's path as TMDb gives it ("/abc.jpg"): anything else could
@@ -92,22 +100,22 @@ QStringList Names(const QJsonArray& array) {
   return names;
 }
 
-QString Directors(const QJsonObject& details) {
+QStringList Directors(const QJsonObject& details) {
   const QJsonValue credits = details.value(QLatin1String("credits"));
   QStringList names;
   for (const QJsonValue& member : ArrayField(credits.toObject(), "crew")) {
     const QJsonObject person = member.toObject();
     if (StringField(person, "job") == QLatin1String("Director")) {
       const QString name = OneLine(StringField(person, "name"));
-      if (!name.isEmpty() && !names.contains(name)) {
+      if (!name.isEmpty()) {
         names.append(name);
       }
     }
   }
-  return names.join(QStringLiteral(", "));
+  return names;
 }
 
-QString Countries(const QJsonObject& details) {
+QStringList Countries(const QJsonObject& details) {
   QStringList names;
   for (const QJsonValue& item : ArrayField(details, "production_countries")) {
     const QJsonObject country = item.toObject();
@@ -119,7 +127,7 @@ QString Countries(const QJsonObject& details) {
       names.append(name);
     }
   }
-  return names.join(QStringLiteral(", "));
+  return names;
 }
 
 QString Runtime(const QJsonObject& details) {
@@ -131,7 +139,7 @@ QString Runtime(const QJsonObject& details) {
 }
 
 // The cast in billing order; members without a usable order come last, as listed.
-QString Actors(const QJsonObject& details) {
+QStringList Actors(const QJsonObject& details) {
   struct Actor {
     std::int64_t order;
     QString name;
@@ -154,18 +162,77 @@ QString Actors(const QJsonObject& details) {
   std::stable_sort(actors.begin(), actors.end(),
                    [](const Actor& a, const Actor& b) { return a.order < b.order; });
   QStringList names;
-  for (const Actor& actor : actors) {
-    if (names.size() == kMaxActors) {
+  for (Actor& actor : actors) {
+    names.append(std::move(actor.name));
+  }
+  return names;
+}
+
+// A line of names made storable one by one: a name with nothing storable
+// goes (its characters reported) rather than leaving an empty place, and a
+// name met again goes too (TMDb lists an actor of two roles twice), the
+// card holding at most `limit`.
+void StoreNames(const QStringList& names, const char* separator, int limit, FoundCard& card,
+                int line) {
+  std::vector<std::string> kept;
+  for (const QString& name : names) {
+    if (static_cast<int>(kept.size()) == limit) {
       break;
     }
-    names.append(actor.name);
+    const std::u32string text = name.toStdU32String();
+    Ansi::Storable storable = Ansi::ToStorableDropping(std::u32string_view(text));
+    card.unstorable[line].insert(card.unstorable[line].end(), storable.unstorable.begin(),
+                                 storable.unstorable.end());
+    if (storable.bytes.empty() ||
+        std::find(kept.begin(), kept.end(), storable.bytes) != kept.end()) {
+      continue;
+    }
+    card.replaced[line].insert(card.replaced[line].end(), storable.replaced.begin(),
+                               storable.replaced.end());
+    kept.push_back(std::move(storable.bytes));
   }
-  return names.join(QLatin1Char(';'));
+  std::string joined;
+  for (const std::string& name : kept) {
+    joined += (joined.empty() ? "" : separator) + name;
+  }
+  card.lines[line] = std::move(joined);
+}
+
+// One text made storable, what has no storable form dropped.
+void StoreText(const QString& text, FoundCard& card, int line) {
+  // toStdU32String makes a lone surrogate U+FFFD, which has no storable
+  // form (UTF-8 would make it "?").
+  const std::u32string chars = text.toStdU32String();
+  Ansi::Storable storable = Ansi::ToStorableDropping(std::u32string_view(chars));
+  card.lines[line] = std::move(storable.bytes);
+  card.replaced[line] = std::move(storable.replaced);
+  card.unstorable[line] = std::move(storable.unstorable);
 }
 
 }  // namespace
 
 QString FrenchCountryName(const QString& iso) {
+  // Countries gone, whose codes ICU takes for their successors (SU for
+  // Russia) or does not know; TMDb keeps them for the films made there.
+  static const std::pair<const char*, const char*> kHistorical[] = {
+      {"SU", "Union soviétique"},
+      {"SUHH", "Union soviétique"},
+      {"YU", "Yougoslavie"},
+      {"YUCS", "Yougoslavie"},
+      {"XC", "Tchécoslovaquie"},
+      {"CSHH", "Tchécoslovaquie"},
+      {"XG", "Allemagne de l'Est"},
+      {"DDDE", "Allemagne de l'Est"},
+      {"DD", "Allemagne de l'Est"},
+      {"ZR", "Zaïre"},
+      {"BU", "Birmanie"},
+      {"AN", "Antilles néerlandaises"},
+      {"CS", "Serbie-et-Monténégro"}};
+  for (const auto& [code, name] : kHistorical) {
+    if (iso == QLatin1String(code)) {
+      return QString::fromUtf8(name);
+    }
+  }
   if (iso.size() != 2 || !iso[0].isUpper() || !iso[1].isUpper() || iso[0].unicode() > 'Z' ||
       iso[1].unicode() > 'Z') {
     return QString();
@@ -197,28 +264,16 @@ std::vector<Hit> MapSearch(const QJsonObject& answer) {
 }
 
 FoundCard MapDetails(const QJsonObject& details) {
-  const std::array<QString, Card::LineCount> fields = {
-      OneLine(StringField(details, "title")),
-      Directors(details),
-      YearOf(StringField(details, "release_date")),
-      Countries(details),
-      Names(ArrayField(details, "genres")).join(QStringLiteral(", ")),
-      Runtime(details),
-      Actors(details),
-      OneLine(StringField(details, "overview")),
-  };
+  constexpr int kAll = std::numeric_limits<int>::max();
   FoundCard card;
-  for (int i = 0; i < Card::LineCount; ++i) {
-    // toStdU32String makes a lone surrogate U+FFFD, which has no storable
-    // form (UTF-8 would make it "?").
-    const std::u32string text = fields[i].toStdU32String();
-    Ansi::Storable storable = Ansi::ToStorable(std::u32string_view(text));
-    if (storable.ok()) {
-      card.lines[i] = std::move(storable.bytes);
-    }
-    card.replaced[i] = std::move(storable.replaced);
-    card.unstorable[i] = std::move(storable.unstorable);
-  }
+  StoreText(OneLine(StringField(details, "title")), card, 0);
+  StoreNames(Directors(details), ", ", kAll, card, 1);
+  StoreText(YearOf(StringField(details, "release_date")), card, 2);
+  StoreNames(Countries(details), ", ", kAll, card, 3);
+  StoreNames(Names(ArrayField(details, "genres")), ", ", kAll, card, 4);
+  StoreText(Runtime(details), card, 5);
+  StoreNames(Actors(details), ";", kMaxActors, card, 6);
+  StoreText(OneLine(StringField(details, "overview")), card, 7);
   card.posterPath = PosterPathOf(details);
   return card;
 }

@@ -25,6 +25,22 @@ QString StoreFile() {
   return QFileInfo(probe.fileName()).path() + "/" + kOrganisation + "/" + kApplication + ".conf";
 }
 
+// The store's folder keeps the TMDb key too: made the user's alone (0700)
+// whatever the umask, the folders above it following the umask.
+void MakeStoreFolder() {
+  const QString folder = QFileInfo(StoreFile()).path();
+  const QByteArray native = QFile::encodeName(folder);
+  struct stat st {};
+  if (lstat(native.constData(), &st) == 0) {
+    return;
+  }
+  QDir().mkpath(QFileInfo(folder).path());
+  if (mkdir(native.constData(), 0700) == 0) {
+    chmod(native.constData(), 0700);  // mkdir's mode loses what the umask masks
+  }
+  // A failure here is the store's own to report, when it writes.
+}
+
 }  // namespace
 
 void UseProgramNames() {
@@ -83,6 +99,7 @@ std::string SettingsKey::ReadString(const char* name) const {
 }
 
 void SettingsKey::WriteString(const char* name, const std::string& value) {
+  MakeStoreFolder();
   settings_.setValue(QString::fromUtf8(name), Text::FromPath(value));
   settings_.sync();
   if (settings_.status() != QSettings::NoError) {

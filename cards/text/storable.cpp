@@ -1,8 +1,14 @@
 #include "cards/text/storable.h"
 
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "cards/text/ansi.h"
 
@@ -162,16 +168,109 @@ char32_t Compose(char32_t base, char32_t mark) {
   return at != std::end(kComposed) && at->base == base && at->mark == mark ? at->letter : 0;
 }
 
+char32_t FromTable(char32_t cp) {
+  const auto at =
+      std::lower_bound(std::begin(kClosest), std::end(kClosest), cp,
+                       [](const Closest& entry, char32_t wanted) { return entry.from < wanted; });
+  return at != std::end(kClosest) && at->from == cp ? at->to : 0;
+}
+
+std::u32string Normalized(const icu::Normalizer2* (*instance)(UErrorCode&), char32_t cp) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* normalizer = instance(status);
+  if (U_FAILURE(status) || normalizer == nullptr) {
+    return {};
+  }
+  const icu::UnicodeString form =
+      normalizer->normalize(icu::UnicodeString(static_cast<UChar32>(cp)), status);
+  if (U_FAILURE(status)) {
+    return {};
+  }
+  std::u32string out;
+  for (int32_t i = 0; i < form.length(); i = form.moveIndex32(i, 1)) {
+    out += static_cast<char32_t>(form.char32At(i));
+  }
+  return out;
+}
+
+const icu::Normalizer2* Nfkc(UErrorCode& status) {
+  return icu::Normalizer2::getNFKCInstance(status);
+}
+const icu::Normalizer2* Nfkd(UErrorCode& status) {
+  return icu::Normalizer2::getNFKDInstance(status);
+}
+
+// What the compatibility decomposition makes of a character outside the
+// table: one storable character (Ａ -> A, U+212B -> Å), or a storable letter
+// or digit followed by marks only (with its first mark where the code page
+// has that letter). A decomposition into several letters (ﬁ) has no single
+// storable form.
+char32_t FromDecomposition(char32_t cp) {
+  const std::u32string composed = Normalized(Nfkc, cp);
+  if (composed.size() == 1 && composed[0] != cp) {
+    if (FromUnicode(composed[0]) >= 0) {
+      return composed[0];
+    }
+    if (const char32_t closest = FromTable(composed[0]); closest != 0) {
+      return closest;
+    }
+  }
+  const std::u32string parts = Normalized(Nfkd, cp);
+  if (parts.size() < 2 || FromUnicode(parts[0]) < 0 || !u_isalnum(static_cast<UChar32>(parts[0]))) {
+    return 0;
+  }
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    if (u_charType(static_cast<UChar32>(parts[i])) != U_NON_SPACING_MARK) {
+      return 0;
+    }
+  }
+  const char32_t marked = Compose(parts[0], parts[1]);
+  return marked != 0 ? marked : parts[0];
+}
+
+// NUL is a byte of the code page, whose StorableLetter() is 0 too.
+bool HasStorableForm(char32_t cp) {
+  return IsCombiningMark(cp) || FromUnicode(cp) >= 0 || StorableLetter(cp) != 0;
+}
+
+// Pairs whose emptied content goes with them.
+bool Pairs(char32_t open, char32_t close) {
+  constexpr std::pair<char32_t, char32_t> kPairs[] = {{U'(', U')'}, {U'[', U']'}, {U'{', U'}'},
+                                                      {U'«', U'»'}, {U'“', U'”'}, {U'‘', U'’'},
+                                                      {U'‹', U'›'}};
+  return std::find(std::begin(kPairs), std::end(kPairs), std::pair{open, close}) !=
+         std::end(kPairs);
+}
+
+bool Opens(char32_t c) {
+  return c == U'(' || c == U'[' || c == U'{' || c == U'«' || c == U'“' || c == U'‘' || c == U'‹';
+}
+
+// What a gap leaves meaningless: spaces, and the separators that stood
+// between what went and what stays.
+bool Separates(char32_t c) { return c == U' ' || c == U',' || c == U';' || c == U'/'; }
+
+// Before these, what a gap left at the end of the text kept goes.
+bool ClosesUp(char32_t c) {
+  return c == U',' || c == U'.' || c == U';' || c == U')' || c == U']' || c == U'}';
+}
+
+void TrimGapEnd(std::u32string& kept) {
+  while (!kept.empty() && Separates(kept.back())) {
+    kept.pop_back();
+  }
+}
+
 }  // namespace
 
 char32_t StorableLetter(char32_t codePoint) {
   if (FromUnicode(codePoint) >= 0) {
     return codePoint;
   }
-  const auto at =
-      std::lower_bound(std::begin(kClosest), std::end(kClosest), codePoint,
-                       [](const Closest& entry, char32_t cp) { return entry.from < cp; });
-  return at != std::end(kClosest) && at->from == codePoint ? at->to : 0;
+  if (const char32_t closest = FromTable(codePoint); closest != 0) {
+    return closest;
+  }
+  return FromDecomposition(codePoint);
 }
 
 Storable ToStorable(std::u32string_view text) {
@@ -223,6 +322,90 @@ Storable ToStorable(std::string_view utf8) {
     text += cp;
   }
   return ToStorable(std::u32string_view(text));
+}
+
+Storable ToStorableDropping(std::u32string_view text) {
+  enum Fate : char { kKept, kUnstorable, kWithIt };
+  std::vector<Fate> fate(text.size(), kKept);
+  std::vector<char32_t> unstorable;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsCombiningMark(text[i])) {
+      // A mark belongs to the letter before it.
+      if (i > 0 && fate[i - 1] != kKept) {
+        fate[i] = kWithIt;
+      }
+    } else if (!HasStorableForm(text[i])) {
+      fate[i] = kUnstorable;
+      unstorable.push_back(text[i]);
+    }
+  }
+  // Brackets holding nothing but what was dropped (and spaces) go too.
+  std::vector<std::size_t> open;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (fate[i] != kKept) {
+      continue;
+    }
+    const char32_t c = StorableLetter(text[i]);  // fullwidth ones count
+    if (Opens(c)) {
+      open.push_back(i);
+      continue;
+    }
+    if (open.empty() || !Pairs(StorableLetter(text[open.back()]), c)) {
+      continue;
+    }
+    const std::size_t from = open.back();
+    open.pop_back();
+    bool emptied = false;
+    bool onlyGaps = true;
+    for (std::size_t k = from + 1; k < i && onlyGaps; ++k) {
+      emptied = emptied || fate[k] == kUnstorable;
+      onlyGaps = fate[k] != kKept || Separates(StorableLetter(text[k]));
+    }
+    if (emptied && onlyGaps) {
+      for (std::size_t k = from; k <= i; ++k) {
+        if (fate[k] == kKept) {
+          fate[k] = kWithIt;
+        }
+      }
+    }
+  }
+  std::u32string kept;
+  kept.reserve(text.size());
+  bool gap = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (fate[i] != kKept) {
+      gap = true;
+      continue;
+    }
+    const char32_t c = text[i];
+    if (gap) {
+      if (c == U' ' && (kept.empty() || Opens(StorableLetter(kept.back())))) {
+        continue;  // the gap opened the text, or a bracket's inside
+      }
+      const char32_t shown = StorableLetter(c);
+      if (c == U' ' && !kept.empty() && kept.back() == U' ') {
+        continue;
+      }
+      if (shown == U',' || shown == U';') {
+        // One separator where the gap had one on either side.
+        const std::size_t end = kept.find_last_not_of(U' ');
+        if (end != std::u32string::npos && (kept[end] == U',' || kept[end] == U';')) {
+          continue;
+        }
+      }
+      if (ClosesUp(shown)) {
+        TrimGapEnd(kept);
+      }
+      gap = false;
+    }
+    kept += c;
+  }
+  if (gap) {
+    TrimGapEnd(kept);
+  }
+  Storable result = ToStorable(std::u32string_view(kept));
+  result.unstorable = std::move(unstorable);
+  return result;
 }
 
 std::string Describe(char32_t codePoint) {

@@ -25,6 +25,7 @@
 #include "online/tmdb_messages.h"
 #include "tests/support/catalogue_window.h"
 #include "tests/support/http_server.h"
+#include "tests/support/modal.h"
 #include "tests/support/tmdb_canned.h"
 
 Q_DECLARE_METATYPE(test::HttpAnswer)
@@ -122,6 +123,9 @@ class LookupDialogTest : public QObject {
   void retryAfterNeverHoldsTheDialogPastTheCap();
   void annulerStopsAStalledRequestAtOnce();
   void anotherFilmDirectoryMeanwhileWritesNothing();
+  void cardChangedMeanwhileIsShownAgainBeforeAnythingIsWritten();
+  void cardGoneMeanwhileIsNotMadeAgain();
+  void lookupIsModalOverTheCatalogue();
   void newControlsAreNamedAndPlaced();
 
  private:
@@ -572,6 +576,107 @@ void LookupDialogTest::anotherFilmDirectoryMeanwhileWritesNothing() {
   QCOMPARE(ReadFile(CardPath()), before);
   QVERIFY(!QFile::exists(other + "cercle.jpg"));
   QVERIFY(window_->shown.empty());
+}
+
+// Another program (or the user's own editor) saves the card while the
+// comparison is shown: "Appliquer" reads it again, shows it as it is now
+// and writes nothing; the next "Appliquer" writes the ticked fields onto
+// that card, never the copy read when the window opened.
+void LookupDialogTest::cardChangedMeanwhileIsShownAgainBeforeAnythingIsWritten() {
+  RouteFilm(Film());
+  Start();
+  const std::optional<Web> found = OpenWeb();
+  QVERIFY(found.has_value());
+  const Web& web = *found;
+  SearchAndChoose(web);
+  // Type and Durée are empty on the card: ticked. The user leaves Type out
+  // and takes the found summary.
+  QVERIFY(web.Tick(4)->isChecked());
+  QVERIFY(web.Tick(5)->isChecked());
+  QVERIFY(!web.Tick(3)->isChecked());
+  web.Tick(4)->setChecked(false);
+  web.Tick(7)->setChecked(true);
+  QVERIFY(web.PosterTick()->isChecked());
+
+  // Meanwhile: a type typed, a duration of the user's own, the found
+  // nationality, and a poster.
+  const QStringList theirs = {"Le Cercle rouge", "",       "1970", "France, Italie",
+                              "Film noir",       "2 h 20", "",     "Mon résumé à moi"};
+  const QByteArray ownPoster = JpegBytes({12, 18}, Qt::red);
+  WriteFile(CardPath(), CardBytes(theirs));
+  WriteFile(films_ + "cercle.jpg", ownPoster);
+  QTest::mouseClick(web.Appliquer(), Qt::LeftButton);
+  QVERIFY(web.isVisible());
+  QCOMPARE(ReadFile(CardPath()), CardBytes(theirs));
+  QCOMPARE(ReadFile(films_ + "cercle.jpg"), ownPoster);
+  const QString said = web.Message()->text();
+  QVERIFY2(said.startsWith("La fiche a changé sur le disque (Nationalité, Type, Durée, Affiche)"),
+           qPrintable(said));
+  QVERIFY(said.contains("rien n'a été écrit"));
+  QCOMPARE(web.CardField(4)->text(), QString("Film noir"));
+  QCOMPARE(web.CardField(5)->text(), QString("2 h 20"));
+  QVERIFY(!web.CardPoster()->pixmap().isNull());
+  // The changed fields ticked as for a card just opened; the others as the
+  // user left them.
+  const bool ticks[Card::LineCount] = {true, true, true, true, false, false, true, true};
+  for (int i = 0; i < Card::LineCount; ++i) {
+    QVERIFY2(web.Tick(i)->isChecked() == ticks[i], kFields[i]);
+  }
+  QVERIFY(!web.PosterTick()->isChecked());
+
+  QTest::mouseClick(web.Appliquer(), Qt::LeftButton);
+  QVERIFY(!web.isVisible());
+  const Card::Lines written = Card::ReadCard(Text::ToPath(CardPath()));
+  QCOMPARE(written[1], Line("Jean-Pierre Melville"));
+  QCOMPARE(written[3], Line("France, Italie"));
+  QCOMPARE(written[4], Line("Film noir"));
+  QCOMPARE(written[5], Line("2 h 20"));
+  QVERIFY(written[7].rfind(Line("Un truand"), 0) == 0);
+  QCOMPARE(ReadFile(films_ + "cercle.jpg"), ownPoster);
+  QVERIFY(window_->shown.empty());
+}
+
+void LookupDialogTest::cardGoneMeanwhileIsNotMadeAgain() {
+  RouteFilm(Film());
+  Start();
+  const std::optional<Web> found = OpenWeb();
+  QVERIFY(found.has_value());
+  const Web& web = *found;
+  SearchAndChoose(web);
+  QVERIFY(QFile::remove(CardPath()));
+  QTest::mouseClick(web.Appliquer(), Qt::LeftButton);
+  QVERIFY(web.isVisible());
+  QVERIFY2(web.Message()->text().startsWith("La fiche « cercle.film » ne peut plus être lue"),
+           qPrintable(web.Message()->text()));
+  QVERIFY(web.Message()->text().endsWith("rien n'a été écrit."));
+  QCOMPARE(test::Names(Text::ToPath(films_)), std::set<std::string>{});
+  QVERIFY(window_->shown.empty());
+}
+
+// While it is open no other window of the program takes a click: no editor
+// can change the card under the comparison.
+void LookupDialogTest::lookupIsModalOverTheCatalogue() {
+  RouteFilm(Film());
+  Start();
+  const std::optional<Web> found = OpenWeb();
+  QVERIFY(found.has_value());
+  const Web& web = *found;
+  QCOMPARE(web.dialog->windowModality(), Qt::ApplicationModal);
+  QCOMPARE(QApplication::activeModalWidget(), web.dialog);
+  // A click as the window system hands it in (one sent to the button
+  // itself would go past any modal window).
+  ModalWatch edit({}, ModalWatch::Times::Every, App().Edit);
+  QPushButton* modify = App().Olun->Btn_Modifier;
+  QVERIFY(modify->isEnabled());
+  const QPoint at = modify->mapTo(App().Olun, modify->rect().center());
+  QTest::mouseClick(App().Olun->windowHandle(), Qt::LeftButton, {}, at);
+  QTest::qWait(30);
+  QVERIFY(!edit.Opened());
+  QVERIFY(!App().Edit->isVisible());
+  QTest::mouseClick(web.Annuler(), Qt::LeftButton);
+  QVERIFY(!web.isVisible());
+  // Closed, it blocks nothing.
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
 void LookupDialogTest::newControlsAreNamedAndPlaced() {

@@ -25,6 +25,11 @@ void LookupReportTest::replacementReport_data() {
   QTest::newRow("nothing storable") << 7 << "千と千尋"
                                     << "Laissés vides, rien de stockable dans une fiche : Résumé "
                                        "(U+5343 千, U+3068 と, U+5C0B 尋).";
+  QTest::newRow("some characters dropped, the rest kept")
+      << 7 << "Rashōmon (羅生門) : un bûcheron, un moine."
+      << "Caractères remplacés : Résumé : ō → o.\n"
+         "Caractères retirés, sans forme stockable dans une fiche : Résumé "
+         "(U+7F85 羅, U+751F 生, U+9580 門).";
 }
 
 void LookupReportTest::replacementReport() {
@@ -32,7 +37,8 @@ void LookupReportTest::replacementReport() {
   QFETCH(QString, text);
   QFETCH(QString, report);
   Online::FoundCard found;
-  const Ansi::Storable storable = Ansi::ToStorable(text.toStdU32String());
+  const Ansi::Storable storable = Ansi::ToStorableDropping(text.toStdU32String());
+  found.lines[line] = storable.bytes;
   found.replaced[line] = storable.replaced;
   found.unstorable[line] = storable.unstorable;
   QCOMPARE(Online::ReplacementReport(found), report);

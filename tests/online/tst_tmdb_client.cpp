@@ -12,11 +12,13 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QtTest>
 #include <memory>
 #include <stdexcept>
 
 #include "online/film_lookup.h"
+#include "online/http_rules.h"
 #include "online/network_failure.h"
 #include "online/tmdb_messages.h"
 #include "tests/support/http_server.h"
@@ -92,15 +94,23 @@ class TmdbClientTest : public QObject {
   void networkFailureMessages_data();
   void networkFailureMessages();
   void redirectWithinTheServiceIsFollowed();
+  void redirectsStayWhereTheRequestWent_data();
+  void redirectsStayWhereTheRequestWent();
+  void sameOrigin_data();
+  void sameOrigin();
   void localCopyIsReachedWithoutTheProxy();
   void tooManyRequestsWaitsThenTriesOnce();
   void retryAfterIsHonouredUpToTheCap_data();
   void retryAfterIsHonouredUpToTheCap();
+  void retryAfterForms_data();
+  void retryAfterForms();
   void cancelStopsAtOnceAndEmitsNothing();
   void newSearchReplacesTheOneUnderWay();
   void endpointsAllow_data();
   void endpointsAllow();
   void keyFileIsTheUsersAlone();
+  void keyFolderIsTheUsersAloneWhateverTheUmask_data();
+  void keyFolderIsTheUsersAloneWhateverTheUmask();
   void keyFileFailureNamesNoKey();
 };
 
@@ -467,6 +477,81 @@ void TmdbClientTest::redirectWithinTheServiceIsFollowed() {
   QCOMPARE(server.RequestsTo("/3/search/moved").size(), 1u);
 }
 
+// A redirection to another port of the same machine, another host or
+// another scheme is refused before any byte goes there: the second server
+// (another port) records no request, so neither the v3 key of the query nor
+// the v4 token of the header reached it.
+void TmdbClientTest::redirectsStayWhereTheRequestWent_data() {
+  QTest::addColumn<QString>("location");  // %1: the first server's port, %2: the other's
+  QTest::addColumn<QString>("key");
+  QTest::addColumn<bool>("followed");
+  for (const auto& [kind, key] : {std::pair{"key", kKey}, std::pair{"token", kToken}}) {
+    const QString k(kind);
+    QTest::newRow(qPrintable("another port, " + k))
+        << "http://127.0.0.1:%2/3/search/moved" << key << false;
+    QTest::newRow(qPrintable("another scheme, " + k))
+        << "https://127.0.0.1:%1/3/search/moved" << key << false;
+    QTest::newRow(qPrintable("the same machine by name, " + k))
+        << "http://localhost:%1/3/search/moved" << key << false;
+    QTest::newRow(qPrintable("the same host and port, " + k))
+        << "http://127.0.0.1:%1/3/search/moved" << key << true;
+    QTest::newRow(qPrintable("a path on the same server, " + k))
+        << "/3/search/moved" << key << true;
+  }
+}
+
+void TmdbClientTest::redirectsStayWhereTheRequestWent() {
+  QFETCH(QString, location);
+  QFETCH(QString, key);
+  QFETCH(bool, followed);
+  test::HttpServer server;
+  test::HttpServer other;
+  const QByteArray found = test::SearchJson({test::SampleFilm()});
+  server.Route("/3/search/movie",
+               test::HttpAnswer::Redirect(QString(location)
+                                              .replace("%1", QString::number(server.port()))
+                                              .replace("%2", QString::number(other.port())),
+                                          307));
+  server.Route("/3/search/moved", test::HttpAnswer::Json(found));
+  other.SetFallback(test::HttpAnswer::Json(found));
+  auto client = ClientOf(server, key);
+  Outcome out(client.get());
+  client->Search("x", "");
+  QVERIFY(WaitIdle(*client));
+  QCOMPARE(other.Requests().size(), 0u);
+  QCOMPARE(out.found.size(), followed ? 1 : 0);
+  QCOMPARE(out.Message(), followed ? QString() : Online::Message::RedirectRefused());
+  QCOMPARE(server.RequestsTo("/3/search/moved").size(), followed ? 1u : 0u);
+}
+
+void TmdbClientTest::sameOrigin_data() {
+  QTest::addColumn<QString>("from");
+  QTest::addColumn<QString>("to");
+  QTest::addColumn<bool>("same");
+  const QString api = "https://api.themoviedb.org/3/search/movie";
+  QTest::newRow("another path") << api << "https://api.themoviedb.org/3/x" << true;
+  QTest::newRow("host in capitals") << api << "https://API.themoviedb.org/3/x" << true;
+  QTest::newRow("port 443 named") << api << "https://api.themoviedb.org:443/3/x" << true;
+  QTest::newRow("the images' host") << api << "https://image.tmdb.org/t/p/w500/a.jpg" << false;
+  QTest::newRow("another port") << api << "https://api.themoviedb.org:8443/3/x" << false;
+  QTest::newRow("plain HTTP") << api << "http://api.themoviedb.org/3/x" << false;
+  QTest::newRow("a user name") << api << "https://me@api.themoviedb.org/3/x" << false;
+  QTest::newRow("local, same port") << "http://127.0.0.1:8080/3"
+                                    << "http://127.0.0.1:8080/4" << true;
+  QTest::newRow("local, port 80 named") << "http://127.0.0.1/3"
+                                        << "http://127.0.0.1:80/4" << true;
+  QTest::newRow("local, another port") << "http://127.0.0.1:8080/3"
+                                       << "http://127.0.0.1:8081/3" << false;
+  QTest::newRow("no address") << api << "" << false;
+}
+
+void TmdbClientTest::sameOrigin() {
+  QFETCH(QString, from);
+  QFETCH(QString, to);
+  QFETCH(bool, same);
+  QCOMPARE(Online::SameOrigin(QUrl(from), QUrl(to)), same);
+}
+
 void TmdbClientTest::localCopyIsReachedWithoutTheProxy() {
   test::HttpServer server;
   server.Route("/3/search/movie", test::HttpAnswer::Json(test::SearchJson({})));
@@ -570,6 +655,42 @@ void TmdbClientTest::retryAfterIsHonouredUpToTheCap() {
   QCOMPARE(out.found.size(), 1);
   QCOMPARE(server.Requests().size(), 2u);
   QVERIFY2(took >= atLeastMs && took < below, qPrintable(QString::number(took)));
+}
+
+// Every form of Retry-After HTTP allows, read without waiting: the value
+// against a fixed "now" (2027-01-03 12:00:00 UTC), the cap at 10 s.
+void TmdbClientTest::retryAfterForms_data() {
+  QTest::addColumn<QByteArray>("value");
+  QTest::addColumn<int>("ms");
+  QTest::newRow("seconds") << QByteArray("7") << 7000;
+  QTest::newRow("seconds with spaces") << QByteArray(" 7 ") << 7000;
+  QTest::newRow("zero") << QByteArray("0") << 0;
+  QTest::newRow("past the cap") << QByteArray("3600") << 10000;
+  QTest::newRow("beyond any integer") << QByteArray("99999999999999999999") << 10000;
+  QTest::newRow("negative") << QByteArray("-30") << 0;
+  QTest::newRow("IMF-fixdate") << QByteArray("Sun, 03 Jan 2027 12:00:07 GMT") << 7000;
+  QTest::newRow("RFC 850") << QByteArray("Sunday, 03-Jan-27 12:00:07 GMT") << 7000;
+  QTest::newRow("asctime") << QByteArray("Sun Jan  3 12:00:07 2027") << 7000;
+  QTest::newRow("asctime, two-digit day") << QByteArray("Wed Jan 13 12:00:07 2027") << 10000;
+  QTest::newRow("RFC 2822 with a zone") << QByteArray("Sun, 03 Jan 2027 13:00:07 +0100") << 7000;
+  QTest::newRow("a date gone by") << QByteArray("Fri, 31 Dec 1999 23:59:59 GMT") << 0;
+  // Two digits more than 50 years ahead are the century before: 1999, not 2099.
+  QTest::newRow("RFC 850, 99 is 1999") << QByteArray("Friday, 31-Dec-99 23:59:59 GMT") << 0;
+  QTest::newRow("RFC 850, 30 is 2030") << QByteArray("Monday, 01-Jan-30 00:00:00 GMT") << 10000;
+  QTest::newRow("a date far ahead") << QByteArray("Thu, 31 Dec 2099 23:59:59 GMT") << 10000;
+  QTest::newRow("no such day") << QByteArray("Sun, 32 Jan 2027 12:00:07 GMT") << 1000;
+  QTest::newRow("no such month") << QByteArray("Sun, 03 Foo 2027 12:00:07 GMT") << 1000;
+  QTest::newRow("no zone") << QByteArray("Sun, 03 Jan 2027 12:00:07") << 1000;
+  QTest::newRow("a fraction") << QByteArray("1.5") << 1000;
+  QTest::newRow("garbage") << QByteArray("later") << 1000;
+  QTest::newRow("empty") << QByteArray() << 1000;
+}
+
+void TmdbClientTest::retryAfterForms() {
+  QFETCH(QByteArray, value);
+  QFETCH(int, ms);
+  const QDateTime now(QDate(2027, 1, 3), QTime(12, 0), QTimeZone::utc());
+  QCOMPARE(Online::RetryAfterMs(value, now, 10000), ms);
 }
 
 void TmdbClientTest::cancelStopsAtOnceAndEmitsNothing() {
@@ -684,6 +805,45 @@ void TmdbClientTest::keyFileIsTheUsersAlone() {
   QVERIFY(edited.open(QIODevice::WriteOnly));
   edited.write("\n  " + kKey.toLatin1() + "  \r\n");
   edited.close();
+  QCOMPARE(Online::StoredApiKey(), kKey);
+}
+
+// The key's folder is 0700 whatever the umask, made so again when the
+// settings' store made it first by the umask; the folders above it follow
+// the umask.
+void TmdbClientTest::keyFolderIsTheUsersAloneWhateverTheUmask_data() {
+  QTest::addColumn<int>("mask");
+  QTest::addColumn<bool>("storeFirst");  // the settings' store made the folder before
+  for (const int mask : {0, 022, 077}) {
+    for (const bool first : {false, true}) {
+      QTest::newRow(qPrintable(QString("umask %1%2")
+                                   .arg(mask, 3, 8, QLatin1Char('0'))
+                                   .arg(first ? ", the store's folder there" : "")))
+          << mask << first;
+    }
+  }
+}
+
+void TmdbClientTest::keyFolderIsTheUsersAloneWhateverTheUmask() {
+  QFETCH(int, mask);
+  QFETCH(bool, storeFirst);
+  QTemporaryDir home;
+  QVERIFY(home.isValid());
+  const QString config = home.path() + "/config";
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+  const mode_t before = umask(static_cast<mode_t>(mask));
+  if (storeFirst) {
+    QVERIFY(QDir().mkpath(config + "/Brisavel"));  // as QSettings makes it
+  }
+  Online::StoreApiKey(kKey);
+  umask(before);
+  struct stat st {};
+  QCOMPARE(stat(QFile::encodeName(config + "/Brisavel").constData(), &st), 0);
+  QCOMPARE(st.st_mode & 07777, 0700u);
+  QCOMPARE(stat(QFile::encodeName(config + "/Brisavel/Ombrelune-tmdb.key").constData(), &st), 0);
+  QCOMPARE(st.st_mode & 07777, 0600u);
+  QCOMPARE(stat(QFile::encodeName(config).constData(), &st), 0);
+  QCOMPARE(st.st_mode & 07777, 0777u & ~static_cast<unsigned>(mask));
   QCOMPARE(Online::StoredApiKey(), kKey);
 }
 

@@ -54,6 +54,7 @@ class TmdbMappingTest : public QObject {
   void details();
   void search_data();
   void search();
+  void frenchCountryNames_data();
   void frenchCountryNames();
 };
 
@@ -117,6 +118,38 @@ void TmdbMappingTest::details_data() {
       << test::DetailsJson(crowd) << QStringList{"", "", "", "", "", "", fifteen.join(';'), ""}
       << QStringList{};
 
+  // Peter Sellers plays three parts; the 15 kept are 15 actors.
+  test::CannedFilm strangelove = Blank();
+  strangelove.cast = {
+      {"Peter Sellers", 0}, {"George C. Scott", 1}, {"Peter Sellers", 2}, {"Peter Sellers", 3}};
+  QStringList others = {"Peter Sellers", "George C. Scott"};
+  for (int i = 4; i < 30; ++i) {
+    strangelove.cast.push_back({QStringLiteral("Acteur %1").arg(i), i});
+    if (others.size() < 15) {
+      others.append(QStringLiteral("Acteur %1").arg(i));
+    }
+  }
+  QTest::newRow("an actor listed twice is kept once")
+      << test::DetailsJson(strangelove) << QStringList{"", "", "", "", "", "", others.join(';'), ""}
+      << QStringList{};
+  // The same name once stored: Michał and Michal are one actor on the card.
+  QTest::newRow("names equal once stored are kept once")
+      << QByteArray(
+             R"({"credits":{"cast":[{"name":"Michał","order":0},{"name":"Michal","order":1}],)"
+             R"("crew":[{"job":"Director","name":"Ｏｚｕ"},{"job":"Director","name":"Ozu"}]}})")
+      << QStringList{"", "Ozu", "", "", "", "", "Michal", ""}
+      << QStringList{"L2 Ｏ>O", "L2 ｚ>z", "L2 ｕ>u", "L7 ł>l"};
+
+  QTest::newRow("countries gone keep their names")
+      << QByteArray(R"({"production_countries":[{"iso_3166_1":"SU","name":"Soviet Union"},)"
+                    R"({"iso_3166_1":"XG","name":"East Germany"},{"iso_3166_1":"XC",)"
+                    R"("name":"Czechoslovakia"},{"iso_3166_1":"YU","name":"Yugoslavia"}]})")
+      << QStringList{"", "",
+                     "", "Union soviétique, Allemagne de l'Est, Tchécoslovaquie, Yougoslavie",
+                     "", "",
+                     "", ""}
+      << QStringList{};
+
   QTest::newRow("actors without an order come last; a ; inside a name")
       << QByteArray(R"({"credits":{"cast":[{"name":"Sans ordre"},{"name":"B","order":1},)"
                     R"({"name":"A;Z","order":0},{"name":"","order":2},{"name":7,"order":3}]}})")
@@ -125,7 +158,14 @@ void TmdbMappingTest::details_data() {
   QTest::newRow("overview with line breaks, tabs and byte 26")
       << QByteArray(
              R"({"overview":"Ligne un.\r\n\r\nLigne  deux.\tFin\u001a.\u2028Suite","title":" T \n"})")
-      << QStringList{"T", "", "", "", "", "", "", "Ligne un. Ligne deux. Fin . Suite"}
+      << QStringList{"T", "", "", "", "", "", "", "Ligne un. Ligne deux. Fin. Suite"}
+      << QStringList{};
+  // An escape sequence's ESC and BEL, C1 controls (CSI), DEL: never on a card.
+  QTest::newRow("control characters go, tab and line ends become spaces")
+      << QByteArray(R"({"title":"A\u001b]0;titre\u0007B\u007f","overview":"Un\u0085deux\u009b31m)"
+                    R"(\ttrois\u000bquatre","credits":{"cast":[{"name":"\u001b[2J","order":0},)"
+                    R"({"name":"Jean\u0000 Gabin","order":1}]}})")
+      << QStringList{"A]0;titreB", "", "", "", "", "", "[2J;Jean Gabin", "Un deux31m trois quatre"}
       << QStringList{};
 
   test::CannedFilm names = Blank();
@@ -158,12 +198,38 @@ void TmdbMappingTest::details_data() {
   foreign.originalTitle = "Tokyo";
   foreign.directors = {"Ozu Yasujirō"};
   foreign.overview = "Łódź 😀";
-  QTest::newRow("no storable form: the line stays empty, never \"?\"")
-      << test::DetailsJson(foreign) << QStringList{"", "Ozu Yasujiro", "", "", "", "", "", ""}
+  QTest::newRow("no storable form: dropped, the line empty only when nothing remains")
+      << test::DetailsJson(foreign) << QStringList{"", "Ozu Yasujiro", "", "", "", "", "", "Lódz"}
       << QStringList{"L1 !東", "L1 !京", "L1 !物", "L1 !語", "L2 ō>o", "L8 Ł>L", "L8 ź>z", "L8 !😀"};
 
+  test::CannedFilm rashomon = Blank();
+  rashomon.title = "Rashōmon";
+  rashomon.overview = "D'après deux nouvelles d'Akutagawa (羅生門, 藪の中). Un bûcheron raconte.";
+  rashomon.directors = {"黒澤明", "Akira Kurosawa"};
+  rashomon.cast = {{"三船敏郎", 0}, {"Toshirō Mifune", 1}, {"Machiko Kyō", 2}};
+  QTest::newRow("some characters without a storable form: the rest kept")
+      << test::DetailsJson(rashomon)
+      << QStringList{"Rashomon",
+                     "Akira Kurosawa",
+                     "",
+                     "",
+                     "",
+                     "",
+                     "Toshiro Mifune;Machiko Kyo",
+                     "D'après deux nouvelles d'Akutagawa. Un bûcheron raconte."}
+      << QStringList{"L1 ō>o", "L2 !黒", "L2 !澤", "L2 !明", "L7 ō>o", "L7 ō>o",
+                     "L7 !三", "L7 !船", "L7 !敏", "L7 !郎", "L8 !羅", "L8 !生",
+                     "L8 !門", "L8 !藪", "L8 !の", "L8 !中"};
+
+  test::CannedFilm wide = Blank();
+  wide.title = "ＡＫＩＲＡ";
+  wide.directors = {"Katsuhiro Ōtomo"};
+  QTest::newRow("fullwidth letters become plain ones")
+      << test::DetailsJson(wide) << QStringList{"AKIRA", "Katsuhiro Otomo", "", "", "", "", "", ""}
+      << QStringList{"L1 Ａ>A", "L1 Ｋ>K", "L1 Ｉ>I", "L1 Ｒ>R", "L1 Ａ>A", "L2 Ō>O"};
+
   QTest::newRow("a lone surrogate is unstorable")
-      << QByteArray(R"({"title":"A\ud800B"})") << QStringList{"", "", "", "", "", "", "", ""}
+      << QByteArray(R"({"title":"A\ud800B"})") << QStringList{"AB", "", "", "", "", "", "", ""}
       << QStringList{"L1 !\uFFFD"};
 
   test::CannedFilm dates = Blank();
@@ -204,8 +270,16 @@ void TmdbMappingTest::details() {
     const Online::FoundCard card = Online::MapDetails(object.toObject());
     QCOMPARE(Notes(card), notes);
     QCOMPARE(Lines(card), lines);
+    // No line end, no control character (C1 ones are the code page's five
+    // unassigned bytes), never "?".
     for (const std::string& line : card.lines) {
-      QVERIFY(line.find_first_of("\r\n\x1a?") == std::string::npos);
+      QVERIFY(line.find('?') == std::string::npos);
+      for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        QVERIFY2(byte >= 0x20 && byte != 0x7F && byte != 0x81 && byte != 0x8D && byte != 0x8F &&
+                     byte != 0x90 && byte != 0x9D,
+                 line.c_str());
+      }
     }
   }
 }
@@ -249,12 +323,47 @@ void TmdbMappingTest::search() {
   QCOMPARE(got, hits);
 }
 
-void TmdbMappingTest::frenchCountryNames() {
-  QCOMPARE(Online::FrenchCountryName("DE"), QStringLiteral("Allemagne"));
-  QCOMPARE(Online::FrenchCountryName("CI"), QStringLiteral("Côte d’Ivoire"));
-  for (const char* bad : {"", "D", "DEU", "de", "1A", "ÉT"}) {
-    QCOMPARE(Online::FrenchCountryName(QString::fromUtf8(bad)), QString());
+void TmdbMappingTest::frenchCountryNames_data() {
+  QTest::addColumn<QString>("code");
+  QTest::addColumn<QString>("name");
+  QTest::newRow("DE") << "DE"
+                      << "Allemagne";
+  QTest::newRow("CI") << "CI"
+                      << "Côte d’Ivoire";
+  QTest::newRow("RU") << "RU"
+                      << "Russie";
+  // ISO 3166-1's codes of countries gone, their ISO 3166-3 ones, and TMDb's own.
+  const QString soviet = "Union soviétique";
+  const QString yugoslavia = "Yougoslavie";
+  const QString czechoslovakia = "Tchécoslovaquie";
+  const QString east = "Allemagne de l'Est";
+  QTest::newRow("SU") << "SU" << soviet;
+  QTest::newRow("SUHH") << "SUHH" << soviet;
+  QTest::newRow("YU") << "YU" << yugoslavia;
+  QTest::newRow("YUCS") << "YUCS" << yugoslavia;
+  QTest::newRow("XC") << "XC" << czechoslovakia;
+  QTest::newRow("CSHH") << "CSHH" << czechoslovakia;
+  QTest::newRow("XG") << "XG" << east;
+  QTest::newRow("DDDE") << "DDDE" << east;
+  QTest::newRow("DD") << "DD" << east;
+  QTest::newRow("ZR") << "ZR"
+                      << "Zaïre";
+  QTest::newRow("BU") << "BU"
+                      << "Birmanie";
+  QTest::newRow("AN") << "AN"
+                      << "Antilles néerlandaises";
+  QTest::newRow("CS") << "CS"
+                      << "Serbie-et-Monténégro";
+  for (const char* bad : {"", "D", "DEU", "de", "1A", "ÉT", "su", "SUH", "QQHH"}) {
+    QTest::newRow(qPrintable(QString("refused: \"%1\"").arg(QString::fromUtf8(bad))))
+        << QString::fromUtf8(bad) << QString();
   }
+}
+
+void TmdbMappingTest::frenchCountryNames() {
+  QFETCH(QString, code);
+  QFETCH(QString, name);
+  QCOMPARE(Online::FrenchCountryName(code), name);
 }
 
 QTEST_GUILESS_MAIN(TmdbMappingTest)

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -202,6 +204,37 @@ class SettingsTest : public QObject {
     QCOMPARE(addFilm2, addFilm);
     QCOMPARE(addPoster2, addPoster);
     QVERIFY(!SettingsKey().ReadString("Version").empty());
+  }
+
+  // The store's folder holds the TMDb key too: 0700 whatever the umask;
+  // the folders above it follow the umask.
+  void storeFolderIsTheUsersAlone_data() {
+    QTest::addColumn<int>("mask");
+    QTest::newRow("umask 000") << 0;
+    QTest::newRow("umask 022") << 022;
+    QTest::newRow("umask 277") << 0277;  // mkdir alone would make it 0500
+  }
+  void storeFolderIsTheUsersAlone() {
+    QFETCH(int, mask);
+    const QString config = dir_->path() + u"/config"_s;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+    // A umask taking the owner's own rights would leave a folder made under
+    // it closed to anyone but root: that one is made before.
+    const bool ownerMasked = (mask & 0700) != 0;
+    if (ownerMasked) {
+      QVERIFY(QDir().mkpath(config));
+    }
+    const mode_t before = umask(static_cast<mode_t>(mask));
+    SettingsKey().WriteString("Version", "Beta 3");
+    umask(before);
+    QCOMPARE(SettingsKey().ReadString("Version"), std::string("Beta 3"));
+    struct stat st {};
+    QCOMPARE(stat(QFile::encodeName(config + u"/Brisavel"_s).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, 0700u);
+    if (!ownerMasked) {
+      QCOMPARE(stat(QFile::encodeName(config).constData(), &st), 0);
+      QCOMPARE(st.st_mode & 07777, 0777u & ~static_cast<unsigned>(mask));
+    }
   }
 
   // As root a read-only folder would not stop the write; a file in the way does.

@@ -11,6 +11,7 @@
 #include "catalogue/catalogue.h"
 #include "exchange/export.h"
 #include "exchange/import.h"
+#include "platform/printable.h"
 #include "platform/settings.h"
 
 namespace {
@@ -18,7 +19,7 @@ namespace {
 std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 void Say(std::ostream& err, const std::string& message) {
-  err << "ombrelune : " << message << "\n";
+  err << "ombrelune : " << Printable(message) << "\n";
 }
 
 // The film directory of --film-dir or of the settings, ending with "/"; ""
@@ -63,8 +64,8 @@ int Export(const BatchRequest& request, const std::string& filmPath, std::ostrea
   for (const auto& problem : exported.problems.items) {
     Say(err, problem);
   }
-  out << "Exporté : " << exported.cards << " fiche(s) dans « " << request.path.toStdString()
-      << " »";
+  out << "Exporté : " << exported.cards << " fiche(s) dans « "
+      << Printable(request.path.toStdString()) << " »";
   if (exported.problems.count > 0) {
     out << ", " << exported.problems.count << " problème(s)";
   }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "generated/version.h"
+#include "platform/printable.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ QString AsTyped(const QStringList& arguments, const QString& name) {
 }
 
 int Refuse(std::ostream& err, const QString& why) {
-  err << "ombrelune : " << why.toStdString() << "\n" << kHint;
+  err << "ombrelune : " << Printable(why.toStdString()) << "\n" << kHint;
   err.flush();
   return 2;
 }

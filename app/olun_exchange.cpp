@@ -52,7 +52,8 @@ void TFrm_Olun::BuildExchangeControls() {
   // layout moves.
   Btn_Exchange = new QToolButton(StatBar);
   Btn_Exchange->setObjectName("Btn_Exchange");
-  Btn_Exchange->setText("Échan&ges");
+  // G is Affichage's letter, C Configuration's, E Exporter's in the menu.
+  Btn_Exchange->setText("Écha&nges");
   Btn_Exchange->setToolTip("Exporter le catalogue, importer une collection");
   Btn_Exchange->setAccessibleName("Exporter ou importer");
   Btn_Exchange->setMenu(PopupMenu_Exchange);

@@ -46,7 +46,7 @@ class ExchangeWindowTest : public QObject {
   void menuButtonInTheStatusBar() {
     TFrm_Olun* olun = App().Olun;
     QCOMPARE(olun->Btn_Exchange->parentWidget(), olun->StatBar);
-    QCOMPARE(olun->Btn_Exchange->text(), QString("Échan&ges"));
+    QCOMPARE(olun->Btn_Exchange->text(), QString("Écha&nges"));
     QCOMPARE(olun->PopMnu_Export->title(), QString("&Exporter..."));
     QCOMPARE(olun->PopMnu_ExportCsv->text(), QString("Tableur (CSV)"));
     QCOMPARE(olun->PopMnu_ExportWeb->text(), QString("Catalogue web"));

@@ -102,6 +102,8 @@ QChartView* NewChartView(const char* name, const char* spoken) {
   auto* view = new QChartView;
   view->setObjectName(name);
   view->setAccessibleName(spoken);
+  // The screen reader meets the drawing itself (the viewport) too.
+  view->viewport()->setAccessibleName(spoken);
   view->setRenderHint(QPainter::Antialiasing);
   return view;
 }

@@ -69,6 +69,16 @@ check film.film
 want_err=$'valeur manquante\nEssayez « ombrelune --help »'
 check -style
 
+# The manual page and the README give every option the help gives.
+source_tree="$(cd "$(dirname "$0")/../.." && pwd)"
+manual="$(sed 's/\\//g' "$source_tree/desktop/ombrelune.1")"
+for option in $("$program" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u); do
+  grep -qF -- "$option" <<<"$manual" ||
+    { echo "FAIL the manual page lacks $option"; failures=$((failures + 1)); }
+  grep -qF -- "$option" "$source_tree/README.md" ||
+    { echo "FAIL the README lacks $option"; failures=$((failures + 1)); }
+done
+
 # Exports and imports without a window: a summary on stdout, French messages
 # on stderr, 0 done, 1 cards refused or export refused, 2 usage.
 films="$scratch/films" empty="$scratch/empty"

@@ -150,8 +150,11 @@ void PointAt(Window w) {
   XFlush(dpy);
 }
 
-// Waits until `w` has handled a Shift press sent now.
+// Waits until `w` has handled a Shift press sent now. The pointer goes to
+// `w` first: a new window opens where it likes, and the keyboard follows the
+// pointer.
 void WaitAnswer(Window w, double start) {
+  PointAt(w);
   const long before = UserTime(w);
   // The stamp is the server's time in milliseconds: a Shift pressed in the
   // same millisecond as the last key would leave it as it was, and look lost.

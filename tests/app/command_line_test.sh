@@ -218,6 +218,15 @@ full 1 "Impossible d'écrire le tableau sur la sortie standard : Disque plein" \
   --export-csv - --film-dir "$films"
 full 2 "option inconnue" --bogus
 cmp -s full.csv t.csv || { echo "FAIL the export under a full stdout"; failures=$((failures + 1)); }
+# The same for standard error, where the summary of "-" goes.
+"$program" --export-csv - --film-dir "$films" 2>/dev/full >stdout.csv
+status=$?
+if [ "$status" -ne 1 ] || ! cmp -s stdout.csv t.csv; then
+  echo "FAIL --export-csv - 2>/dev/full: status $status"
+  failures=$((failures + 1))
+else
+  echo "ok   ombrelune --export-csv - 2>/dev/full"
+fi
 
 # Folders the export makes follow the umask, as the user's own do.
 for mask in 000 077 022; do

@@ -216,6 +216,7 @@ TFrm_Wall::TFrm_Wall(const Catalogue& catalogue, QAbstractItemModel* films,
     : QWidget(parent, Qt::Window), catalogue_(catalogue) {
   setObjectName("Frm_Wall");
   setWindowTitle("Mur d'affiches");
+  // Six by four tiles, and the row of "&Fermer" below them.
   resize(kCell.width() * 6 + 40, kCell.height() * 4 + 20 + 40);
 
   Lst_Wall = new WallView(this);

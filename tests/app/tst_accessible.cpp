@@ -473,6 +473,17 @@ void AccessibleTest::oneControlPerMnemonic() {
   QFETCH(QString, window);
   QWidget* top = Window(window);
   QVERIFY(top != nullptr);
+  // The status bar's two menus are reached from the keyboard alone: each
+  // item has its letter.
+  if (window == "Frm_Olun") {
+    for (const char* menu : {"Mnu_Affichage", "PopupMenu_Exchange", "PopMnu_Export"}) {
+      QMenu* items = top->findChild<QMenu*>(menu);
+      QVERIFY2(items != nullptr, menu);
+      for (QAction* item : items->actions()) {
+        QVERIFY2(!Mnemonic(item->text()).isNull(), qPrintable(item->text()));
+      }
+    }
+  }
   QStringList shared = SharedMnemonics(top);
   // Every tab in turn ("Statistiques"): their pages hold their own controls.
   for (QTabBar* tabs : top->findChildren<QTabBar*>()) {

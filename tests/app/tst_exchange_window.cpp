@@ -51,8 +51,8 @@ class ExchangeWindowTest : public QObject {
     QCOMPARE(olun->Btn_Exchange->parentWidget(), olun->StatBar);
     QCOMPARE(olun->Btn_Exchange->text(), QString("Écha&nges"));
     QCOMPARE(olun->PopMnu_Export->title(), QString("&Exporter..."));
-    QCOMPARE(olun->PopMnu_ExportCsv->text(), QString("Tableur (CSV)"));
-    QCOMPARE(olun->PopMnu_ExportWeb->text(), QString("Catalogue web"));
+    QCOMPARE(olun->PopMnu_ExportCsv->text(), QString("&Tableur (CSV)"));
+    QCOMPARE(olun->PopMnu_ExportWeb->text(), QString("&Catalogue web"));
     QCOMPARE(olun->PopMnu_Import->text(), QString("&Importer une collection..."));
     QVERIFY(!olun->Btn_Exchange->accessibleName().isEmpty());
   }

@@ -1,9 +1,15 @@
 #include "app/batch.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
 #include <string>
 
 #include "app/title_order.h"
@@ -11,6 +17,7 @@
 #include "catalogue/catalogue.h"
 #include "exchange/export.h"
 #include "exchange/import.h"
+#include "platform/printable.h"
 #include "platform/settings.h"
 
 namespace {
@@ -18,7 +25,7 @@ namespace {
 std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 void Say(std::ostream& err, const std::string& message) {
-  err << "ombrelune : " << message << "\n";
+  err << "ombrelune : " << Printable(message) << "\n";
 }
 
 // The film directory of --film-dir or of the settings, ending with "/"; ""
@@ -48,27 +55,38 @@ std::string FilmDirectory(const BatchRequest& request, std::ostream& err) {
 int Export(const BatchRequest& request, const std::string& filmPath, std::ostream& out,
            std::ostream& err) {
   const std::string target = Native(request.path);
+  // "-" is standard output: the table goes there, the summary to stderr.
+  const bool toOutput = request.kind == BatchRequest::Kind::ExportCsv && request.path == "-";
   Exchange::Exported exported;
   try {
-    exported = request.kind == BatchRequest::Kind::ExportCsv
-                   ? Exchange::ExportCsv(filmPath, target, request.force, TitleOrder)
-                   : Exchange::ExportWeb(filmPath, target, request.force, TitleOrder);
+    if (toOutput) {
+      out.flush();
+      std::fflush(stdout);
+      exported = Exchange::ExportCsvTo(STDOUT_FILENO, filmPath, TitleOrder);
+    } else {
+      exported = request.kind == BatchRequest::Kind::ExportCsv
+                     ? Exchange::ExportCsv(filmPath, target, request.force, TitleOrder)
+                     : Exchange::ExportWeb(filmPath, target, request.force, TitleOrder);
+    }
+  } catch (const Exchange::TargetExists& e) {
+    Say(err, e.what());
+    err << "Ajoutez --force pour le remplacer.\n";
+    return 1;
   } catch (const Exchange::ExportError& e) {
     Say(err, e.what());
-    if (QFileInfo::exists(request.path) && !request.force) {
-      err << "Ajoutez --force pour le remplacer.\n";
-    }
     return 1;
   }
   for (const auto& problem : exported.problems.items) {
     Say(err, problem);
   }
-  out << "Exporté : " << exported.cards << " fiche(s) dans « " << request.path.toStdString()
-      << " »";
+  std::ostream& summary = toOutput ? err : out;
+  summary << "Exporté : " << exported.cards << " fiche(s) dans « "
+          << (toOutput ? std::string("la sortie standard") : Printable(request.path.toStdString()))
+          << " »";
   if (exported.problems.count > 0) {
-    out << ", " << exported.problems.count << " problème(s)";
+    summary << ", " << exported.problems.count << " problème(s)";
   }
-  out << "\n";
+  summary << "\n";
   return exported.problems.count > 0 ? 1 : 0;
 }
 
@@ -126,5 +144,34 @@ int RunBatch(const BatchRequest& request, std::ostream& out, std::ostream& err) 
   }
   out.flush();
   err.flush();
+  return code;
+}
+
+int FinishOutputs(int code) {
+  // The streams write through stdio (synced): their failures show there.
+  std::cout.flush();
+  errno = 0;
+  const bool outFailed = std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout.good();
+  const int outError = errno;
+  // Closed here, so that a failure only close() sees (a full NFS disk) counts too.
+  errno = 0;
+  const bool outClosed = outFailed || std::fclose(stdout) == 0;
+  const int closeError = errno;
+  if (outFailed || !outClosed) {
+    // errno is lost when the failure came before (the stream kept only its flag).
+    const int why = outFailed ? outError : closeError;
+    std::cerr << "ombrelune : écriture impossible sur la sortie standard";
+    if (why == EPIPE) {
+      std::cerr << " : le programme qui la lisait s'est arrêté";
+    } else if (why != 0) {
+      std::cerr << " : " << Op_Film::ErrorText(Op_Film::ErrorCode(why));
+    }
+    std::cerr << "\n";
+  }
+  std::cerr.flush();
+  const bool errFailed = !std::cerr.good() || std::fflush(stderr) != 0 || std::ferror(stderr);
+  if (outFailed || !outClosed || errFailed) {
+    return code == 0 ? 1 : code;
+  }
   return code;
 }

@@ -11,3 +11,9 @@
 // exit code: 0 done, 1 some cards refused or the export failed, 2 a film
 // directory that cannot be used.
 int RunBatch(const BatchRequest& request, std::ostream& out, std::ostream& err);
+
+// At the end of a run without a window: flushes and closes standard output
+// and flushes standard error. A write that failed on either (a full disk, a
+// closed pipe) turns the exit code 0 into 1, with a message on standard
+// error when it can take one.
+int FinishOutputs(int code);

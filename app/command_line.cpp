@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "generated/version.h"
+#include "platform/printable.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr char kHelp[] =
     "  -v, --version   affiche la version et quitte\n"
     "\n"
     "Sans fenêtre :\n"
-    "  --export-csv FICHIER  exporte le catalogue en tableau CSV\n"
+    "  --export-csv FICHIER  exporte le catalogue en tableau CSV (« - » : la sortie standard)\n"
     "  --export-web DOSSIER  exporte le catalogue en pages web\n"
     "  --import FICHIER      importe une collection (.csv, .gcs, .tc) ;\n"
     "                        les titres déjà présents sont ignorés\n"
@@ -48,7 +49,7 @@ QString AsTyped(const QStringList& arguments, const QString& name) {
 }
 
 int Refuse(std::ostream& err, const QString& why) {
-  err << "ombrelune : " << why.toStdString() << "\n" << kHint;
+  err << "ombrelune : " << Printable(why.toStdString()) << "\n" << kHint;
   err.flush();
   return 2;
 }
@@ -133,6 +134,10 @@ std::optional<int> HandleCommandLine(const QStringList& arguments, std::ostream&
   }
   if (commands == 1 && request.path.isEmpty()) {
     return Refuse(err, QStringLiteral("chemin vide"));
+  }
+  // "-" is standard output for the table; a folder cannot go there.
+  if (request.kind == BatchRequest::Kind::ExportWeb && request.path == "-") {
+    return Refuse(err, QStringLiteral("--export-web écrit un dossier, pas la sortie standard"));
   }
   if (commands == 1) {
     request.filmDir = parser.value(filmDir);

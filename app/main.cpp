@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QIcon>
+#include <csignal>
 #include <iostream>
 
 #include "app/batch.h"
@@ -21,15 +22,22 @@ int main(int argc, char* argv[]) {
   for (int i = 0; i < argc; ++i) {
     arguments << QString::fromLocal8Bit(argv[i]);
   }
+  // A reader that stops (`| head`) makes the write fail, not kill us.
+  std::signal(SIGPIPE, SIG_IGN);
   BatchRequest batch;
   if (const auto exitCode = HandleCommandLine(arguments, std::cout, std::cerr, &batch)) {
-    return *exitCode;
+    return FinishOutputs(*exitCode);
   }
   if (batch.kind != BatchRequest::Kind::None) {
     // An export or an import: no display needed.
-    QCoreApplication app(argc, argv);
-    return RunBatch(batch, std::cout, std::cerr);
+    const int code = [&] {
+      QCoreApplication app(argc, argv);
+      return RunBatch(batch, std::cout, std::cerr);
+    }();
+    return FinishOutputs(code);
   }
+  // The programs the window starts get the usual signals.
+  std::signal(SIGPIPE, SIG_DFL);
 
   UseFrenchSystemLocale();
   GuardedApplication app(argc, argv);

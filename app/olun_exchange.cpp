@@ -41,9 +41,9 @@ void TFrm_Olun::BuildExchangeControls() {
   PopupMenu_Exchange->setObjectName("PopupMenu_Exchange");
   PopMnu_Export = PopupMenu_Exchange->addMenu("&Exporter...");
   PopMnu_Export->setObjectName("PopMnu_Export");
-  PopMnu_ExportCsv = PopMnu_Export->addAction("Tableur (CSV)");
+  PopMnu_ExportCsv = PopMnu_Export->addAction("&Tableur (CSV)");
   PopMnu_ExportCsv->setObjectName("PopMnu_ExportCsv");
-  PopMnu_ExportWeb = PopMnu_Export->addAction("Catalogue web");
+  PopMnu_ExportWeb = PopMnu_Export->addAction("&Catalogue web");
   PopMnu_ExportWeb->setObjectName("PopMnu_ExportWeb");
   PopMnu_Import = PopupMenu_Exchange->addAction("&Importer une collection...");
   PopMnu_Import->setObjectName("PopMnu_Import");
@@ -52,7 +52,8 @@ void TFrm_Olun::BuildExchangeControls() {
   // layout moves.
   Btn_Exchange = new QToolButton(StatBar);
   Btn_Exchange->setObjectName("Btn_Exchange");
-  Btn_Exchange->setText("Échan&ges");
+  // G is Affichage's letter, C Configuration's, E Exporter's in the menu.
+  Btn_Exchange->setText("Écha&nges");
   Btn_Exchange->setToolTip("Exporter le catalogue, importer une collection");
   Btn_Exchange->setAccessibleName("Exporter ou importer");
   Btn_Exchange->setMenu(PopupMenu_Exchange);

@@ -5,12 +5,13 @@
 #include <QString>
 #include <string>
 
-// The first film directory, with a trailing "/". A program run from a folder
-// the user may write in (its build folder) keeps its cards beside it. An
-// installed one (its sample catalogue lies in `dataFromBin` relative to its
-// folder) or one whose folder the user cannot write uses
-// `userDataDir`/Films/, made on first use as a copy of the sample catalogue;
-// an existing Films folder is used as it stands. Throws std::runtime_error
-// with a French message when that folder cannot be made.
+// The first film directory, with a trailing "/": `userDataDir`/Films/, made
+// on first use as a copy of the sample catalogue (an installed program's lies
+// in `dataFromBin`/samples relative to its folder, a build folder's in
+// samples/ beside the program; with neither, the folder starts empty). So a
+// program run from its build folder keeps the user's cards where removing
+// the build leaves them. An existing Films folder is used as it stands.
+// Throws std::runtime_error with a French message when that folder cannot be
+// made.
 std::string FirstFilmPath(const std::string& exeDir, const QString& userDataDir,
                           const QString& dataFromBin);

@@ -24,6 +24,9 @@ Its interface is in French. A sample catalogue is copied into the user's
 data folder on first start.")
 # Dependencies from the libraries the program links (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The windows ask for Liberation Sans by name (their fixed layout is measured
+# in it); another font cuts their labels. CPack adds the libraries' list to it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation)
 # The French texts of Qt's own dialogs.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)

@@ -154,8 +154,9 @@ TFrm_Import::TFrm_Import(Catalogue& catalogue, std::unique_ptr<Exchange::Source>
     const char* caption;
     Exchange::Conflict conflict;
   } choices[] = {
-      {"RBtn_Skip", "Les &ignorer", Exchange::Conflict::Skip},
-      {"RBtn_AddAnother", "Les ajouter comme &autres fiches", Exchange::Conflict::AddAnother},
+      // "I" and "A" are the buttons' (Importer, Annuler).
+      {"RBtn_Skip", "Les i&gnorer", Exchange::Conflict::Skip},
+      {"RBtn_AddAnother", "Les ajouter comme autres &fiches", Exchange::Conflict::AddAnother},
       {"RBtn_Replace", "&Remplacer les fiches du catalogue", Exchange::Conflict::Replace},
   };
   for (const auto& entry : choices) {

@@ -98,8 +98,8 @@ TFrm_Add::TFrm_Add(Catalogue& catalogue, AddFolders& folders, QWidget* parent)
   Edt_EditPoster = NewEdit(Frame_Edit, "Edt_EditPoster", 104, 240, 281, 21);
   Btn_OkEdit = NewButton(Frame_Edit, "Btn_OkEdit", "&Ajouter", 8, 264, 377, 17);
   // On the entry area's top edge, the one free place: the boxes stay where
-  // they are. "&I" is taken by "&Importer" and "Fichier &image".
-  Btn_WebLookup = NewButton(this, "Btn_WebLookup", "Chercher sur &Internet", 264, 0, 121, 16);
+  // they are. "I" is taken by "&Importer" and "Fichier &image", "C" by "&Créer".
+  Btn_WebLookup = NewButton(this, "Btn_WebLookup", "C&hercher sur Internet", 264, 0, 121, 16);
 
   // Import area.
   Btn_BrowseFilm = NewButton(Frame_Import, "Btn_BrowseFilm", "Fichier &film", 8, 24, 89, 21);

@@ -1,14 +1,18 @@
 #include "exchange/export.h"
 
+#include <sys/stat.h>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <mutex>
@@ -16,6 +20,7 @@
 #include <unordered_map>
 
 #include "cards/file/card.h"
+#include "cards/file/file_io.h"
 #include "cards/file/op_film.h"
 #include "cards/folder/film_dir.h"
 #include "cards/text/ansi.h"
@@ -160,15 +165,85 @@ std::string NameText(const std::string& name) {
   return text.toUtf8().toStdString() == name ? name : Ansi::ToUtf8(name);
 }
 
-void CheckTarget(const std::string& filmPath, const std::string& target, bool overwrite) {
+// What lies at a path when it is neither a file nor a folder, the link
+// itself when it is one; nullptr otherwise. lstat opens nothing, so a FIFO
+// cannot block here.
+const char* Special(const struct stat& st) {
+  if (S_ISLNK(st.st_mode)) {
+    return "un lien symbolique";
+  }
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+    return "un périphérique";
+  }
+  if (S_ISFIFO(st.st_mode)) {
+    return "un tube nommé";
+  }
+  if (S_ISSOCK(st.st_mode)) {
+    return "une socket";
+  }
+  return nullptr;
+}
+
+// An export replaces a regular file (a folder for the web catalogue) or
+// nothing: a device, a FIFO or a socket renamed over would be lost, and a
+// link would be followed out of where the user pointed.
+void RefuseSpecial(const std::string& target, bool folder) {
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0) {
+    return;  // nothing there; a folder missing on the way is told by the write
+  }
+  if (const char* what = Special(st)) {
+    throw ExportError("« " + target + " » est " + what + ", pas un fichier : rien n'est écrit.");
+  }
+  if (!folder && S_ISDIR(st.st_mode)) {
+    throw ExportError("« " + target + " » est un dossier : rien n'est écrit.");
+  }
+}
+
+void CheckTarget(const std::string& filmPath, const std::string& target, bool overwrite,
+                 bool folder) {
   if (IsInside(target, filmPath)) {
     throw ExportError("L'export ne peut pas être écrit dans le répertoire des films « " + filmPath +
                       " ».");
   }
-  if (QFileInfo::exists(Q(target)) && !overwrite) {
-    throw ExportError("« " + target + " » existe déjà.");
+  RefuseSpecial(target, folder);
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) == 0 && !overwrite) {
+    throw TargetExists("« " + target + " » existe déjà.");
   }
 }
+
+// A new folder made as mkdir makes one, so that it follows the umask as the
+// user's own folders do (a temporary folder would be 0700); removed with what
+// it holds unless kept.
+class NewFolder {
+ public:
+  explicit NewFolder(const QString& prefix) {
+    for (int attempt = 0; attempt < 100 && path_.isEmpty(); ++attempt) {
+      const QString candidate =
+          prefix + QString::number(QRandomGenerator::global()->generate(), 36);
+      if (::mkdir(QFile::encodeName(candidate).constData(), 0777) == 0) {
+        path_ = candidate;
+      } else if (errno != EEXIST) {
+        break;
+      }
+    }
+  }
+  ~NewFolder() {
+    if (!path_.isEmpty() && autoRemove_) {
+      QDir(path_).removeRecursively();
+    }
+  }
+  NewFolder(const NewFolder&) = delete;
+  NewFolder& operator=(const NewFolder&) = delete;
+  bool isValid() const { return !path_.isEmpty(); }
+  QString path() const { return path_; }
+  void setAutoRemove(bool remove) { autoRemove_ = remove; }
+
+ private:
+  QString path_;
+  bool autoRemove_ = true;
+};
 
 }  // namespace
 
@@ -209,16 +284,26 @@ void AppendHtml(std::string& out, std::string_view utf8) {
   }
 }
 
-Exported ExportCsv(const std::string& filmPath, const std::string& target, bool overwrite,
-                   const TitleOrder& order, const ExportProgress& progress) {
-  CheckTarget(filmPath, target, overwrite);
+namespace {
+
+// The table read from the cards: its rows, written in list order by
+// WriteTable.
+struct Table {
   Exported exported;
-  SharedProblems problems(exported.problems);
+  std::vector<std::string> rows;
+  std::vector<std::size_t> ordered;
+};
+
+Table ReadTable(const std::string& filmPath, const TitleOrder& order,
+                const ExportProgress& progress) {
+  Table table;
+  SharedProblems problems(table.exported.problems);
   const std::vector<CardRef> cards = ListedCards(filmPath);
 
   // Every card read once, by several threads, into its row; the rows are
   // then written in the list's order.
-  std::vector<std::string> rows(cards.size());
+  std::vector<std::string>& rows = table.rows;
+  rows.resize(cards.size());
   std::vector<std::string> titles(cards.size());
   std::vector<char> read(cards.size(), 0);
   const bool finished = ForEachCard(
@@ -242,8 +327,38 @@ Exported ExportCsv(const std::string& filmPath, const std::string& target, bool 
       },
       progress);
   if (!finished) {
-    exported.cancelled = true;
-    return exported;
+    table.exported.cancelled = true;
+    return table;
+  }
+  table.ordered = ReadInOrder(titles, read, order);
+  return table;
+}
+
+// The byte order mark, the header and the rows, handed to `write` in pieces
+// of about 1 MB.
+void WriteTable(Table& table, const std::function<void(const std::string&)>& write) {
+  std::string chunk(Csv::kUtf8Bom);
+  chunk += Csv::Row(std::vector<std::string>(Header().begin(), Header().end()));
+  for (const std::size_t n : table.ordered) {
+    chunk += table.rows[n];
+    std::string().swap(table.rows[n]);
+    ++table.exported.cards;
+    if (chunk.size() >= (1 << 20)) {
+      write(chunk);
+      chunk.clear();
+    }
+  }
+  write(chunk);
+}
+
+}  // namespace
+
+Exported ExportCsv(const std::string& filmPath, const std::string& target, bool overwrite,
+                   const TitleOrder& order, const ExportProgress& progress) {
+  CheckTarget(filmPath, target, overwrite, false);
+  Table table = ReadTable(filmPath, order, progress);
+  if (table.exported.cancelled) {
+    return table.exported;
   }
 
   // Written aside and renamed over the target at the end.
@@ -252,23 +367,37 @@ Exported ExportCsv(const std::string& filmPath, const std::string& target, bool 
     throw ExportError("Impossible d'écrire « " + target +
                       " » : " + out.errorString().toStdString());
   }
-  std::string chunk(Csv::kUtf8Bom);
-  chunk += Csv::Row(std::vector<std::string>(Header().begin(), Header().end()));
-  for (const std::size_t n : ReadInOrder(titles, read, order)) {
-    chunk += rows[n];
-    std::string().swap(rows[n]);
-    ++exported.cards;
-    if (chunk.size() >= (1 << 20)) {
-      out.write(chunk.data(), static_cast<qint64>(chunk.size()));
-      chunk.clear();
-    }
+  WriteTable(table, [&out](const std::string& chunk) {
+    out.write(chunk.data(), static_cast<qint64>(chunk.size()));
+  });
+  // What came there while the cards were read is refused as before.
+  try {
+    RefuseSpecial(target, false);
+  } catch (const ExportError&) {
+    out.cancelWriting();
+    throw;
   }
-  out.write(chunk.data(), static_cast<qint64>(chunk.size()));
   if (!out.commit()) {
     throw ExportError("Impossible d'écrire « " + target +
                       " » : " + out.errorString().toStdString());
   }
-  return exported;
+  return table.exported;
+}
+
+Exported ExportCsvTo(int fd, const std::string& filmPath, const TitleOrder& order,
+                     const ExportProgress& progress) {
+  Table table = ReadTable(filmPath, order, progress);
+  if (table.exported.cancelled) {
+    return table.exported;
+  }
+  WriteTable(table, [fd](const std::string& chunk) {
+    if (const int err = CardIo::WriteAll(fd, chunk); err != 0) {
+      throw ExportError("Impossible d'écrire le tableau sur la sortie standard : " +
+                        (err == EPIPE ? std::string("le programme qui le lisait s'est arrêté")
+                                      : Op_Film::ErrorText(Op_Film::ErrorCode(err))));
+    }
+  });
+  return table.exported;
 }
 
 namespace {
@@ -426,7 +555,7 @@ bool Posters(const std::string& poster, const WebFolder& folder, const std::stri
 
 Exported ExportWeb(const std::string& filmPath, const std::string& targetDir, bool overwrite,
                    const TitleOrder& order, const ExportProgress& progress) {
-  CheckTarget(filmPath, targetDir, overwrite);
+  CheckTarget(filmPath, targetDir, overwrite, true);
   // Only an earlier web catalogue (or an empty folder) is ever replaced:
   // never a folder of other files chosen by mistake.
   if (const QDir existing(Q(targetDir)); QFileInfo(Q(targetDir)).exists()) {
@@ -446,7 +575,7 @@ Exported ExportWeb(const std::string& filmPath, const std::string& targetDir, bo
   const std::vector<CardRef> cards = ListedCards(filmPath);
 
   // Built beside the target, then renamed into place.
-  QTemporaryDir built(target.path() + "/." + target.fileName() + "-XXXXXX");
+  NewFolder built(target.path() + "/." + target.fileName() + "-");
   if (!built.isValid()) {
     throw ExportError("Impossible de créer le dossier « " + targetDir + " ».");
   }
@@ -530,6 +659,7 @@ Exported ExportWeb(const std::string& filmPath, const std::string& targetDir, bo
 
   // Into place: an old export is moved aside first and removed last.
   const QString path = target.absoluteFilePath();
+  RefuseSpecial(targetDir, true);
   QString old;
   if (QFileInfo::exists(path)) {
     QTemporaryDir aside(target.path() + "/." + target.fileName() + "-old-XXXXXX");

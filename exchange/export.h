@@ -22,6 +22,12 @@ class ExportError : public std::runtime_error {  // a French text
   using std::runtime_error::runtime_error;
 };
 
+// The target is there, and overwriting would replace it.
+class TargetExists : public ExportError {
+ public:
+  using ExportError::ExportError;
+};
+
 // The order of the film list for these titles (Windows-1252): indices into
 // `titles`. The window's list order comes from the program (TitleOrder).
 using TitleOrder = std::function<std::vector<std::size_t>(const std::vector<std::string>&)>;
@@ -39,14 +45,21 @@ bool IsInside(const std::string& path, const std::string& folder);
 
 // One row per card in list order under the header row; UTF-8 with a byte
 // order mark. Throws ExportError when the target is refused (inside the
-// film directory, or there already without `overwrite`) or cannot be written.
+// film directory, there already without `overwrite`, or anything but a
+// regular file: a link, a device, a FIFO, a socket) or cannot be written.
 Exported ExportCsv(const std::string& filmPath, const std::string& target, bool overwrite,
                    const TitleOrder& order, const ExportProgress& progress = {});
+// The same table written to an open file (standard output): every card is
+// read before the first byte goes out. A failed write (a closed pipe, a full
+// disk) throws ExportError.
+Exported ExportCsvTo(int fd, const std::string& filmPath, const TitleOrder& order,
+                     const ExportProgress& progress = {});
 
 // A folder: index.html (a table sortable by each column, with a filter
 // box), one page per film, posters full size and as thumbnails. Throws as
 // ExportCsv does; with `overwrite`, replaces only an empty folder or an
-// earlier web catalogue, never a folder of other files.
+// earlier web catalogue, never a folder of other files nor a link. The new
+// folder follows the umask.
 Exported ExportWeb(const std::string& filmPath, const std::string& targetDir, bool overwrite,
                    const TitleOrder& order, const ExportProgress& progress = {});
 

@@ -217,7 +217,8 @@ TFrm_Web::TFrm_Web(QWidget* parent) : QDialog(parent) {
                             Qt::AlignLeft | Qt::AlignVCenter);
   Lbl_WebMessage->setWordWrap(true);
   Btn_Appliquer =
-      NewButton(this, "Btn_Appliquer", "&Appliquer", 484, 452, 89, 25, EnterKey::PressesFocused);
+      // "A" stays Annuler's, as in every dialog.
+      NewButton(this, "Btn_Appliquer", "A&ppliquer", 484, 452, 89, 25, EnterKey::PressesFocused);
   Btn_Annuler =
       NewButton(this, "Btn_Annuler", "&Annuler", 580, 452, 92, 25, EnterKey::PressesFocused);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/case_edit.h"
+#include "platform/printable.h"
 
 namespace Msg {
 
@@ -49,7 +50,14 @@ Held& TheHeld() {
   return held;
 }
 
-bool Show(Kind kind, const QString& caption, const QString& text) {
+QString Visible(const QString& text) {
+  return QString::fromStdString(Printable(text.toStdString()));
+}
+
+bool Show(Kind kind, const QString& shownCaption, const QString& shownText) {
+  // Titles and paths quoted in a message may hold control characters.
+  const QString caption = Visible(shownCaption);
+  const QString text = Visible(shownText);
   // A question needs its answer now; the other boxes can wait their turn.
   if (TheHeld().holding && kind != Kind::Confirmation) {
     TheHeld().boxes.push_back(Shown{kind, caption, text});
@@ -136,7 +144,7 @@ QString InputBox(const QString& caption, const QString& prompt, const QString& i
   dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
-  auto* label = new QLabel(prompt, &dialog);
+  auto* label = new QLabel(Visible(prompt), &dialog);
   label->setObjectName(QStringLiteral("Lbl_Prompt"));
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);

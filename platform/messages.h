@@ -1,7 +1,8 @@
 #pragma once
 
 // Modal message boxes of the four kinds, the input box, the application
-// title, and hooks through which tests answer them.
+// title, and hooks through which tests answer them. Their texts are shown
+// with control characters escaped (Printable, platform/printable.h).
 
 #include <QString>
 #include <functional>

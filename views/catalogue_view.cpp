@@ -1,6 +1,8 @@
 #include "views/catalogue_view.h"
 
+#include <QKeySequence>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 #include <stdexcept>
@@ -16,6 +18,9 @@ CatalogueView::CatalogueView(Catalogue& catalogue, ViewHost host, QWidget* paren
   Prg_Lecture->setObjectName("Prg_Lecture");
   Prg_Lecture->setAccessibleName("Lecture des fiches");
   Prg_Lecture->hide();
+  // A view is a window of its own, closed as a dialog is.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  ConnectGuarded(escape, &QShortcut::activated, this, [this] { close(); });
   // Many changes in a row are shown once.
   later_ = new QTimer(this);
   later_->setSingleShot(true);

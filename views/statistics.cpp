@@ -32,6 +32,31 @@ QString BarLabel(const FacetValue& value) {
   return value.decade >= 0 ? QString::number(value.decade) : BrowseModel::Label(value);
 }
 
+}  // namespace
+
+void WholeCounts(QValueAxis* axis, int most) {
+  // A step of 1, 2 or 5 times a power of ten giving at most five steps, so
+  // that every tick falls on a whole count: 0, 1, 2 for counts up to 2.
+  const long long top = std::max(1, most);
+  long long step = 1;
+  for (long long scale = 1; step * 5 < top; scale *= 10) {
+    for (const long long factor : {1, 2, 5}) {
+      step = factor * scale;
+      if (step * 5 >= top) {
+        break;
+      }
+    }
+  }
+  const long long steps = (top + step - 1) / step;
+  axis->setRange(0, static_cast<double>(steps * step));
+  axis->setTickType(QValueAxis::TicksFixed);
+  axis->setTickCount(static_cast<int>(steps) + 1);
+  axis->setMinorTickCount(0);
+  axis->setLabelFormat("%d");
+}
+
+namespace {
+
 // The values as bars, in their order: from the left, or across from the top.
 void Draw(QChartView* view, const QString& title, const std::vector<FacetValue>& values,
           bool horizontal) {
@@ -55,10 +80,7 @@ void Draw(QChartView* view, const QString& title, const std::vector<FacetValue>&
   auto* categoryAxis = new QBarCategoryAxis;
   categoryAxis->append(categories);
   auto* countAxis = new QValueAxis;
-  countAxis->setRange(0, std::max(1, most));
-  countAxis->setLabelFormat("%d");
-  // Round steps (0, 20, 40...) rather than fifths of the largest count.
-  countAxis->applyNiceNumbers();
+  WholeCounts(countAxis, most);
   QAbstractBarSeries* series = nullptr;
   if (horizontal) {
     series = new QHorizontalBarSeries;
@@ -76,16 +98,20 @@ void Draw(QChartView* view, const QString& title, const std::vector<FacetValue>&
   delete old;
 }
 
-QChartView* NewChartView(const char* name) {
+QChartView* NewChartView(const char* name, const char* spoken) {
   auto* view = new QChartView;
   view->setObjectName(name);
+  view->setAccessibleName(spoken);
+  // The screen reader meets the drawing itself (the viewport) too.
+  view->viewport()->setAccessibleName(spoken);
   view->setRenderHint(QPainter::Antialiasing);
   return view;
 }
 
-QTableView* NewTable(const char* name, QAbstractItemModel* model) {
+QTableView* NewTable(const char* name, const char* spoken, QAbstractItemModel* model) {
   auto* table = new QTableView;
   table->setObjectName(name);
+  table->setAccessibleName(spoken);
   table->setModel(model);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->verticalHeader()->hide();
@@ -132,11 +158,12 @@ TFrm_Statistiques::TFrm_Statistiques(Catalogue& catalogue, ViewHost host, QWidge
 
   Tab_Graphiques = new QTabWidget(this);
   Tab_Graphiques->setObjectName("Tab_Graphiques");
-  Chart_Decennies = NewChartView("Chart_Decennies");
-  Chart_Types = NewChartView("Chart_Types");
-  Chart_Nationalites = NewChartView("Chart_Nationalites");
-  Tbl_Realisateurs = NewTable("Tbl_Realisateurs", directors_);
-  Tbl_Acteurs = NewTable("Tbl_Acteurs", actors_);
+  Tab_Graphiques->setAccessibleName("Graphiques");
+  Chart_Decennies = NewChartView("Chart_Decennies", "Films par décennie");
+  Chart_Types = NewChartView("Chart_Types", "Films par type");
+  Chart_Nationalites = NewChartView("Chart_Nationalites", "Films par nationalité");
+  Tbl_Realisateurs = NewTable("Tbl_Realisateurs", "Réalisateurs les plus présents", directors_);
+  Tbl_Acteurs = NewTable("Tbl_Acteurs", "Acteurs les plus présents", actors_);
   Tab_Graphiques->addTab(Chart_Decennies, "&Décennies");
   Tab_Graphiques->addTab(Chart_Types, "&Types");
   Tab_Graphiques->addTab(Chart_Nationalites, "&Nationalités");

@@ -14,6 +14,11 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class QValueAxis;
+
+// A count axis from 0 to at least `most` whose ticks all fall on whole
+// numbers, at most six of them.
+void WholeCounts(QValueAxis* axis, int most);
 
 class TFrm_Statistiques : public CatalogueView {
   Q_OBJECT

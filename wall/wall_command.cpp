@@ -8,7 +8,7 @@
 #include "platform/guard.h"
 
 QAction* AddWallCommand(QWidget* window, std::function<void()> open) {
-  auto* action = new QAction("Mur d'affiches", window);
+  auto* action = new QAction("&Mur d'affiches", window);
   action->setObjectName("Act_Wall");
   action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
   action->setShortcutContext(Qt::WindowShortcut);

@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QThread>
 #include <QVBoxLayout>
@@ -212,14 +216,28 @@ TFrm_Wall::TFrm_Wall(const Catalogue& catalogue, QAbstractItemModel* films,
     : QWidget(parent, Qt::Window), catalogue_(catalogue) {
   setObjectName("Frm_Wall");
   setWindowTitle("Mur d'affiches");
-  resize(kCell.width() * 6 + 40, kCell.height() * 4 + 20);
+  // Six by four tiles, and the row of "&Fermer" below them.
+  resize(kCell.width() * 6 + 40, kCell.height() * 4 + 20 + 40);
 
   Lst_Wall = new WallView(this);
   Lst_Wall->setObjectName("Lst_Wall");
   Lst_Wall->setAccessibleName("Mur d'affiches");
+  Btn_Fermer = new QPushButton("&Fermer", this);
+  Btn_Fermer->setObjectName("Btn_Fermer");
+  auto* buttons = new QHBoxLayout;
+  buttons->setContentsMargins(6, 0, 6, 6);
+  buttons->addStretch(1);
+  buttons->addWidget(Btn_Fermer);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(Lst_Wall);
+  layout->addWidget(Lst_Wall, 1);
+  layout->addLayout(buttons);
+  ConnectGuarded(Btn_Fermer, &QPushButton::clicked, this, [this] { close(); });
+  for (const QKeySequence& key :
+       {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)}) {
+    auto* shortcut = new QShortcut(key, this);
+    ConnectGuarded(shortcut, &QShortcut::activated, this, [this] { close(); });
+  }
 
   model_ = new WallModel(films, std::move(entryAt), this);
   Lst_Wall->setModel(model_);

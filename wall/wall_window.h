@@ -18,6 +18,7 @@
 #include "wall/thumbnail_cache.h"
 #include "wall/thumbnail_loader.h"
 
+class QPushButton;
 class WallModel;
 
 class WallView : public QListView {
@@ -66,6 +67,7 @@ class TFrm_Wall : public QWidget {
   std::function<int()> SelectedRow;
 
   WallView* Lst_Wall = nullptr;
+  QPushButton* Btn_Fermer = nullptr;  // so do Escape and Ctrl+W
   WallModel& Model() const { return *model_; }
   // Tiles on screen still waiting for their thumbnail.
   int WaitingOnScreen() const;

@@ -14,7 +14,8 @@
 //                               for WIN to answer; prints "MAX P99 MEDIAN" ms
 // "Answered input": a Shift press sent to the focused window has reached
 // the program, which stamps _NET_WM_USER_TIME on the window: by then the
-// program has handled everything queued before it, so it is idle.
+// program has handled everything queued before it, so it is idle. Wherever
+// a window opens, the probe raises it and brings the pointer over it first.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -136,12 +137,13 @@ void Key(const std::string& keys) {
 }
 
 // Without a window manager the keyboard follows the pointer: keys for `w`
-// need the pointer over it.
+// need the pointer over it, and `w` above any other window there.
 void PointAt(Window w) {
   XWindowAttributes a{};
   if (w == 0 || !XGetWindowAttributes(dpy, w, &a)) {
     return;
   }
+  XRaiseWindow(dpy, w);
   int x = 0;
   int y = 0;
   Window child = 0;
@@ -150,8 +152,11 @@ void PointAt(Window w) {
   XFlush(dpy);
 }
 
-// Waits until `w` has handled a Shift press sent now.
+// Waits until `w` has handled a Shift press sent now. The pointer goes to
+// `w` first: a new window opens where it likes, and the keyboard follows the
+// pointer.
 void WaitAnswer(Window w, double start) {
+  PointAt(w);
   const long before = UserTime(w);
   // The stamp is the server's time in milliseconds: a Shift pressed in the
   // same millisecond as the last key would leave it as it was, and look lost.

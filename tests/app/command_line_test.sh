@@ -33,11 +33,12 @@ check() {
   if [ -e "$XDG_CONFIG_HOME" ] || [ -e "$XDG_DATA_HOME" ] || [ -e "$HOME" ]; then
     why+=" settings or data were touched;"
   fi
+  # Quoted: some cases hold escape sequences, which must not reach the log raw.
   if [ -n "$why" ]; then
-    echo "FAIL ombrelune $*:$why"
+    echo "FAIL ombrelune ${*@Q}:$why"
     failures=$((failures + 1))
   else
-    echo "ok   ombrelune $*"
+    echo "ok   ombrelune ${*@Q}"
   fi
 }
 
@@ -67,6 +68,16 @@ want_err=$'argument inattendu « film.film »\nEssayez « ombrelune --help »'
 check film.film
 want_err=$'valeur manquante\nEssayez « ombrelune --help »'
 check -style
+
+# The manual page and the README give every option the help gives.
+source_tree="$(cd "$(dirname "$0")/../.." && pwd)"
+manual="$(sed 's/\\//g' "$source_tree/desktop/ombrelune.1")"
+for option in $("$program" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u); do
+  grep -qF -- "$option" <<<"$manual" ||
+    { echo "FAIL the manual page lacks $option"; failures=$((failures + 1)); }
+  grep -qF -- "$option" "$source_tree/README.md" ||
+    { echo "FAIL the README lacks $option"; failures=$((failures + 1)); }
+done
 
 # Exports and imports without a window: a summary on stdout, French messages
 # on stderr, 0 done, 1 cards refused or export refused, 2 usage.
@@ -115,6 +126,126 @@ for file in alien.film amelie.film; do
 done
 [ ! -e "$scratch/dehors.film" ] || { echo "FAIL a card was written outside"; failures=$((failures + 1)); }
 ! grep -rqi "http" web || { echo "FAIL the web catalogue names an outside address"; failures=$((failures + 1)); }
+
+# Special targets: --force replaces a regular file only; a FIFO is never opened
+# (a blocked run ends in the timeout), and what is there stays as it was.
+mkfifo fifo
+python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' socket
+printf 'à garder\n' >kept.txt
+ln -s kept.txt link
+mkdir -p folder/inside web-link-target
+ln -s web-link-target web-link
+device=""
+if mknod device c 1 3 2>/dev/null; then device=device; fi  # a null device, as root only
+# special KIND-MESSAGE ARGS...: refused with status 1, nothing on stdout, the target unchanged.
+special() {
+  local message="$1" target="$3" before after
+  shift
+  before="$(stat -c '%F %h %s' "$target")"
+  timeout 20 "$program" "$@" --force --film-dir "$films" >"$scratch/out" 2>"$scratch/err"
+  local status=$?
+  after="$(stat -c '%F %h %s' "$target")"
+  if [ "$status" -ne 1 ] || [ -s "$scratch/out" ] || ! grep -qF -- "$message" "$scratch/err" ||
+    grep -qF -- "--force" "$scratch/err" || [ "$before" != "$after" ]; then
+    echo "FAIL ombrelune $* --force: status $status, $before -> $after, $(cat "$scratch/out" "$scratch/err")"
+    failures=$((failures + 1))
+  else
+    echo "ok   ombrelune $* --force (refused)"
+  fi
+}
+special "« fifo » est un tube nommé, pas un fichier : rien n'est écrit." --export-csv fifo
+special "« socket » est une socket, pas un fichier" --export-csv socket
+special "« link » est un lien symbolique, pas un fichier" --export-csv link
+special "« folder » est un dossier : rien n'est écrit." --export-csv folder
+special "« fifo » est un tube nommé" --export-web fifo
+special "« web-link » est un lien symbolique" --export-web web-link
+if [ -n "$device" ]; then
+  special "« device » est un périphérique, pas un fichier" --export-csv device
+  special "« device » est un périphérique" --export-web device
+else
+  echo "skip a device node as target (needs root to make one)"
+fi
+[ "$(cat kept.txt)" = "à garder" ] && [ -z "$(ls -A web-link-target)" ] && [ -d folder/inside ] ||
+  { echo "FAIL a link's target or a folder was written through"; failures=$((failures + 1)); }
+
+# "-" is standard output: the same bytes as the file, the summary on stderr.
+"$program" --export-csv - --film-dir "$films" 2>"$scratch/err" | cat >piped.csv
+status=("${PIPESTATUS[@]}")
+if [ "${status[0]}" -ne 0 ] || ! cmp -s piped.csv t.csv || [ -e ./- ] ||
+  ! grep -qF "Exporté : 2 fiche(s) dans « la sortie standard »" "$scratch/err"; then
+  echo "FAIL --export-csv - into a pipe: status ${status[*]}, $(cat "$scratch/err")"
+  failures=$((failures + 1))
+else
+  echo "ok   ombrelune --export-csv - | cat"
+fi
+usage 2 "" "--export-web écrit un dossier, pas la sortie standard" --export-web - --film-dir "$films"
+
+# A reader that stops early: the write fails with status 1 and a message, no
+# death by SIGPIPE. The table is larger than a pipe holds, so the stop is met.
+big="$scratch/big"
+mkdir -p "$big"
+for i in $(seq 3000); do
+  printf 'Film %d\r\nRéalisateur\r\n1979\r\nFrance\r\nDrame\r\n90 min\r\nUn;Deux\r\nUn résumé pour remplir la ligne.\r\n' "$i" >"$big/f$i.film"
+done
+"$program" --export-csv - --film-dir "$big" 2>"$scratch/err" | head -n 1 >first.txt
+status=("${PIPESTATUS[@]}")
+if [ "${status[0]}" -ne 1 ] || ! grep -qF "Titre;" first.txt ||
+  ! grep -qF "sortie standard : le programme qui le lisait s'est arrêté" "$scratch/err"; then
+  echo "FAIL --export-csv - | head -n 1: status ${status[*]}, $(cat "$scratch/err")"
+  failures=$((failures + 1))
+else
+  echo "ok   ombrelune --export-csv - | head -n 1 (status 1)"
+fi
+
+# A full standard output ends with status 1, whatever wrote to it.
+# full STATUS ERR ARGS...
+full() {
+  local want="$1" message="$2"
+  shift 2
+  "$program" "$@" >/dev/full 2>"$scratch/err"
+  local status=$?
+  if [ "$status" -ne "$want" ] || ! grep -qF -- "$message" "$scratch/err"; then
+    echo "FAIL ombrelune $* >/dev/full: status $status, $(cat "$scratch/err")"
+    failures=$((failures + 1))
+  else
+    echo "ok   ombrelune $* >/dev/full"
+  fi
+}
+full 1 "écriture impossible sur la sortie standard" --version
+full 1 "écriture impossible sur la sortie standard" --help
+full 1 "écriture impossible sur la sortie standard" --export-csv full.csv --film-dir "$films"
+full 1 "Impossible d'écrire le tableau sur la sortie standard : Disque plein" \
+  --export-csv - --film-dir "$films"
+full 2 "option inconnue" --bogus
+cmp -s full.csv t.csv || { echo "FAIL the export under a full stdout"; failures=$((failures + 1)); }
+# The same for standard error, where the summary of "-" goes.
+"$program" --export-csv - --film-dir "$films" 2>/dev/full >stdout.csv
+status=$?
+if [ "$status" -ne 1 ] || ! cmp -s stdout.csv t.csv; then
+  echo "FAIL --export-csv - 2>/dev/full: status $status"
+  failures=$((failures + 1))
+else
+  echo "ok   ombrelune --export-csv - 2>/dev/full"
+fi
+
+# Folders the export makes follow the umask, as the user's own do.
+for mask in 000 077 022; do
+  rm -rf "web-$mask"
+  (umask "$mask" && "$program" --export-web "web-$mask" --film-dir "$films" >/dev/null 2>&1)
+  modes="$(stat -c '%a' "web-$mask" "web-$mask/films" "web-$mask/index.html" | tr '\n' ' ')"
+  want="$(printf '%o %o %o ' $((0777 & ~0$mask)) $((0777 & ~0$mask)) $((0666 & ~0$mask)))"
+  [ "$modes" = "$want" ] && echo "ok   web export under umask $mask: $modes" ||
+    { echo "FAIL web export under umask $mask: $modes, not $want"; failures=$((failures + 1)); }
+done
+
+# Names from outside reach the terminal as text: their escape sequences are shown escaped.
+usage 1 "" $'« \\x1B]0;pris\\x07.csv »' --import $'\e]0;pris\a.csv' --film-dir "$films"
+if grep -q $'\e' "$scratch/err"; then
+  echo "FAIL a raw ESC reached stderr"
+  failures=$((failures + 1))
+fi
+usage 0 'Exporté : 2 fiche(s) dans « t\x1B[31m.csv »' "" --export-csv $'t\e[31m.csv' --film-dir "$films"
+usage 2 "" 'argument inattendu « \x1B[2J »' $'\e[2J'
 
 # The settings' film directory when no --film-dir is given; the settings stay as they were.
 mkdir -p "$XDG_CONFIG_HOME/Brisavel"

@@ -2,14 +2,21 @@
 // interfaces (the same the AT-SPI bridge hands on), and the French of Qt's
 // own dialogs.
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QDate>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
+#include <QMap>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -19,9 +26,12 @@
 #include "dialogs/about.h"
 #include "dialogs/dirlistbox.h"
 #include "dialogs/drive_combo_box.h"
+#include "dialogs/exchange_dialogs.h"
 #include "dialogs/opendir.h"
 #include "editors/add.h"
 #include "editors/edit.h"
+#include "exchange/import.h"
+#include "exchange/sources.h"
 #include "platform/locale.h"
 #include "platform/messages.h"
 #include "platform/text.h"
@@ -29,7 +39,12 @@
 #include "search/search.h"
 #include "tests/support/app.h"
 #include "tests/support/catalogue_window.h"
+#include "tests/support/modal.h"
 #include "viewer/show.h"
+#include "views/browse.h"
+#include "views/duplicates.h"
+#include "views/statistics.h"
+#include "wall/wall_window.h"
 
 namespace {
 
@@ -44,6 +59,19 @@ QWidget* LookupWindow(const QString& name) {
   return web->findChild<QWidget*>(name);
 }
 
+// The views and the poster wall, made when first opened.
+QWidget* ViewWindow(const QString& name) {
+  for (QWidget* view :
+       {static_cast<QWidget*>(App().Olun->Browse()), static_cast<QWidget*>(App().Olun->Doublons()),
+        static_cast<QWidget*>(App().Olun->Statistiques()),
+        static_cast<QWidget*>(App().Olun->findChild<TFrm_Wall*>("Frm_Wall"))}) {
+    if (view != nullptr && view->objectName() == name) {
+      return view;
+    }
+  }
+  return nullptr;
+}
+
 QWidget* Window(const QString& name) {
   for (QWidget* window : {static_cast<QWidget*>(App().Olun), static_cast<QWidget*>(App().OpenDir),
                           static_cast<QWidget*>(App().About), static_cast<QWidget*>(App().Add),
@@ -53,7 +81,83 @@ QWidget* Window(const QString& name) {
       return window;
     }
   }
+  if (QWidget* view = ViewWindow(name)) {
+    return view;
+  }
   return LookupWindow(name);
+}
+
+// The letter after the first single "&" of a text, as Qt reads a mnemonic.
+QChar Mnemonic(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] == u'&') {
+      if (text[i + 1] != u'&') {
+        return text[i + 1].toUpper();
+      }
+      ++i;
+    }
+  }
+  return {};
+}
+
+// Letters the catalogue's first forms already shared among their own
+// captions, which are kept as they were: a letter is let through only when
+// every caption sharing it is one of these.
+const QMap<QString, QStringList> kFormerCaptions = {
+    {"Frm_Add", {"&Annuler", "&Ajouter", "&Importer", "Fichier &image"}},
+};
+
+// The letters that more than one control of `window` answers to, as
+// "window: G (Afficha&ge, Échan&ges)": buttons, labels with a buddy, group
+// boxes and tabs of the window itself, disabled ones included; each menu on
+// its own.
+QStringList SharedMnemonics(QWidget* window) {
+  QStringList found;
+  const QStringList former = kFormerCaptions.value(window->objectName());
+  const auto report = [&](const QString& where, const QMultiMap<QChar, QString>& letters) {
+    for (const QChar letter : letters.uniqueKeys()) {
+      const QStringList texts = letters.values(letter);
+      const bool kept = std::all_of(texts.begin(), texts.end(),
+                                    [&](const QString& text) { return former.contains(text); });
+      if (texts.size() > 1 && !kept) {
+        found << QString("%1: %2 (%3)").arg(where, letter, texts.join(", "));
+      }
+    }
+  };
+  QMultiMap<QChar, QString> letters;
+  const auto take = [&](const QString& text) {
+    if (const QChar letter = Mnemonic(text); !letter.isNull()) {
+      letters.insert(letter, text);
+    }
+  };
+  for (QWidget* control : window->findChildren<QWidget*>()) {
+    // A hidden control (another tab's) cannot be reached by its letter.
+    if (control->window() != window || !control->isVisibleTo(window)) {
+      continue;
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+      take(button->text());
+    } else if (auto* label = qobject_cast<QLabel*>(control); label && label->buddy()) {
+      take(label->text());
+    } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
+      take(group->title());
+    } else if (auto* tabs = qobject_cast<QTabBar*>(control)) {
+      for (int tab = 0; tab < tabs->count(); ++tab) {
+        take(tabs->tabText(tab));
+      }
+    }
+  }
+  report(window->objectName(), letters);
+  for (QMenu* menu : window->findChildren<QMenu*>()) {
+    QMultiMap<QChar, QString> items;
+    for (QAction* item : menu->actions()) {
+      if (const QChar letter = Mnemonic(item->text()); item->isVisible() && !letter.isNull()) {
+        items.insert(letter, item->text());
+      }
+    }
+    report(window->objectName() + "/" + menu->objectName(), items);
+  }
+  return found;
 }
 
 QAccessibleInterface* Interface(const QString& window, const QString& control) {
@@ -96,6 +200,9 @@ class AccessibleTest : public QObject {
   void hintsAreDescriptions();
 
   void qtDialogsSpeakFrench();
+  void oneControlPerMnemonic_data();
+  void oneControlPerMnemonic();
+  void importDialogsOneControlPerMnemonic();
 
  private:
   std::unique_ptr<CatalogueWindow> window_;
@@ -126,6 +233,14 @@ void AccessibleTest::initTestCase() {
                           static_cast<QWidget*>(App().Edit), static_cast<QWidget*>(App().Search)}) {
     dialog->show();
   }
+  // The views and the wall, from the menu "Affichage".
+  for (QAction* view : App().Olun->Mnu_Affichage->actions()) {
+    view->trigger();
+  }
+  for (const char* view : {"Frm_Browse", "Frm_Doublons", "Frm_Statistiques", "Frm_Wall"}) {
+    QVERIFY2(ViewWindow(view) != nullptr && ViewWindow(view)->isVisible(), view);
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(!App().Olun->Statistiques()->Waiting(), 20000);
   // The lookup on the film, with no key kept yet: the window and its key
   // prompt over it. Nothing is asked of the network before "Chercher".
   App().Olun->Btn_Web->click();
@@ -137,8 +252,9 @@ void AccessibleTest::cleanupTestCase() { window_.reset(); }
 
 void AccessibleTest::everyFocusableControlHasAName() {
   QStringList unnamed;
-  for (const char* window : {"Frm_Olun", "Frm_OpenDir", "Frm_About", "Frm_Add", "Frm_Img",
-                             "Frm_Edit", "Frm_Search", "Frm_Web", "Frm_WebKey"}) {
+  for (const char* window :
+       {"Frm_Olun", "Frm_OpenDir", "Frm_About", "Frm_Add", "Frm_Img", "Frm_Edit", "Frm_Search",
+        "Frm_Web", "Frm_WebKey", "Frm_Browse", "Frm_Doublons", "Frm_Statistiques", "Frm_Wall"}) {
     QVERIFY2(Interface(window, QString()) != nullptr, window);
     Unnamed(Interface(window, QString()), window, unnamed);
   }
@@ -238,6 +354,42 @@ void AccessibleTest::controlNames_data() {
   QTest::newRow("lookup: found poster") << "Frm_Web"
                                         << "Img_WebFound"
                                         << "Affiche trouvée";
+  QTest::newRow("browse: values") << "Frm_Browse"
+                                  << "Tree_Valeurs"
+                                  << "Valeurs";
+  QTest::newRow("browse: all films") << "Frm_Browse"
+                                     << "Btn_Tous"
+                                     << "Tous les films";
+  QTest::newRow("duplicates: tree") << "Frm_Doublons"
+                                    << "Tree_Doublons"
+                                    << "Doublons probables";
+  QTest::newRow("figures: tabs") << "Frm_Statistiques"
+                                 << "Tab_Graphiques"
+                                 << "Graphiques";
+  QTest::newRow("figures: decades") << "Frm_Statistiques"
+                                    << "Chart_Decennies"
+                                    << "Films par décennie";
+  QTest::newRow("figures: types") << "Frm_Statistiques"
+                                  << "Chart_Types"
+                                  << "Films par type";
+  QTest::newRow("figures: nationalities") << "Frm_Statistiques"
+                                          << "Chart_Nationalites"
+                                          << "Films par nationalité";
+  QTest::newRow("figures: directors") << "Frm_Statistiques"
+                                      << "Tbl_Realisateurs"
+                                      << "Réalisateurs les plus présents";
+  QTest::newRow("figures: actors") << "Frm_Statistiques"
+                                   << "Tbl_Acteurs"
+                                   << "Acteurs les plus présents";
+  QTest::newRow("figures: close") << "Frm_Statistiques"
+                                  << "Btn_Fermer"
+                                  << "Fermer";
+  QTest::newRow("wall: grid") << "Frm_Wall"
+                              << "Lst_Wall"
+                              << "Mur d'affiches";
+  QTest::newRow("wall: close") << "Frm_Wall"
+                               << "Btn_Fermer"
+                               << "Fermer";
   QTest::newRow("key: box") << "Frm_WebKey"
                             << "Edt_WebKey"
                             << "Clé ou jeton :";
@@ -306,6 +458,68 @@ void AccessibleTest::qtDialogsSpeakFrench() {
   QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QString("Taille"));
   QFileIconProvider types;
   QCOMPARE(types.type(QFileInfo(window_->Path())), QString("Dossier"));
+}
+
+void AccessibleTest::oneControlPerMnemonic_data() {
+  QTest::addColumn<QString>("window");
+  for (const char* window :
+       {"Frm_Olun", "Frm_OpenDir", "Frm_About", "Frm_Add", "Frm_Img", "Frm_Edit", "Frm_Search",
+        "Frm_Web", "Frm_WebKey", "Frm_Browse", "Frm_Doublons", "Frm_Statistiques", "Frm_Wall"}) {
+    QTest::newRow(window) << QString(window);
+  }
+}
+
+void AccessibleTest::oneControlPerMnemonic() {
+  QFETCH(QString, window);
+  QWidget* top = Window(window);
+  QVERIFY(top != nullptr);
+  // The status bar's two menus are reached from the keyboard alone: each
+  // item has its letter.
+  if (window == "Frm_Olun") {
+    for (const char* menu : {"Mnu_Affichage", "PopupMenu_Exchange", "PopMnu_Export"}) {
+      QMenu* items = top->findChild<QMenu*>(menu);
+      QVERIFY2(items != nullptr, menu);
+      for (QAction* item : items->actions()) {
+        QVERIFY2(!Mnemonic(item->text()).isNull(), qPrintable(item->text()));
+      }
+    }
+  }
+  QStringList shared = SharedMnemonics(top);
+  // Every tab in turn ("Statistiques"): their pages hold their own controls.
+  for (QTabBar* tabs : top->findChildren<QTabBar*>()) {
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+      tabs->setCurrentIndex(tab);
+      shared += SharedMnemonics(top);
+    }
+    tabs->setCurrentIndex(0);
+  }
+  shared.removeDuplicates();
+  QVERIFY2(shared.isEmpty(), qPrintable(shared.join("; ")));
+}
+
+// The import's preview and column chooser, made as an import makes them.
+void AccessibleTest::importDialogsOneControlPerMnemonic() {
+  const QString csv = window_->Path("collection.csv");
+  WriteFile(csv, "Titre;Réalisateur\r\nAlien;Ridley Scott\r\nBrazil;Terry Gilliam\r\n");
+  QStringList shared;
+  {
+    TFrm_Import preview(Films(), Exchange::OpenAny(QFile::encodeName(csv).toStdString()),
+                        App().Olun);
+    preview.show();
+    QVERIFY(preview.findChild<QRadioButton*>() != nullptr);
+    shared += SharedMnemonics(&preview);
+  }
+  Exchange::CsvLayout layout;
+  layout.header = {"Nom", "Qui"};
+  layout.column.fill(-1);
+  const bool opened = WhileModal(
+      nullptr, [&] { ExchangeUi::ChooseCsvColumns(App().Olun, layout); },
+      [&](QWidget* dialog) {
+        shared += SharedMnemonics(dialog);
+        dialog->close();
+      });
+  QVERIFY(opened);
+  QVERIFY2(shared.isEmpty(), qPrintable(shared.join("; ")));
 }
 
 int main(int argc, char* argv[]) {

@@ -2,7 +2,10 @@
 // status bar, the exports with their file choice and confirmation, and the
 // import through its preview.
 
+#include <sys/stat.h>
+
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -46,10 +49,10 @@ class ExchangeWindowTest : public QObject {
   void menuButtonInTheStatusBar() {
     TFrm_Olun* olun = App().Olun;
     QCOMPARE(olun->Btn_Exchange->parentWidget(), olun->StatBar);
-    QCOMPARE(olun->Btn_Exchange->text(), QString("Échan&ges"));
+    QCOMPARE(olun->Btn_Exchange->text(), QString("Écha&nges"));
     QCOMPARE(olun->PopMnu_Export->title(), QString("&Exporter..."));
-    QCOMPARE(olun->PopMnu_ExportCsv->text(), QString("Tableur (CSV)"));
-    QCOMPARE(olun->PopMnu_ExportWeb->text(), QString("Catalogue web"));
+    QCOMPARE(olun->PopMnu_ExportCsv->text(), QString("&Tableur (CSV)"));
+    QCOMPARE(olun->PopMnu_ExportWeb->text(), QString("&Catalogue web"));
     QCOMPARE(olun->PopMnu_Import->text(), QString("&Importer une collection..."));
     QVERIFY(!olun->Btn_Exchange->accessibleName().isEmpty());
   }
@@ -75,6 +78,38 @@ class ExchangeWindowTest : public QObject {
     App().Olun->PopMnu_ExportCsv->trigger();
     QVERIFY(fx_->Texts(Msg::Kind::Error).join("").contains("répertoire des films"));
     QVERIFY(!QFile::exists(fx_->FilmFile("films.csv")));
+  }
+
+  // Confirmed or not, only a regular file is replaced: the FIFO is never
+  // opened (the test would hang) and the link's file stays as it was.
+  void exportReplacesOnlyARegularFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("FIFO") << "fifo"
+                          << "est un tube nommé, pas un fichier : rien n'est écrit.";
+    QTest::newRow("link") << "link"
+                          << "est un lien symbolique, pas un fichier : rien n'est écrit.";
+  }
+  void exportReplacesOnlyARegularFile() {
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    Open();
+    const QString target = fx_->OutsideFile("films.csv");
+    const QString pointed = fx_->OutsideFile("pointed.txt");
+    WriteFile(pointed, "mine");
+    if (kind == "fifo") {
+      QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0666), 0);
+    } else {
+      QVERIFY(QFile::link(pointed, target));
+    }
+    fx_->files = {target};
+    fx_->answers = {true};
+    App().Olun->PopMnu_ExportCsv->trigger();
+    QVERIFY2(fx_->Texts(Msg::Kind::Error).join("").contains(said),
+             qPrintable(fx_->Texts(Msg::Kind::Error).join("")));
+    const QFileInfo info(target);
+    QVERIFY(kind == "fifo" ? !info.isSymLink() && !info.isFile() : info.isSymLink());
+    QCOMPARE(ReadFile(pointed), QByteArray("mine"));
   }
 
   void importThroughThePreview() {

@@ -90,6 +90,8 @@ class StartupTest : public QObject {
  private:
   void Start();
   std::vector<Msg::Shown> Boxes(Msg::Kind kind) const;
+  // The film directory a first run makes in the test's data folder.
+  QString FirstFilms() const { return window_->Path("data") + "/ombrelune/Films/"; }
 
   std::unique_ptr<CatalogueWindow> window_;
   QString configHome_;
@@ -132,17 +134,20 @@ void StartupTest::firstRunCreatesTheValues() {
   Start();
   QVERIFY2(window_->shown.empty(),
            window_->shown.empty() ? "" : qPrintable(window_->shown.front().text));
-  const std::string exeDir = Text::ToPath(ExeFolder());
-  QCOMPARE(Films().FilmPath(), exeDir);
-  QCOMPARE(App().addFolders->AddFilmPath, exeDir);
-  QCOMPARE(App().addFolders->AddPosterPath, exeDir);
+  // The user's data folder, never the program's (build) folder.
+  const QString first = FirstFilms();
+  QVERIFY(QFileInfo(first).isDir());
+  const std::string films = Text::ToPath(first);
+  QCOMPARE(Films().FilmPath(), films);
+  QCOMPARE(App().addFolders->AddFilmPath, films);
+  QCOMPARE(App().addFolders->AddPosterPath, films);
 
   QVERIFY(QFile::exists(configHome_ + "/Brisavel/Ombrelune.conf"));
   QSettings store = Store();
   QCOMPARE(store.value("Version").toString(), QString("Beta 3"));
-  QCOMPARE(store.value("FilmPath").toString(), ExeFolder());
-  QCOMPARE(store.value("AddFilmPath").toString(), ExeFolder());
-  QCOMPARE(store.value("AddPosterPath").toString(), ExeFolder());
+  QCOMPARE(store.value("FilmPath").toString(), first);
+  QCOMPARE(store.value("AddFilmPath").toString(), first);
+  QCOMPARE(store.value("AddPosterPath").toString(), first);
 }
 
 void StartupTest::existingValuesAreUsedAsRead_data() {
@@ -388,8 +393,8 @@ void StartupTest::unreadableStoreIsSetAside() {
   QCOMPARE(window_->shown[0].kind, Msg::Kind::Warning);
   QCOMPARE(window_->shown[0].caption, QString("Avertissement"));
   QVERIFY2(window_->shown[0].text.contains(store + ".bad"), qPrintable(window_->shown[0].text));
-  QCOMPARE(Films().FilmPath(), Text::ToPath(ExeFolder()));
-  QCOMPARE(App().addFolders->AddPosterPath, Text::ToPath(ExeFolder()));
+  QCOMPARE(Films().FilmPath(), Text::ToPath(FirstFilms()));
+  QCOMPARE(App().addFolders->AddPosterPath, Text::ToPath(FirstFilms()));
 
   // The bad file is kept aside as it was; the defaults are stored.
   const QFileInfo aside(store + ".bad");
@@ -402,7 +407,7 @@ void StartupTest::unreadableStoreIsSetAside() {
   QVERIFY(QFileInfo(store).isFile());
   QSettings settings = Store();
   QCOMPARE(settings.value("Version").toString(), QString("Beta 3"));
-  QCOMPARE(settings.value("FilmPath").toString(), ExeFolder());
+  QCOMPARE(settings.value("FilmPath").toString(), FirstFilms());
 
   // The next start finds good settings and says nothing.
   window_->DestroyWindows();

@@ -1,6 +1,8 @@
 // The first film directory of a program run from its build folder, of an
-// installed one, and of one whose folder the user cannot write.
+// installed one, and of one whose folder the user cannot write: always in
+// the user's data folder.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -27,7 +29,9 @@ class UserFilmsTest : public QObject {
  private slots:
   void init();
 
-  void buildFolderKeepsItsCards();
+  void buildFolderProgramCopiesItsSamples();
+  void madeFolderFollowsTheUmask_data();
+  void madeFolderFollowsTheUmask();
   void installedProgramCopiesTheSamples();
   void existingUserFolderIsLeftAlone();
   void unwritableProgramFolder();
@@ -61,12 +65,44 @@ void UserFilmsTest::LayInstalledTree() {
   QVERIFY(QFile::setPermissions(Samples() + "/Alien.FILM", QFile::ReadOwner | QFile::ReadOther));
 }
 
-void UserFilmsTest::buildFolderKeepsItsCards() {
+// The build copies the samples into samples/ beside the program; the user's
+// cards go to the data folder, so that removing the build removes none.
+void UserFilmsTest::buildFolderProgramCopiesItsSamples() {
   const QString build = temp_->filePath("build") + "/";
-  MakeFolder(build);
-  WriteFile(build + "Alien.FILM", kCard);
-  QCOMPARE(First(build), Text::ToPath(build));
-  QVERIFY(!QFileInfo::exists(Data()));
+  MakeFolder(build + "samples");
+  WriteFile(build + "samples/Alien.FILM", kCard);
+  WriteFile(build + "samples/Alien.jpg", kPoster);
+  WriteFile(build + "CMakeCache.txt", "not a card");
+  const QString films = Data() + "/Films/";
+  QCOMPARE(First(build), Text::ToPath(films));
+  QCOMPARE(QDir(films).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+           QStringList({"Alien.FILM", "Alien.jpg"}));
+  QCOMPARE(ReadFile(films + "Alien.FILM"), kCard);
+  QCOMPARE(ReadFile(build + "samples/Alien.FILM"), kCard);
+  // A second start keeps what the user made of it.
+  QVERIFY(QFile::remove(films + "Alien.jpg"));
+  QCOMPARE(First(build), Text::ToPath(films));
+  QCOMPARE(QDir(films).entryList(QDir::Files), QStringList({"Alien.FILM"}));
+}
+
+void UserFilmsTest::madeFolderFollowsTheUmask_data() {
+  QTest::addColumn<int>("mask");
+  QTest::addColumn<int>("mode");
+  QTest::newRow("022") << 022 << 0755;
+  QTest::newRow("077") << 077 << 0700;
+  QTest::newRow("000") << 0 << 0777;
+}
+
+void UserFilmsTest::madeFolderFollowsTheUmask() {
+  QFETCH(int, mask);
+  QFETCH(int, mode);
+  LayInstalledTree();
+  const mode_t before = ::umask(static_cast<mode_t>(mask));
+  const std::string first = First(Bin());
+  ::umask(before);
+  struct stat st {};
+  QCOMPARE(::stat(first.c_str(), &st), 0);
+  QCOMPARE(int(st.st_mode & 07777), mode);
 }
 
 void UserFilmsTest::installedProgramCopiesTheSamples() {

@@ -2,8 +2,9 @@
 """Walks Ombrelune's accessibility tree as a screen reader sees it (AT-SPI)
 and lists every control that takes the keyboard focus but has no name.
 
-Opens each dialog through its button in the catalogue window, as a user
-would, so that every window is looked at. Exits 1 when a control has no
+Opens each dialog through its button in the catalogue window, and each view
+through the menu "Affichage", as a user would, so that every window is
+looked at. Exits 1 when a control has no
 name, 2 when the program cannot be reached.
 """
 
@@ -23,6 +24,16 @@ DIALOGS = [
     ("Voir", None),
     ("Rechercher...", "Fermer"),
 ]
+
+# The views of "Affichage": the menu item that opens each, the window's
+# title; each closes with its "Fermer".
+# Qt's tool button gives no action that opens its menu: the keyboard does,
+# Alt+G then the item's letter (X key codes of the server's keymap).
+VIEWS = [(58, "Mur d'affiches"),  # m
+         (33, "Parcourir"),  # p
+         (40, "Doublons"),  # d
+         (39, "Statistiques")]  # s
+KEY_ALT, KEY_G = 64, 42
 
 # "Internet" at first use opens two windows: the lookup, and the key prompt
 # over it. Their titles and closing buttons, the prompt first. Nothing is
@@ -93,6 +104,20 @@ def press(window, label):
     return False
 
 
+def open_view(window, letter):
+    """Opens a view of "Affichage" with the keyboard, as a user would. A click
+    on the status bar first makes the window active: without a window
+    manager nothing else does."""
+    box = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height - 8, "b1c")
+    wait_until(lambda: window.getState().contains(pyatspi.STATE_ACTIVE), timeout=5)
+    pyatspi.Registry.generateKeyboardEvent(KEY_ALT, None, pyatspi.KEY_PRESS)
+    pyatspi.Registry.generateKeyboardEvent(KEY_G, None, pyatspi.KEY_PRESSRELEASE)
+    pyatspi.Registry.generateKeyboardEvent(KEY_ALT, None, pyatspi.KEY_RELEASE)
+    time.sleep(0.5)
+    pyatspi.Registry.generateKeyboardEvent(letter, None, pyatspi.KEY_PRESSRELEASE)
+
+
 def wait_for_new_window(app, known, timeout=10):
     end = time.time() + timeout
     while time.time() < end:
@@ -153,6 +178,20 @@ def main():
                 w.name == dialog.name and w.getState().contains(pyatspi.STATE_SHOWING)
                 for w in windows(app)):
             time.sleep(0.3)
+
+    for letter, title in VIEWS:
+        open_view(main_window, letter)
+        view = wait_until(lambda: showing(app, title), timeout=30)
+        if view is None:
+            print(f"Alt+G, then key {letter}, opened no window {title!r}")
+            return 2
+        time.sleep(0.5)
+        unnamed += unnamed_in(view)
+        looked_at.append(title)
+        if not press(view, "Fermer"):
+            print(f"no button 'Fermer' in {title!r}")
+            return 2
+        wait_until(lambda: showing(app, title) is None)
 
     opener, closers = LOOKUP
     if not press(main_window, opener):

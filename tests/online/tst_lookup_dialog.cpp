@@ -684,7 +684,7 @@ void LookupDialogTest::newControlsAreNamedAndPlaced() {
   // The add dialog's button sits on its entry area's top edge, over no
   // other control, which all keep their places.
   TFrm_Add* add = App().Add;
-  QCOMPARE(add->Btn_WebLookup->text(), QString("Chercher sur &Internet"));
+  QCOMPARE(add->Btn_WebLookup->text(), QString("C&hercher sur Internet"));
   const QRect button = add->Btn_WebLookup->geometry();
   for (QWidget* control : add->findChildren<QWidget*>()) {
     if (control == add->Btn_WebLookup || control == add->Frame_Edit || !control->isVisibleTo(add) ||

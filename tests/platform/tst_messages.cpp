@@ -14,6 +14,7 @@
 #include "platform/busy_cursor.h"
 #include "platform/guard.h"
 #include "platform/messages.h"
+#include "platform/printable.h"
 #include "tests/support/files.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/message_boxes.h"
@@ -148,6 +149,80 @@ class MessagesTest : public QObject {
     QVERIFY(!Msg::Confirm(u"Supprimer ?"_s));
     r.answer = true;
     QVERIFY(Msg::Confirm(u"Supprimer ?"_s));
+  }
+
+  // Bytes in, text shown out: what a title, a path or an archive name may carry.
+  void controlCharactersAreEscaped_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("plain French") << "Amélie « Poulain »"_ba
+                                  << "Amélie « Poulain »"_ba;
+    QTest::newRow("line feed and tab kept") << "a\n\tb"_ba
+                                            << "a\n\tb"_ba;
+    QTest::newRow("terminal title") << "\x1B]0;pris\x07.csv"_ba
+                                    << R"(\x1B]0;pris\x07.csv)"_ba;
+    QTest::newRow("colour sequence") << "\x1B[31mrouge"_ba
+                                     << R"(\x1B[31mrouge)"_ba;
+    QTest::newRow("carriage return") << "vrai\rfaux"_ba
+                                     << R"(vrai\x0Dfaux)"_ba;
+    QTest::newRow("NUL and DEL") << QByteArray("a\0b\x7F", 4) << R"(a\x00b\x7F)"_ba;
+    QTest::newRow("C1 CSI as UTF-8") << "\xC2\x9B"
+                                        "31m"_ba
+                                     << R"(\x9B31m)"_ba;
+    QTest::newRow("right-to-left override") << "abc\xE2\x80\xAEgpj.exe"_ba
+                                            << R"(abc\u{202E}gpj.exe)"_ba;
+    QTest::newRow("Windows-1252 byte") << "Am\xE9lie"_ba
+                                       << R"(Am\xE9lie)"_ba;
+    QTest::newRow("lone C1 byte") << "\x9B"
+                                     "2J"_ba
+                                  << R"(\x9B2J)"_ba;
+    QTest::newRow("overlong slash") << "\xC0\xAF"_ba
+                                    << R"(\xC0\xAF)"_ba;
+    QTest::newRow("surrogate") << "\xED\xA0\x80"_ba
+                               << R"(\xED\xA0\x80)"_ba;
+    QTest::newRow("cut at the end") << "fin\xE2\x82"_ba
+                                    << R"(fin\xE2\x82)"_ba;
+    QTest::newRow("four bytes kept") << "\xF0\x9F\x8E\xAC"_ba
+                                     << "\xF0\x9F\x8E\xAC"_ba;
+    QTest::newRow("backslash as it is") << R"(C:\films)"_ba
+                                        << R"(C:\films)"_ba;
+  }
+  void controlCharactersAreEscaped() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, shown);
+    const std::string out = Printable(bytes.toStdString());
+    QCOMPARE(QByteArray::fromStdString(out), shown);
+    // Escaping twice changes nothing more (held boxes are shown again).
+    QCOMPARE(Printable(out), out);
+  }
+
+  void boxesShowControlCharactersEscaped() {
+    const QString title = u"Titre \x1B]0;pris\x07"_s;
+    {
+      MessageBoxRecorder r;
+      Msg::Error(u"La fiche « %1 » est illisible"_s.arg(title));
+      Msg::HoldBoxes(true);
+      Msg::Warning(title);
+      Msg::ReleaseBoxes();
+      QCOMPARE(int(r.shown.size()), 2);
+      QCOMPARE(r.shown[0].text, uR"(La fiche « Titre \x1B]0;pris\x07 » est illisible)"_s);
+      QCOMPARE(r.shown[1].text, uR"(Titre \x1B]0;pris\x07)"_s);
+    }
+    // The real box, its caption included.
+    Msg::SetApplicationTitle(u"Ombre\x1B[2Jlune"_s);
+    bool seen = false;
+    const ModalWatch watch(
+        [&](QWidget* w) {
+          auto* box = qobject_cast<QMessageBox*>(w);
+          QVERIFY(box != nullptr);
+          seen = true;
+          QCOMPARE(box->windowTitle(), uR"(Ombre\x1B[2Jlune)"_s);
+          QCOMPARE(box->text(), uR"(Titre \x1B]0;pris\x07)"_s);
+          QTest::keyClick(box, Qt::Key_Escape);
+        },
+        ModalWatch::Times::Once);
+    Msg::Plain(title);
+    QVERIFY(seen);
   }
 
   void realBoxes_data() {

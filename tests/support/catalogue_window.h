@@ -30,8 +30,8 @@ class CatalogueWindow : public MessageBoxRecorder {
   enum class Show { No, Exposed, Active };
 
   // The temporary folder (made from `folderTemplate` when given), the
-  // settings store in it ("config") and the recording of message boxes; no
-  // window yet.
+  // settings store in it ("config"), the user's data folder ("data") and the
+  // recording of message boxes; no window yet.
   explicit CatalogueWindow(const QString& folderTemplate = {})
       : temp_(folderTemplate.isEmpty() ? std::make_unique<QTemporaryDir>()
                                        : std::make_unique<QTemporaryDir>(folderTemplate)) {
@@ -39,6 +39,8 @@ class CatalogueWindow : public MessageBoxRecorder {
       qFatal("no temporary folder");
     }
     UseConfigHome(Path("config"));
+    // A first run makes its film directory there, never in the user's.
+    UseDataHome(Path("data"));
   }
   // The windows go before the recording of their boxes.
   ~CatalogueWindow() { DestroyWindows(); }

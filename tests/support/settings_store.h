@@ -16,6 +16,12 @@ inline void UseConfigHome(const QString& configHome) {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configHome);
 }
 
+// Points the user's data folder (where a first run makes its film
+// directory) at `dataHome`.
+inline void UseDataHome(const QString& dataHome) {
+  qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+}
+
 inline QSettings Store() { return SettingsKey::Store(); }
 
 inline QString StoredValue(const char* name) { return Store().value(name).toString(); }

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <QValueAxis>
 
 #include "app/film_list_box.h"
 #include "app/olun.h"
@@ -107,6 +108,11 @@ class ViewsTest : public QObject {
   void statisticsDrawAndExport();
   void statisticsBarsReadable();
   void viewMenuOpensEachView();
+  void viewsCloseOnEscape_data();
+  void viewsCloseOnEscape();
+  void countAxesReadWholeNumbers_data();
+  void countAxesReadWholeNumbers();
+  void smallCatalogueCountsReadWhole();
 };
 
 void ViewsTest::countsReadAsFrench_data() {
@@ -364,12 +370,105 @@ void ViewsTest::viewMenuOpensEachView() {
     items << item->text();
   }
   QCOMPARE(items,
-           (QStringList{"Mur d'affiches", "&Parcourir...", "&Doublons...", "&Statistiques..."}));
+           (QStringList{"&Mur d'affiches", "&Parcourir...", "&Doublons...", "&Statistiques..."}));
   // An empty folder: read, and nothing to show.
   App().Olun->MnuAff_Doublons->trigger();
   QTRY_VERIFY_WITH_TIMEOUT(!App().Olun->Doublons()->Waiting(), 20000);
   QCOMPARE(App().Olun->Doublons()->Lbl_Nombre->text(), "Aucun doublon probable");
   QVERIFY(App().Olun->Doublons()->isVisible());
+}
+
+void ViewsTest::viewsCloseOnEscape_data() {
+  QTest::addColumn<QString>("view");
+  QTest::newRow("Parcourir") << "MnuAff_Parcourir";
+  QTest::newRow("Doublons") << "MnuAff_Doublons";
+  QTest::newRow("Statistiques") << "MnuAff_Statistiques";
+}
+
+void ViewsTest::viewsCloseOnEscape() {
+  QFETCH(QString, view);
+  CatalogueWindow window;
+  const QString folder = window.Folder("films");
+  WriteCatalogue(folder);
+  QVERIFY(window.Start(folder));
+  App().Olun->findChild<QAction*>(view)->trigger();
+  CatalogueView* catalogueView = nullptr;
+  if (view == "MnuAff_Parcourir") {
+    catalogueView = App().Olun->Browse();
+  } else if (view == "MnuAff_Doublons") {
+    catalogueView = App().Olun->Doublons();
+  } else {
+    catalogueView = App().Olun->Statistiques();
+  }
+  QVERIFY(catalogueView != nullptr);
+  QVERIFY(QTest::qWaitForWindowActive(catalogueView));
+  QTRY_VERIFY_WITH_TIMEOUT(!catalogueView->Waiting(), 20000);
+  // From the control that has the focus, a list or a box.
+  QWidget* focus = catalogueView->focusWidget() ? catalogueView->focusWidget() : catalogueView;
+  QTest::keyClick(focus, Qt::Key_Escape);
+  QTRY_VERIFY(!catalogueView->isVisible());
+  QVERIFY(App().Olun->isVisible());
+}
+
+void ViewsTest::countAxesReadWholeNumbers_data() {
+  QTest::addColumn<int>("most");
+  QTest::addColumn<QList<int>>("ticks");
+  QTest::newRow("no film") << 0 << QList<int>{0, 1};
+  QTest::newRow("one") << 1 << QList<int>{0, 1};
+  QTest::newRow("two") << 2 << QList<int>{0, 1, 2};
+  QTest::newRow("five") << 5 << QList<int>{0, 1, 2, 3, 4, 5};
+  QTest::newRow("six") << 6 << QList<int>{0, 2, 4, 6};
+  QTest::newRow("seven") << 7 << QList<int>{0, 2, 4, 6, 8};
+  QTest::newRow("23") << 23 << QList<int>{0, 5, 10, 15, 20, 25};
+  QTest::newRow("30") << 30 << QList<int>{0, 10, 20, 30};
+  QTest::newRow("1001") << 1001 << QList<int>{0, 500, 1000, 1500};
+  QTest::newRow("100000") << 100000 << QList<int>{0, 20000, 40000, 60000, 80000, 100000};
+}
+
+void ViewsTest::countAxesReadWholeNumbers() {
+  QFETCH(int, most);
+  QFETCH(QList<int>, ticks);
+  QValueAxis axis;
+  WholeCounts(&axis, most);
+  // Qt places its fixed ticks evenly from the minimum to the maximum.
+  QList<double> shown;
+  for (int i = 0; i < axis.tickCount(); ++i) {
+    shown << axis.min() + i * (axis.max() - axis.min()) / (axis.tickCount() - 1);
+  }
+  QList<double> want;
+  for (const int tick : ticks) {
+    want << tick;
+  }
+  QCOMPARE(shown, want);
+  QCOMPARE(axis.labelFormat(), QString("%d"));
+  QCOMPARE(axis.minorTickCount(), 0);
+}
+
+// Counts of 1 and 2 on the chart as drawn: its labels 0, 1, 2, each once.
+void ViewsTest::smallCatalogueCountsReadWhole() {
+  CatalogueWindow window;
+  const QString folder = window.Folder("films");
+  WriteCard(folder + "a.film", {"A", "", "1971", "", "", "", "", ""});
+  WriteCard(folder + "b.film", {"B", "", "1975", "", "", "", "", ""});
+  WriteCard(folder + "c.film", {"C", "", "1983", "", "", "", "", ""});
+  QVERIFY(window.Start(folder));
+  App().Olun->MnuAff_Statistiques->trigger();
+  TFrm_Statistiques* stats = App().Olun->Statistiques();
+  QTRY_VERIFY_WITH_TIMEOUT(!stats->Waiting(), 20000);
+  QVERIFY(QTest::qWaitForWindowExposed(stats));
+  QCoreApplication::processEvents();
+  QStringList numbers;
+  for (QGraphicsItem* item : stats->Chart_Decennies->scene()->items()) {
+    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) {
+      bool number = false;
+      text->toPlainText().toInt(&number);
+      if (number && text->toPlainText().size() < 4) {  // not the decades
+        numbers << text->toPlainText();
+      }
+    }
+  }
+  numbers.sort();
+  QCOMPARE(numbers, (QStringList{"0", "1", "2"}));
 }
 
 QTEST_MAIN(ViewsTest)

@@ -74,6 +74,8 @@ class WallTest : public QObject {
   void keyboardMovesThroughTheGrid();
   void opensOnTheSelectedFilm();
   void followsTheCatalogue();
+  void closesByButtonAndKeys_data();
+  void closesByButtonAndKeys();
 
  private:
   // Starts the program on the films below and opens the wall, its screen of
@@ -121,6 +123,35 @@ void WallTest::OpenWall() {
       &wall_->Model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
   QVERIFY(QTest::qWaitForWindowExposed(wall_));
   QTRY_COMPARE(wall_->WaitingOnScreen(), 0);
+}
+
+void WallTest::closesByButtonAndKeys_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::newRow("click on Fermer") << 0 << 0;
+  QTest::newRow("Alt+F") << int(Qt::Key_F) << int(Qt::AltModifier);
+  QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier);
+  QTest::newRow("Escape") << int(Qt::Key_Escape) << 0;
+}
+
+void WallTest::closesByButtonAndKeys() {
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  OpenWall();
+  QVERIFY(QTest::qWaitForWindowActive(wall_));
+  QCOMPARE(wall_->Btn_Fermer->text(), QString("&Fermer"));
+  // The keys work from the grid, where the focus is.
+  wall_->Lst_Wall->setFocus();
+  if (key == 0) {
+    QTest::mouseClick(wall_->Btn_Fermer, Qt::LeftButton);
+  } else {
+    QTest::keyClick(wall_->Lst_Wall, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+  }
+  QTRY_VERIFY(!wall_->isVisible());
+  QVERIFY(App().Olun->isVisible());
+  // Opened again as it was left.
+  App().Olun->findChild<QAction*>("Act_Wall")->trigger();
+  QTRY_VERIFY(wall_->isVisible());
 }
 
 int WallTest::RowOf(const QString& title) const {

@@ -66,7 +66,8 @@ bool MatchesItsFolder(const Catalogue& catalogue, std::string& why) {
   return true;
 }
 
-// What the views were told, in order: "+title", "-title", "reset", "folder".
+// What the views were told, in order: "+title", "-title", "~title" (an
+// entry kept through a change of its card), "reset", "folder".
 class Told {
  public:
   explicit Told(Catalogue& catalogue) {
@@ -80,6 +81,9 @@ class Told {
     QObject::connect(
         &catalogue, &Catalogue::EntryRemoving, &context_,
         [this, &catalogue](Catalogue::EntryId id) { events.push_back("-" + catalogue.Title(id)); });
+    QObject::connect(
+        &catalogue, &Catalogue::EntryChanged, &context_,
+        [this, &catalogue](Catalogue::EntryId id) { events.push_back("~" + catalogue.Title(id)); });
   }
   std::vector<std::string> events;
 
@@ -181,9 +185,8 @@ class TestCatalogue : public QObject {
              (std::set<std::string>{"alien.jpg", "b.film", "poster.jpeg"}));
   }
 
-  // The edited entry goes and comes back after its equals, under the title
-  // the card now holds.
-  void editRewritesTheCardAndMovesItsEntry() {
+  // The edited card keeps its entry, under the title the card now holds.
+  void editRewritesTheCardAndKeepsItsEntry() {
     test::TempDir films;
     test::WriteCard(films / "a.film", {"Alien"});
     test::WriteCard(films / "b.film", {"Brazil"});
@@ -195,9 +198,10 @@ class TestCatalogue : public QObject {
     const Catalogue::EntryId alien = catalogue.Entries()[0];
     const Catalogue::EntryId edited = catalogue.EditCard(alien, "a.film", Lines("Aliens", "1986"));
 
-    QVERIFY(!catalogue.Alive(alien));
+    QCOMPARE(edited, alien);
     QCOMPARE(catalogue.Title(edited), std::string("Aliens"));
-    QCOMPARE(told.events, (std::vector<std::string>{"-Alien", "+Aliens"}));
+    QCOMPARE(catalogue.FileOf(edited), std::string("a.film"));
+    QCOMPARE(told.events, (std::vector<std::string>{"~Aliens"}));
     QCOMPARE(catalogue.FilmCount(), 2);
     QCOMPARE(test::ReadFile(films / "a.film"), test::CardText(Lines("Aliens", "1986")));
     QCOMPARE(catalogue.FindFilmByTitle("Aliens"), std::string("a.film"));
@@ -418,7 +422,7 @@ class TestCatalogue : public QObject {
 
     told.events.clear();
     test::WriteFile(films / "a.film", test::CardText(Lines("Aliens")));  // truncated and rewritten
-    QTRY_COMPARE_WITH_TIMEOUT(told.events, (std::vector<std::string>{"-Alien", "+Aliens"}), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(told.events, (std::vector<std::string>{"~Aliens"}), 1000);
     QCOMPARE(catalogue.FilmCount(), 3);
 
     told.events.clear();
@@ -449,10 +453,10 @@ class TestCatalogue : public QObject {
 
     catalogue.AddCard(Lines("Brazil"), films / "b.film", "");
     catalogue.EditCard(catalogue.Entries()[0], "a.film", Lines("Aliens"));
-    catalogue.DeleteCard(catalogue.Entries()[0]);
+    catalogue.DeleteCard(static_cast<Catalogue::EntryId>(catalogue.FirstEntryOf("Brazil")));
     QTest::qWait(600);
     QCOMPARE(outside.count(), 0);
-    QCOMPARE(told.events, (std::vector<std::string>{"+Brazil", "-Alien", "+Aliens", "-Brazil"}));
+    QCOMPARE(told.events, (std::vector<std::string>{"+Brazil", "~Aliens", "-Brazil"}));
     QCOMPARE(catalogue.FilmCount(), 1);
   }
 

@@ -2,6 +2,7 @@
 // change writes, and what it tells its views.
 
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +91,55 @@ class Told {
  private:
   QObject context_;
 };
+
+// "Came x.film", "Rewritten|Retitled b.film outside": what CardsChanged told.
+class Heard {
+ public:
+  explicit Heard(Catalogue& catalogue) {
+    QObject::connect(&catalogue, &Catalogue::CardsChanged, &context_,
+                     [this](const std::vector<Catalogue::CardChange>& changes) {
+                       for (const Catalogue::CardChange& change : changes) {
+                         all.push_back(change);
+                         said.push_back(Describe(change));
+                       }
+                     });
+  }
+  static QString Describe(const Catalogue::CardChange& change) {
+    QStringList what;
+    const std::pair<Catalogue::Change, const char*> names[] = {{Catalogue::Came, "Came"},
+                                                               {Catalogue::Went, "Went"},
+                                                               {Catalogue::Rewritten, "Rewritten"},
+                                                               {Catalogue::Retitled, "Retitled"},
+                                                               {Catalogue::NewPoster, "NewPoster"}};
+    for (const auto& [flag, name] : names) {
+      if (change.what & flag) {
+        what << name;
+      }
+    }
+    return what.join('|') + " " + QString::fromStdString(change.file) +
+           (change.outside ? " outside" : "");
+  }
+  QStringList said;
+  std::vector<Catalogue::CardChange> all;
+
+ private:
+  QObject context_;
+};
+
+// The card files the search index holds, sorted.
+std::vector<std::string> IndexedFiles(Catalogue& catalogue) {
+  return catalogue.Search().Visit([](const FilmSearch::Index& index) {
+    std::vector<std::string> files = index.Files();
+    std::sort(files.begin(), files.end());
+    return files;
+  });
+}
+
+std::vector<std::string> CardsOnDisk(const std::string& folder) {
+  std::vector<std::string> files = FilmDir::ListCards(folder);
+  std::sort(files.begin(), files.end());
+  return files;
+}
 
 }  // namespace
 
@@ -643,6 +693,204 @@ class TestCatalogue : public QObject {
     for (const char* gone : {"a.film", "c.film", "d.film", "x.film"}) {
       QVERIFY2(!catalogue.Lists(gone), gone);
     }
+  }
+
+  // Each change, this program's or another's, comes once through
+  // CardsChanged with its card and what became of it; the search index
+  // follows it at once, and an entry whose card stays keeps its id. The
+  // folder holds a.film "Alien" and b.film "Brazil" with b.jpg.
+  void everyChangeComesThroughOneChannel_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QStringList>("heard");
+    QTest::newRow("add") << "add x.film Xanadu" << QStringList{"Came|NewPoster x.film"};
+    QTest::newRow("edit, same title") << "edit b.film Brazil" << QStringList{"Rewritten b.film"};
+    QTest::newRow("edit, new title")
+        << "edit b.film Brazil2" << QStringList{"Rewritten|Retitled b.film"};
+    QTest::newRow("edit with a poster")
+        << "edit-poster a.film Alien" << QStringList{"Rewritten|NewPoster a.film"};
+    QTest::newRow("delete") << "delete Brazil" << QStringList{"Went b.film"};
+    QTest::newRow("another program writes a card")
+        << "write x.film Xanadu" << QStringList{"Came x.film outside"};
+    QTest::newRow("another program rewrites a card")
+        << "write b.film Brazil" << QStringList{"Rewritten b.film outside"};
+    QTest::newRow("another program retitles a card")
+        << "write b.film Brazil2" << QStringList{"Rewritten|Retitled b.film outside"};
+    QTest::newRow("another program removes a card")
+        << "remove b.film" << QStringList{"Went b.film outside"};
+    QTest::newRow("another program renames a card")
+        << "rename b.film z.film" << QStringList{"Went b.film outside", "Came z.film outside"};
+    QTest::newRow("another program puts a poster")
+        << "poster a.jpg" << QStringList{"NewPoster a.film outside"};
+    QTest::newRow("another program puts a poster spelt otherwise")
+        << "poster A.JPG" << QStringList{"NewPoster a.film outside"};
+    QTest::newRow("another program replaces a poster")
+        << "poster b.jpg" << QStringList{"NewPoster b.film outside"};
+    QTest::newRow("another program removes a poster")
+        << "remove b.jpg" << QStringList{"NewPoster b.film outside"};
+    QTest::newRow("another program writes a file of no card")
+        << "write notes.txt x" << QStringList{};
+  }
+
+  void everyChangeComesThroughOneChannel() {
+    QFETCH(QString, step);
+    QFETCH(QStringList, heard);
+    test::TempDir films, elsewhere;
+    WriteLines(films / "a.film", Lines("Alien"));
+    WriteLines(films / "b.film", Lines("Brazil"));
+    test::WriteFile(films / "b.jpg", "old poster");
+    test::WriteFile(elsewhere / "new.jpg", "new poster");
+    Catalogue catalogue;
+    catalogue.SetFilmPath(films.path());
+    catalogue.Load();
+    ReadAll(catalogue);
+    const std::int64_t brazil = catalogue.EntryOfFile("b.film");
+    const std::int64_t alien = catalogue.EntryOfFile("a.film");
+    Heard channel(catalogue);
+
+    const QStringList word = step.split(' ');
+    const std::string verb = word[0].toStdString();
+    const std::string one = word.value(1).toStdString();
+    const std::string two = word.value(2).toStdString();
+    if (verb == "add") {
+      catalogue.AddCard(Lines(two), films / one, elsewhere / "new.jpg");
+    } else if (verb == "edit") {
+      catalogue.EditCard(static_cast<Catalogue::EntryId>(catalogue.EntryOfFile(one)), one,
+                         Lines(two));
+    } else if (verb == "edit-poster") {
+      catalogue.EditCardAndPoster(static_cast<Catalogue::EntryId>(catalogue.EntryOfFile(one)), one,
+                                  Lines(two), elsewhere / "new.jpg");
+    } else if (verb == "delete") {
+      catalogue.DeleteCard(static_cast<Catalogue::EntryId>(catalogue.FirstEntryOf(one)));
+    } else if (verb == "write") {
+      test::WriteFile(films / one, two.size() > 1 ? test::CardText(Lines(two)) : two);
+    } else if (verb == "poster") {
+      test::WriteFile(films / (one + ".new"), "another poster");
+      QCOMPARE(rename((films / (one + ".new")).c_str(), (films / one).c_str()), 0);
+    } else if (verb == "remove") {
+      QCOMPARE(unlink((films / one).c_str()), 0);
+    } else if (verb == "rename") {
+      QCOMPARE(rename((films / one).c_str(), (films / two).c_str()), 0);
+    } else {
+      QFAIL(qPrintable("unknown step: " + step));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(channel.said, heard, 2000);
+    // The program's own events, and the rest of another program's, say
+    // nothing more.
+    QTest::qWait(400);
+    QCOMPARE(channel.said, heard);
+
+    QCOMPARE(IndexedFiles(catalogue), CardsOnDisk(films.path()));
+    std::string why;
+    QVERIFY2(MatchesItsFolder(catalogue, why), why.c_str());
+    for (const Catalogue::CardChange& change : channel.all) {
+      if (change.what & Catalogue::Went) {
+        QVERIFY(!catalogue.Alive(change.entry));
+        continue;
+      }
+      QCOMPARE(catalogue.FileOf(change.entry), change.file);
+      if (!(change.what & Catalogue::Came)) {
+        // The card stayed: so did its entry.
+        QCOMPARE(std::int64_t{change.entry}, change.file == "a.film" ? alien : brazil);
+      }
+    }
+    // The index holds what the cards hold now.
+    for (const std::string& file : CardsOnDisk(films.path())) {
+      const std::string title = Op_Film::ReadFilmLine(films / file, 1);
+      const std::vector<std::uint32_t> found =
+          catalogue.Search().Known({FilmSearch::Fold(title)}, FilmSearch::Field::Titre);
+      QVERIFY2(
+          std::any_of(found.begin(), found.end(),
+                      [&](std::uint32_t id) { return catalogue.Search().RowOf(id).file == file; }),
+          file.c_str());
+    }
+  }
+
+  // A film directory removed, or moved away, and made again is followed
+  // again: read once it is back, and its later changes seen.
+  void folderGoneAndBackIsFollowedAgain_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("removed and made again") << "remove";
+    QTest::newRow("moved away and another moved in") << "swap";
+    QTest::newRow("moved away and back") << "back";
+  }
+
+  void folderGoneAndBackIsFollowedAgain() {
+    QFETCH(QString, how);
+    test::TempDir root;
+    const std::string films = root / "films";
+    QCOMPARE(mkdir(films.c_str(), 0755), 0);
+    WriteLines(films + "/a.film", Lines("Alien"));
+    Catalogue catalogue;
+    catalogue.SetFilmPath(films + "/");
+    catalogue.Load();
+    QVERIFY(catalogue.Following());
+    QSignalSpy again(&catalogue, &Catalogue::FollowedAgain);
+    QSignalSpy failed(&catalogue, &Catalogue::FollowFailed);
+
+    if (how == "remove") {
+      QCOMPARE(unlink((films + "/a.film").c_str()), 0);
+      QCOMPARE(rmdir(films.c_str()), 0);
+      QTRY_COMPARE_WITH_TIMEOUT(catalogue.FilmCount(), 0, 2000);
+      QCOMPARE(mkdir(films.c_str(), 0755), 0);
+    } else if (how == "swap") {
+      const std::string other = root / "other";
+      QCOMPARE(mkdir(other.c_str(), 0755), 0);
+      WriteLines(other + "/b.film", Lines("Brazil"));
+      QCOMPARE(rename(films.c_str(), (root / "away").c_str()), 0);
+      QCOMPARE(rename(other.c_str(), films.c_str()), 0);
+    } else {
+      QCOMPARE(rename(films.c_str(), (root / "away").c_str()), 0);
+      QTRY_COMPARE_WITH_TIMEOUT(catalogue.FilmCount(), 0, 2000);
+      // What happens to it away is no change of the film directory.
+      WriteLines(root / "away/z.film", Lines("Zardoz"));
+      QTest::qWait(300);
+      QCOMPARE(catalogue.FilmCount(), 0);
+      QCOMPARE(rename((root / "away").c_str(), films.c_str()), 0);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(again.count(), 1, 3000);
+    QVERIFY(catalogue.Following());
+    std::string why;
+    QVERIFY2(MatchesItsFolder(catalogue, why), why.c_str());
+
+    WriteLines(films + "/c.film", Lines("Casablanca"));
+    QTRY_VERIFY_WITH_TIMEOUT(catalogue.Lists("c.film"), 2000);
+    QVERIFY2(MatchesItsFolder(catalogue, why), why.c_str());
+    QCOMPARE(failed.count(), 0);
+  }
+
+  // A folder that cannot be watched is said, in French, with why.
+  void failureToFollowIsTold() {
+    test::TempDir films;
+    WriteLines(films / "a.film", Lines("Alien"));
+    Catalogue catalogue;
+    catalogue.SetFilmPath(films.path());
+    QSignalSpy failed(&catalogue, &Catalogue::FollowFailed);
+    {
+      // No descriptor left for the kernel's watch.
+      rlimit saved{};
+      QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
+      const int next = dup(0);
+      QVERIFY(next >= 0);
+      close(next);
+      rlimit low = saved;
+      low.rlim_cur = static_cast<rlim_t>(next);
+      QCOMPARE(setrlimit(RLIMIT_NOFILE, &low), 0);
+      try {
+        catalogue.Load();
+      } catch (const std::exception&) {
+        // Nor for the listing: the failure to follow came first.
+      }
+      QCOMPARE(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    }
+    QCOMPARE(failed.count(), 1);
+    const QString why = failed.at(0).at(0).toString();
+    QVERIFY2(why.startsWith("Les changements faits par d'autres programmes"), qPrintable(why));
+    QVERIFY2(why.contains(QString::fromStdString(Op_Film::ErrorText(4))), qPrintable(why));
+    QVERIFY(!catalogue.Following());
+    // Once descriptors are there again, a load follows the folder.
+    catalogue.Load();
+    QVERIFY(catalogue.Following());
+    QCOMPARE(failed.count(), 1);
   }
 
   // A sync tool's burst: every card counted once, in a few batches.

@@ -514,12 +514,13 @@ Catalogue::Added Catalogue::AddCard(const Card::Lines& lines, const std::string&
     }
     if (old >= 0) {
       const auto id = static_cast<EntryId>(old);
-      std::string oldFile = FileOf(id);
+      const std::string oldFile = FileOf(id);
       RemoveEntry(id);
       if (!oldFile.empty()) {
         entryOfFile_.Erase(oldFile);
       }
-      changes.push_back({id, std::move(oldFile), Went, false});
+      // Another card of that title stays on disk: only its entry went.
+      changes.push_back({id, oldFile == file ? file : std::string(), Went, false});
       added.replacedListed = true;
       --filmCount_;
     }
@@ -598,14 +599,15 @@ Catalogue::EntryId Catalogue::Edit(EntryId entry, const std::string& file, const
   if (EntryOfFile(file) < 0 && Alive(entry)) {
     // The card came behind the program's back and has no entry yet: it
     // takes the place of the entry it was edited from, one entry per card.
-    std::string oldFile = FileOf(entry);
+    // Its own card, if it had one, stays on disk: only the entry goes.
+    const std::string oldFile = FileOf(entry);
     titleIndex_.Remove(titles_[entry]);
     RemoveEntry(entry);
     if (!oldFile.empty()) {
       entryOfFile_.Erase(oldFile);
     }
     --filmCount_;
-    changes.push_back({entry, std::move(oldFile), Went, false});
+    changes.push_back({entry, std::string(), Went, false});
   }
   Settle(file, &title, Rewritten | (posterDone ? Changes(NewPoster) : Changes()), false, changes);
   Own(file, posterDone);
@@ -643,6 +645,8 @@ void Catalogue::DeleteCard(EntryId entry) {
         return;
       }
       changes.push_back({entry, gone, Went, false});
+    } else if (erased.posterError != 0) {
+      throw Op_Film::InOutError(erased.posterError);
     }
   }
   titleIndex_.Remove(title);

@@ -46,7 +46,9 @@ class Catalogue : public QObject {
   // One card changed, as the views and the search index hear of it.
   struct CardChange {
     EntryId entry = 0;  // its entry, or the one it had (Went)
-    std::string file;   // the card file in the film directory, no folder
+    std::string file;   // the card file in the film directory, no folder; "" for
+                        // an entry that went while its card stays (one of
+                        // equal titles taken for a card that had none yet)
     Changes what;
     bool outside = false;  // another program's doing
   };

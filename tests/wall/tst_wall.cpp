@@ -360,12 +360,13 @@ void WallTest::followsPostersChangedOnDisk() {
   QTRY_COMPARE_WITH_TIMEOUT(tileOf("Casablanca"), WallModel::Tile::NoPoster, 5000);
   QCOMPARE(tileOf("Brazil"), WallModel::Tile::Failed);
 
-  // This program's own poster (an edit, the lookup's "Appliquer").
+  // This program's own poster (an edit, the lookup's "Appliquer") over the
+  // one dated a minute later above.
   WritePoster(window_->Path("yellow.jpg"), {200, 300}, Qt::yellow);
-  const Card::Lines lines = Card::ReadCard(Films().CardPath("brazil.film"));
-  Films().EditCardAndPoster(static_cast<Catalogue::EntryId>(Films().EntryOfFile("brazil.film")),
-                            "brazil.film", lines, Text::ToPath(window_->Path("yellow.jpg")));
-  QTRY_VERIFY_WITH_TIMEOUT(Near(colourOf("Brazil"), Qt::yellow), 5000);
+  const Card::Lines lines = Card::ReadCard(Films().CardPath("f1.film"));
+  Films().EditCardAndPoster(static_cast<Catalogue::EntryId>(Films().EntryOfFile("f1.film")),
+                            "f1.film", lines, Text::ToPath(window_->Path("yellow.jpg")));
+  QTRY_VERIFY_WITH_TIMEOUT(Near(colourOf("Film 01"), Qt::yellow), 5000);
 
   // Another program renames a card without its poster: its new entry has none.
   QCOMPARE(std::rename(QFile::encodeName(films_ + "f0.film").constData(),

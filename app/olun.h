@@ -224,8 +224,8 @@ class TFrm_Olun : public QWidget {
   // Other programs changed these cards: the count follows, the card shown is
   // shown again, or, gone, the first entry takes its place as after a delete.
   void FollowOutsideChanges(const std::vector<std::string>& files);
-  // This program's own changes: the card shown is shown again when its
-  // poster changed (an edit or a lookup put another one).
+  // This program's own changes: the card shown is shown again when it or
+  // its poster was written (an edit, the lookup's "Appliquer").
   void FollowOwnChanges(const std::vector<Catalogue::CardChange>& changes);
   // Following other programs' changes failed: said in the status bar, and
   // in a box once until the folder is followed again.

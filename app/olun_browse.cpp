@@ -156,8 +156,8 @@ void TFrm_Olun::FollowOutsideChanges(const std::vector<std::string>& files) {
 
 void TFrm_Olun::FollowOwnChanges(const std::vector<Catalogue::CardChange>& changes) {
   for (const Catalogue::CardChange& change : changes) {
-    if (!change.outside && (change.what & Catalogue::NewPoster) && !shownFile_.empty() &&
-        change.file == shownFile_ && catalogue_.Lists(shownFile_)) {
+    if (!change.outside && (change.what & (Catalogue::Rewritten | Catalogue::NewPoster)) &&
+        !shownFile_.empty() && change.file == shownFile_ && catalogue_.Lists(shownFile_)) {
       ShowFilmCard(shownFile_);
       return;
     }

@@ -110,7 +110,7 @@ class FollowingTest : public QObject {
   void cleanup();
   void everyViewFollowsAnotherProgram();
   void filmDirectoryMadeAgainIsFollowed();
-  void posterChangedOnDiskIsShown();
+  void cardAndPosterChangedOnDiskAreShown();
   void failureToFollowIsShownOnce();
 
  private:
@@ -148,8 +148,8 @@ void FollowingTest::everyViewFollowsAnotherProgram() {
   QCOMPARE(Counts(*browse->Model()),
            (QStringList{"Alfred Hitchcock=1", "Ethan Coen=1", "Gus Van Sant=2", "Joel Coen=1",
                         "Ridley Scott=3"}));
-  QCOMPARE(Groups(*doublons->Model()),
-           (QList<QStringList>{{"alien.film", "alien79.film"}, {"psycho98.film", "psycho98b.film"}}));
+  QCOMPARE(Groups(*doublons->Model()), (QList<QStringList>{{"alien.film", "alien79.film"},
+                                                           {"psycho98.film", "psycho98b.film"}}));
   QCOMPARE(Counts(*statistiques->DirectorsModel()),
            (QStringList{"Ridley Scott=3", "Gus Van Sant=2", "Alfred Hitchcock=1", "Ethan Coen=1",
                         "Joel Coen=1"}));
@@ -167,10 +167,9 @@ void FollowingTest::everyViewFollowsAnotherProgram() {
                                          "Psychose", "Psychose (1998)"}),
                             3000);
   QCOMPARE(olun->Frame_LstFilm->title(), QString("Liste des films (6)"));
-  QTRY_COMPARE_WITH_TIMEOUT(Results(),
-                            (QStringList{"Alien (1979) - Ridley Scott",
-                                         "Alien (1979) () - Ridley Scott"}),
-                            3000);
+  QTRY_COMPARE_WITH_TIMEOUT(
+      Results(), (QStringList{"Alien (1979) - Ridley Scott", "Alien (1979) () - Ridley Scott"}),
+      3000);
   QTRY_COMPARE_WITH_TIMEOUT(Groups(*doublons->Model()),
                             (QList<QStringList>{{"alien-1979.film", "alien.film"}}), 3000);
   QCOMPARE(doublons->Lbl_Nombre->text(), QString("1 groupe de doublons probables"));
@@ -178,16 +177,16 @@ void FollowingTest::everyViewFollowsAnotherProgram() {
                             (QStringList{"Alfred Hitchcock=1", "Denis Villeneuve=1", "Ethan Coen=1",
                                          "Gus Van Sant=1", "Joel Coen=1", "Ridley Scott=2"}),
                             3000);
-  QTRY_COMPARE_WITH_TIMEOUT(Counts(*statistiques->DirectorsModel()),
-                            (QStringList{"Ridley Scott=2", "Alfred Hitchcock=1",
-                                         "Denis Villeneuve=1", "Ethan Coen=1", "Gus Van Sant=1",
-                                         "Joel Coen=1"}),
-                            3000);
+  QTRY_COMPARE_WITH_TIMEOUT(
+      Counts(*statistiques->DirectorsModel()),
+      (QStringList{"Ridley Scott=2", "Alfred Hitchcock=1", "Denis Villeneuve=1", "Ethan Coen=1",
+                   "Gus Van Sant=1", "Joel Coen=1"}),
+      3000);
 
   // A value chosen in "Parcourir" lists the cards of the index as it is now.
   const QModelIndex scott = browse->Model()->index(5, 0);
-  browse->Tree_Valeurs->selectionModel()->select(
-      QItemSelection(scott, scott.siblingAtColumn(1)), QItemSelectionModel::ClearAndSelect);
+  browse->Tree_Valeurs->selectionModel()->select(QItemSelection(scott, scott.siblingAtColumn(1)),
+                                                 QItemSelectionModel::ClearAndSelect);
   QCOMPARE(ListedTitles(), (QStringList{"Alien", "Alien (1979)"}));
   QVERIFY(window_->Errors().empty());
 }
@@ -213,7 +212,7 @@ void FollowingTest::filmDirectoryMadeAgainIsFollowed() {
   QVERIFY(window_->Texts(Msg::Kind::Warning).isEmpty());
 }
 
-void FollowingTest::posterChangedOnDiskIsShown() {
+void FollowingTest::cardAndPosterChangedOnDiskAreShown() {
   TFrm_Olun* olun = App().Olun;
   olun->Lst_Film->SetItemIndex(olun->Lst_Film->IndexOf("Fargo"));
   olun->Lst_FilmClick();
@@ -235,11 +234,23 @@ void FollowingTest::posterChangedOnDiskIsShown() {
                             "fargo.film", lines, Text::ToPath(window_->Path("green.jpg")));
   QVERIFY(Near(PanelPosterColour(), Qt::green));
   QCOMPARE(Selected(), QString("Fargo"));
+
+  // Its lines written by this program outside the edit dialog: shown as written.
+  Card::Lines fields = lines;
+  fields[1] = "Joel Coen";
+  Films().EditCard(static_cast<Catalogue::EntryId>(Films().EntryOfFile("fargo.film")), "fargo.film",
+                   fields);
+  QCOMPARE(olun->SLbl_Realisateur->text(), QString("Joel Coen"));
+  // And by another program.
+  ReplaceFile(films_ + "fargo.film", CardBytes({"Fargo", "Ethan Coen", "1996"}));
+  QTRY_COMPARE_WITH_TIMEOUT(olun->SLbl_Realisateur->text(), QString("Ethan Coen"), 3000);
+  QCOMPARE(Selected(), QString("Fargo"));
 }
 
 void FollowingTest::failureToFollowIsShownOnce() {
-  const QString why = "Les changements faits par d'autres programmes dans le répertoire de films "
-                      "ne sont plus suivis : Trop de fichiers ouverts";
+  const QString why =
+      "Les changements faits par d'autres programmes dans le répertoire de films "
+      "ne sont plus suivis : Trop de fichiers ouverts";
   emit Films().FollowFailed(why);
   emit Films().FollowFailed(why);
   QCOMPARE(App().Olun->StatBar->currentMessage(), why);

@@ -142,7 +142,7 @@ void TFrm_Olun::FollowOutsideChanges(const std::vector<std::string>& files) {
   if (Lst_Film->ItemIndex() >= 0 && (!shownChanged || catalogue_.Lists(shownFile_))) {
     // The selection stays on its entry; its card is read again if it changed.
     if (shownChanged) {
-      ShowFilmCard();
+      ShowFilmCard(shownFile_);
     }
     return;
   }

@@ -151,9 +151,19 @@ CatalogueSearch::Row CatalogueSearch::RowOf(std::uint32_t id) const {
 }
 
 void CatalogueSearch::Follow(const std::vector<Catalogue::CardChange>& changes) {
+  // A sync tool's burst is read by the next pass, on its threads, rather
+  // than card by card here.
+  constexpr std::size_t kMostRead = 256;
+  const bool many = changes.size() > kMostRead;
   bool changed = false;
   for (const Catalogue::CardChange& change : changes) {
     if (change.file.empty()) {
+      continue;
+    }
+    if (many && (change.what & (Catalogue::Came | Catalogue::Rewritten)) &&
+        !(change.what & Catalogue::Went)) {
+      complete_ = false;
+      changed = true;
       continue;
     }
     // No exception may leave the catalogue's signal: a card the index could

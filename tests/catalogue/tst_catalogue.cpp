@@ -893,6 +893,33 @@ class TestCatalogue : public QObject {
     QCOMPARE(failed.count(), 1);
   }
 
+  // A burst too large to read card by card on the interface thread is left
+  // to the next pass (which the views then start); the cards it removed go
+  // from the index at once.
+  void burstIsReadByTheNextPass() {
+    test::TempDir films;
+    WriteLines(films / "a.film", Lines("Alien"));
+    WriteLines(films / "b.film", Lines("Brazil"));
+    Catalogue catalogue;
+    catalogue.SetFilmPath(films.path());
+    catalogue.Load();
+    ReadAll(catalogue);
+    QCOMPARE(IndexedFiles(catalogue), (std::vector<std::string>{"a.film", "b.film"}));
+    for (int i = 0; i < 400; ++i) {
+      WriteLines(films / ("f" + std::to_string(i) + ".film"), Lines("Film " + std::to_string(i)));
+    }
+    QCOMPARE(unlink((films / "a.film").c_str()), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(catalogue.FilmCount(), 401, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!catalogue.Lists("a.film"), 5000);
+    // What the views show is right, or they read first.
+    QVERIFY(catalogue.Search().NothingRead() ||
+            IndexedFiles(catalogue) == CardsOnDisk(films.path()));
+    QVERIFY(!catalogue.Search().Visit(
+        [](const FilmSearch::Index& index) { return index.Find("a.film") >= 0; }));
+    ReadAll(catalogue);
+    QCOMPARE(IndexedFiles(catalogue), CardsOnDisk(films.path()));
+  }
+
   // A sync tool's burst: every card counted once, in a few batches.
   void burstOfChangesCountsEveryCard() {
     test::TempDir films;

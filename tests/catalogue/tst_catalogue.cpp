@@ -16,6 +16,7 @@
 #include "cards/folder/film_dir.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_search.h"
+#include "catalogue/same_film.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -918,6 +919,50 @@ class TestCatalogue : public QObject {
         [](const FilmSearch::Index& index) { return index.Find("a.film") >= 0; }));
     ReadAll(catalogue);
     QCOMPARE(IndexedFiles(catalogue), CardsOnDisk(films.path()));
+  }
+
+  // "Alien (1979)" is the Alien of 1979 for the warning of the add dialog,
+  // whether the search index was read or the few cards of the title are.
+  void sameFilmReadsTheYearOfATitle_data() {
+    QTest::addColumn<bool>("indexRead");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("found");
+    for (const bool read : {false, true}) {
+      const char* how = read ? "index read, " : "titles only, ";
+      QTest::addRow("%syear in the new title", how) << read << "Alien (1979)"
+                                                    << ""
+                                                    << "a.film";
+      QTest::addRow("%syear in the card's title", how) << read << "Brazil"
+                                                       << "1985"
+                                                       << "b.film";
+      QTest::addRow("%sanother year in the title", how) << read << "Alien (1986)"
+                                                        << ""
+                                                        << "";
+      QTest::addRow("%sthe year line first", how) << read << "Alien (1979)"
+                                                  << "1986"
+                                                  << "";
+    }
+  }
+
+  void sameFilmReadsTheYearOfATitle() {
+    QFETCH(bool, indexRead);
+    QFETCH(QString, title);
+    QFETCH(QString, year);
+    QFETCH(QString, found);
+    test::TempDir films;
+    WriteLines(films / "a.film", Lines("Alien", "1979"));
+    WriteLines(films / "b.film", Lines("Brazil (1985)", ""));
+    Catalogue catalogue;
+    catalogue.SetFilmPath(films.path());
+    catalogue.Load();
+    if (indexRead) {
+      ReadAll(catalogue);
+    }
+    QCOMPARE(catalogue.Search().NothingRead(), !indexRead);
+    const SameFilm same =
+        FindSameFilm(catalogue, Lines(title.toStdString(), year.toStdString()), {});
+    QCOMPARE(QString::fromStdString(same.file), found);
   }
 
   // A sync tool's burst: every card counted once, in a few batches.

@@ -140,6 +140,24 @@ class FilmListModel : public QAbstractListModel {
     endRemoveRows();
   }
 
+  // The entry's title changed: its row goes and comes back in its place,
+  // shown or not under a filter as it was.
+  void Replace(Catalogue::EntryId id) {
+    const bool shown = Passes(id);
+    Remove(id);
+    if (shown) {
+      Insert(id);
+      return;
+    }
+    const QString text = TitleText(catalogue_.Title(id));
+    all_.insert(std::upper_bound(all_.begin(), all_.end(), text,
+                                 [this](const QString& value, Catalogue::EntryId entry) {
+                                   return collator_.compare(value,
+                                                            TitleText(catalogue_.Title(entry))) < 0;
+                                 }),
+                id);
+  }
+
   int IndexOf(const std::string& title) const {
     const std::vector<Catalogue::EntryId>& rows = Rows();
     for (std::size_t row = 0; row < rows.size(); ++row) {
@@ -272,6 +290,22 @@ FilmListBox::FilmListBox(const Catalogue& catalogue, QWidget* parent)
     const QScopedValueRollback<bool> rollback(programmatic_, true);
     model_->Remove(id);
   });
+  // A card retitled keeps its entry, and the selection stays on it.
+  ConnectGuarded(&catalogue, &Catalogue::EntryChanged, this,
+                 [this](Catalogue::EntryId id, Catalogue::Changes what) {
+                   if (!(what & Catalogue::Retitled)) {
+                     return;
+                   }
+                   const int selected = ItemIndex();
+                   const bool chosen = selected >= 0 && Entry(selected) == id;
+                   {
+                     const QScopedValueRollback<bool> rollback(programmatic_, true);
+                     model_->Replace(id);
+                   }
+                   if (chosen) {
+                     SetItemIndex(model_->RowOf(id));
+                   }
+                 });
   model_->Reset();
 }
 

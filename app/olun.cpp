@@ -300,6 +300,9 @@ void TFrm_Olun::ConnectHandlers() {
   onClick(Btn_Quitter, &TFrm_Olun::Btn_QuitterClick);
 
   ConnectGuarded(&catalogue_, &Catalogue::OutsideChanges, this, &TFrm_Olun::FollowOutsideChanges);
+  ConnectGuarded(&catalogue_, &Catalogue::CardsChanged, this, &TFrm_Olun::FollowOwnChanges);
+  ConnectGuarded(&catalogue_, &Catalogue::FollowFailed, this, &TFrm_Olun::ShowFollowFailure);
+  ConnectGuarded(&catalogue_, &Catalogue::FollowedAgain, this, &TFrm_Olun::FollowedAgain);
   ConnectGuarded(Lst_Film, &FilmListBox::Click, this, &TFrm_Olun::Lst_FilmClick);
   ConnectGuarded(Lst_Film, &FilmListBox::DblClick, this, &TFrm_Olun::Lst_FilmDblClick);
   ConnectGuarded(Lst_Film, &FilmListBox::KeyPress, this, &TFrm_Olun::Lst_FilmKeyPress);

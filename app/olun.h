@@ -224,6 +224,15 @@ class TFrm_Olun : public QWidget {
   // Other programs changed these cards: the count follows, the card shown is
   // shown again, or, gone, the first entry takes its place as after a delete.
   void FollowOutsideChanges(const std::vector<std::string>& files);
+  // This program's own changes: the card shown is shown again when it or
+  // its poster was written (an edit, the lookup's "Appliquer").
+  void FollowOwnChanges(const std::vector<Catalogue::CardChange>& changes);
+  // Following other programs' changes failed: said in the status bar, and
+  // in a box once until the folder is followed again.
+  void ShowFollowFailure(const QString& why);
+  // The film directory came back (or was read again) and is followed.
+  void FollowedAgain();
+  bool followFailureSaid_ = false;
   // Builds the exchange button and menu (added after the fixed layout).
   void BuildExchangeControls();
   void ExportTo(bool web);

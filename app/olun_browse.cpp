@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QStatusBar>
 #include <algorithm>
 #include <utility>
 
@@ -21,6 +22,7 @@
 #include "platform/busy_cursor.h"
 #include "platform/case_edit.h"
 #include "platform/jpeg.h"
+#include "platform/messages.h"
 #include "platform/text.h"
 #include "viewer/show.h"
 
@@ -50,6 +52,10 @@ void TFrm_Olun::LoadFilmList() {
   // On a card that cannot be read, the titles before it stay listed;
   // selection, status bar, display and caption stay as they are.
   catalogue_.Load();
+  if (catalogue_.Following()) {
+    StatBar->clearMessage();
+    followFailureSaid_ = false;
+  }
   ShowLoadedList();
 }
 
@@ -136,7 +142,7 @@ void TFrm_Olun::FollowOutsideChanges(const std::vector<std::string>& files) {
   if (Lst_Film->ItemIndex() >= 0 && (!shownChanged || catalogue_.Lists(shownFile_))) {
     // The selection stays on its entry; its card is read again if it changed.
     if (shownChanged) {
-      ShowFilmCard();
+      ShowFilmCard(shownFile_);
     }
     return;
   }
@@ -146,6 +152,32 @@ void TFrm_Olun::FollowOutsideChanges(const std::vector<std::string>& files) {
   Lst_Film->SetItemIndex(0);
   Edt_Find->SetTextInCase(Text::FromAnsiShown(Ansi::Upper(Lst_Film->Item(0))));
   ShowFilmCard();
+}
+
+void TFrm_Olun::FollowOwnChanges(const std::vector<Catalogue::CardChange>& changes) {
+  for (const Catalogue::CardChange& change : changes) {
+    if (!change.outside && (change.what & (Catalogue::Rewritten | Catalogue::NewPoster)) &&
+        !shownFile_.empty() && change.file == shownFile_ && catalogue_.Lists(shownFile_)) {
+      ShowFilmCard(shownFile_);
+      return;
+    }
+  }
+}
+
+void TFrm_Olun::ShowFollowFailure(const QString& why) {
+  StatBar->showMessage(why);
+  if (!followFailureSaid_) {
+    followFailureSaid_ = true;
+    Msg::Warning(
+        why + QStringLiteral("\n\nCliquez sur « Rafraichir » pour voir les fiches telles qu'elles "
+                             "sont sur le disque."));
+  }
+}
+
+void TFrm_Olun::FollowedAgain() {
+  StatBar->clearMessage();
+  followFailureSaid_ = false;
+  ShowLoadedList();
 }
 
 void TFrm_Olun::Btn_RefreshClick() {

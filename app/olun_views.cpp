@@ -53,7 +53,8 @@ void TFrm_Olun::FilterFilms(std::vector<bool> shown) {
   Lst_Film->SetFilter(std::move(shown));
   if (Lst_Film->Count() > 0) {
     Lst_Film->SetItemIndex(0);
-    ShowFilmCard();
+    // The card of that very entry: of "Psychose" 1960 and 1998, the one chosen.
+    ShowFilmCard(catalogue_.FileOf(Lst_Film->Entry(0)));
   }
 }
 

@@ -34,6 +34,23 @@ bool IsCardName(const std::string& name) {
   return name.size() > 5 && Ansi::UpperAscii(name.substr(name.size() - 5)) == ".FILM";
 }
 
+// Whether a name in the film directory is a poster's (CardPaths::PosterOf).
+bool IsPosterName(const std::string& name) {
+  return name.size() > 4 && Ansi::UpperAscii(name.substr(name.size() - 4)) == ".JPG";
+}
+
+// The name less its extension, a-z as capitals: a card and its poster share it.
+std::string BaseKey(std::string_view name, std::size_t extension) {
+  return Ansi::UpperAscii(std::string(name.substr(0, name.size() - extension)));
+}
+
+QString NotFollowed(const QString& why) {
+  return QStringLiteral(
+             "Les changements faits par d'autres programmes dans le répertoire de films ne sont "
+             "plus suivis : %1")
+      .arg(why);
+}
+
 // What tells this program's own write of a card from a later one.
 FilmSearch::Stamp StampOf(const std::string& path) {
   FilmSearch::Stamp stamp;
@@ -59,9 +76,20 @@ Catalogue::Catalogue(QObject* parent)
             try {
               ReadOutside(names, lost);
             } catch (const std::exception& e) {
-              emit FollowFailed(QString::fromUtf8(e.what()));
+              emit FollowFailed(NotFollowed(QString::fromUtf8(e.what())));
             }
           });
+  connect(watch_, &FolderWatch::Back, this, [this] {
+    try {
+      FollowAgain();
+    } catch (const std::exception& e) {
+      emit FollowFailed(NotFollowed(QString::fromUtf8(e.what())));
+    }
+  });
+  connect(watch_, &FolderWatch::Failed, this, [this](int err) {
+    emit FollowFailed(
+        NotFollowed(QString::fromStdString(Op_Film::ErrorText(Op_Film::ErrorCode(err)))));
+  });
 }
 
 Catalogue::~Catalogue() { StopOutsideReading(); }
@@ -82,7 +110,10 @@ void Catalogue::Load() {
   titles_.clear();
   alive_.clear();
   entryOfFile_.Reset(nullptr, 0);
+  loaded_ = 0;
+  laterFiles_.clear();
   ownWrites_.clear();
+  ownPosters_.clear();
   ownChanged_.clear();
   emit Reset();
   // Changes made while the folder is read are seen after it.
@@ -117,12 +148,36 @@ std::int64_t Catalogue::EntryOfFile(const std::string& file) const {
 
 void Catalogue::MapFiles() {
   // Entry i of the load is the title index's i-th card.
-  entryOfFile_.Reset(&titleIndex_.Cards(), titles_.size());
+  loaded_ = titles_.size();
+  entryOfFile_.Reset(&titleIndex_.Cards(), loaded_);
+}
+
+std::string Catalogue::FileOf(EntryId id) const {
+  if (!Alive(id)) {
+    return {};
+  }
+  if (id < loaded_) {
+    std::string file(titleIndex_.Card(id));
+    return entryOfFile_.Find(file) == std::int64_t{id} ? file : std::string();
+  }
+  const auto later = laterFiles_.find(id);
+  return later == laterFiles_.end() ? std::string() : later->second;
 }
 
 bool Catalogue::Following() const { return watch_->Watching(); }
 
-void Catalogue::Follow() { watch_->Watch(filmPath_); }
+void Catalogue::Follow() {
+  if (!watch_->Watch(filmPath_)) {
+    emit FollowFailed(
+        NotFollowed(QString::fromStdString(Op_Film::ErrorText(Op_Film::ErrorCode(errno)))));
+  }
+}
+
+void Catalogue::FollowAgain() {
+  // What happened while it was away is known only by reading it again.
+  Load();
+  emit FollowedAgain();
+}
 
 void Catalogue::StopOutsideReading() {
   if (outside_.joinable()) {
@@ -145,23 +200,44 @@ void Catalogue::ReadOutside(const std::vector<std::string>& names, bool lost) {
     outside_.join();
   }
   std::vector<std::string> wanted;
+  std::vector<std::string> posters;
   for (const std::string& name : names) {
     if (IsCardName(name)) {
       wanted.push_back(name);
+    } else if (IsPosterName(name)) {
+      posters.push_back(BaseKey(name, 4));
     }
   }
   if (lost) {
     // Every card known may have changed, and any other may have come.
     entryOfFile_.ForEach([&wanted](std::string_view file, EntryId) { wanted.emplace_back(file); });
   }
-  if (wanted.empty() && !lost) {
+  // A poster's name stands for the cards listed under its name, whatever
+  // their letter case: those the list holds are read again.
+  std::vector<std::string> posterCards;
+  if (!posters.empty()) {
+    std::sort(posters.begin(), posters.end());
+    entryOfFile_.ForEach([&](std::string_view file, EntryId id) {
+      if (Alive(id) && IsCardName(std::string(file)) &&
+          std::binary_search(posters.begin(), posters.end(), BaseKey(file, 5))) {
+        posterCards.emplace_back(file);
+      }
+    });
+    std::sort(posterCards.begin(), posterCards.end());
+  }
+  if (wanted.empty() && posterCards.empty() && !lost) {
     return;
   }
   outsideBusy_ = true;
   const std::uint64_t listing = listing_;
   outsideSince_ = ownSeq_;
-  outside_ = std::thread([this, listing, folder = filmPath_, wanted = std::move(wanted), lost] {
+  outside_ = std::thread([this, listing, folder = filmPath_, wanted = std::move(wanted), lost,
+                          posterCards = std::move(posterCards)] {
     std::vector<std::string> names = wanted;
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    const std::vector<std::string> named = names;
+    names.insert(names.end(), posterCards.begin(), posterCards.end());
     if (lost) {
       try {
         const std::vector<std::string> listed = FilmDir::ListCards(folder);
@@ -176,8 +252,16 @@ void Catalogue::ReadOutside(const std::vector<std::string>& names, bool lost) {
     states.reserve(names.size());
     for (std::string& name : names) {
       FileState state;
+      state.card = lost || std::binary_search(named.begin(), named.end(), name);
+      state.poster = std::binary_search(posterCards.begin(), posterCards.end(), name);
       state.file = std::move(name);
       state.stamp = StampOf(folder + state.file);
+      if (state.poster) {
+        const std::string poster = PosterOfCard(folder + state.file);
+        if (!poster.empty()) {
+          state.posterStamp = StampOf(poster);
+        }
+      }
       try {
         // Only a regular file is a card, as the listing has it. The read
         // would find another spelling of the name (b.film renamed B.film):
@@ -225,7 +309,7 @@ void Catalogue::DeliverOutside() {
       ReadOutside(next, lost);
     }
   } catch (const std::exception& e) {
-    emit FollowFailed(QString::fromUtf8(e.what()));
+    emit FollowFailed(NotFollowed(QString::fromUtf8(e.what())));
   }
 }
 
@@ -237,7 +321,7 @@ void Catalogue::ApplyOutside(const std::vector<FileState>& states, std::uint64_t
     bool& bulk;
     ~EndBulk() { bulk = false; }
   } endBulk{bulk_};
-  std::vector<std::string> changed;
+  std::vector<CardChange> changes;
   for (const FileState& state : states) {
     // This program changed the card after the reading began: what it knows
     // is newer, and a later outside change brings its own event.
@@ -245,49 +329,121 @@ void Catalogue::ApplyOutside(const std::vector<FileState>& states, std::uint64_t
         own != ownChanged_.end() && own->second > since) {
       continue;
     }
-    std::int64_t found = entryOfFile_.Find(state.file);
-    if (found >= 0 && !Alive(static_cast<EntryId>(found))) {
-      entryOfFile_.Erase(state.file);
-      found = -1;
+    bool poster = state.poster;
+    if (poster) {
+      if (const auto own = ownPosters_.find(state.file); own != ownPosters_.end()) {
+        // The poster this program put there itself, or a later one.
+        poster = !(own->second == state.posterStamp);
+        ownPosters_.erase(own);
+      }
     }
-    if (found < 0) {
+    bool card = state.card;
+    if (card && state.present) {
+      if (const auto own = ownWrites_.find(state.file);
+          own != ownWrites_.end() && own->second == state.stamp) {
+        // What this program wrote itself, already in the list.
+        ownWrites_.erase(own);
+        card = false;
+      }
+    }
+    if (!card && !poster) {
+      continue;
+    }
+    Changes how;
+    if (card) {
+      how |= Rewritten;
+    }
+    if (poster) {
+      how |= NewPoster;
+    }
+    std::string title;
+    if (!card) {
+      // Only its poster: the card is as the list knows it.
       if (!state.present) {
+        continue;  // its own event tells that it went
+      }
+      const std::int64_t known = EntryOfFile(state.file);
+      if (known < 0) {
         continue;
       }
-      const EntryId id = NewEntry(state.title);
-      titleIndex_.Add(state.title, state.file);
-      entryOfFile_.Set(state.file, id);
-      ++filmCount_;
-      changed.push_back(state.file);
-      continue;
+      title = titles_[static_cast<EntryId>(known)];
+    } else {
+      title = state.title;
     }
-    const auto known = static_cast<EntryId>(found);
-    if (!state.present) {
-      titleIndex_.Remove(titles_[known]);
-      RemoveEntry(known);
-      entryOfFile_.Erase(state.file);
-      --filmCount_;
-    } else if (const auto own = ownWrites_.find(state.file);
-               own != ownWrites_.end() && own->second == state.stamp) {
-      // What this program wrote itself, already in the list.
-      ownWrites_.erase(own);
-      continue;
-    } else if (titles_[known] != state.title) {
-      titleIndex_.Remove(titles_[known]);
-      RemoveEntry(known);
-      entryOfFile_.Set(state.file, NewEntry(state.title));
-      titleIndex_.Add(state.title, state.file);
-    }
-    changed.push_back(state.file);
+    Settle(state.file, state.present ? &title : nullptr, how, true, changes);
   }
   std::erase_if(ownChanged_, [since](const auto& change) { return change.second <= since; });
   if (bulk_) {
     bulk_ = false;
     emit Resorted();
   }
-  if (!changed.empty()) {
-    emit OutsideChanges(changed);
+  if (!changes.empty()) {
+    emit CardsChanged(changes);
+    std::vector<std::string> files;
+    files.reserve(changes.size());
+    for (const CardChange& change : changes) {
+      files.push_back(change.file);
+    }
+    emit OutsideChanges(files);
   }
+}
+
+void Catalogue::Settle(const std::string& file, const std::string* title, Changes how, bool outside,
+                       std::vector<CardChange>& changes) {
+  std::int64_t found = entryOfFile_.Find(file);
+  if (found >= 0 && !Alive(static_cast<EntryId>(found))) {
+    entryOfFile_.Erase(file);
+    found = -1;
+  }
+  if (title == nullptr) {
+    if (found < 0) {
+      return;
+    }
+    const auto id = static_cast<EntryId>(found);
+    titleIndex_.Remove(titles_[id]);
+    RemoveEntry(id);
+    entryOfFile_.Erase(file);
+    --filmCount_;
+    changes.push_back({id, file, Went, outside});
+    return;
+  }
+  if (found < 0) {
+    const EntryId id = NewEntry(*title);
+    if (batch_) {
+      batchTitles_.emplace_back(*title, file);
+    } else {
+      titleIndex_.Add(*title, file);
+    }
+    entryOfFile_.Set(file, id);
+    laterFiles_[id] = file;
+    ++filmCount_;
+    changes.push_back({id, file, Came | (how & NewPoster), outside});
+    return;
+  }
+  const auto id = static_cast<EntryId>(found);
+  Changes what = how;
+  if (titles_[id] != *title) {
+    titleIndex_.Remove(titles_[id]);
+    titles_[id] = *title;
+    titleIndex_.Add(*title, file);
+    what |= Retitled | Rewritten;
+  }
+  if (!what) {
+    return;
+  }
+  if (!bulk_ && !batch_) {
+    emit EntryChanged(id, what);
+  }
+  changes.push_back({id, file, what, outside});
+}
+
+void Catalogue::Own(const std::string& file, bool poster) {
+  ownWrites_[file] = StampOf(CardPath(file));
+  if (poster) {
+    const std::string path = PosterOfCard(CardPath(file));
+    ownPosters_[file] = path.empty() ? FilmSearch::Stamp{} : StampOf(path);
+  }
+  ownChanged_[file] = ++ownSeq_;
 }
 
 std::vector<Catalogue::EntryId> Catalogue::Entries() const {
@@ -326,6 +482,7 @@ void Catalogue::RemoveEntry(EntryId id) {
   }
   alive_[id] = false;
   std::string().swap(titles_[id]);
+  laterFiles_.erase(id);
 }
 
 std::int64_t Catalogue::FirstEntryOf(const std::string& title) const {
@@ -345,6 +502,7 @@ Catalogue::Added Catalogue::AddCard(const Card::Lines& lines, const std::string&
   const std::string title = Op_Film::ReadFilmLine(added.saved.card, 1);
   const std::string file = FilmFiles::BaseName(added.saved.card);
 
+  std::vector<CardChange> changes;
   // A replaced card file takes its old entry with it, so that the list
   // keeps one entry per card file.
   if (added.saved.replaced) {
@@ -355,20 +513,23 @@ Catalogue::Added Catalogue::AddCard(const Card::Lines& lines, const std::string&
       old = FirstEntryOf(added.saved.replacedTitle);
     }
     if (old >= 0) {
-      RemoveEntry(static_cast<EntryId>(old));
+      const auto id = static_cast<EntryId>(old);
+      const std::string oldFile = FileOf(id);
+      RemoveEntry(id);
+      if (!oldFile.empty()) {
+        entryOfFile_.Erase(oldFile);
+      }
+      // Another card of that title stays on disk: only its entry went.
+      changes.push_back({id, oldFile == file ? file : std::string(), Went, false});
       added.replacedListed = true;
+      --filmCount_;
     }
     titleIndex_.Remove(added.saved.replacedTitle);
   }
-  added.entry = NewEntry(title);
-  titleIndex_.Add(title, file);
-  entryOfFile_.Set(file, added.entry);
-  ownWrites_[file] = StampOf(added.saved.card);
-  ownChanged_[file] = ++ownSeq_;
-  if (!added.replacedListed) {
-    ++filmCount_;
-  }
-  search_->CardWritten(file);
+  Settle(file, &title, Rewritten | NewPoster, false, changes);
+  added.entry = static_cast<EntryId>(EntryOfFile(file));
+  Own(file, !poster.empty() || added.saved.replaced);
+  emit CardsChanged(changes);
   return added;
 }
 
@@ -396,52 +557,65 @@ Catalogue::EntryId Catalogue::AddNewCard(const Card::Lines& lines, const std::st
   // The title as the card holds it, without reading it back.
   const std::string title = Card::ParseLines(lines[0])[0];
   const std::string file = FilmFiles::BaseName(card);
-  const EntryId id = NewEntry(title);
-  if (batch_) {
-    batchTitles_.emplace_back(title, file);
-  } else {
-    titleIndex_.Add(title, file);
-  }
-  entryOfFile_.Set(file, id);
-  ownWrites_[file] = StampOf(card);
-  ownChanged_[file] = ++ownSeq_;
-  ++filmCount_;
-  search_->CardWritten(file);
+  std::vector<CardChange> changes;
+  Settle(file, &title, Rewritten | (poster.empty() ? Changes() : Changes(NewPoster)), false,
+         changes);
+  const auto id = static_cast<EntryId>(EntryOfFile(file));
+  Own(file, !poster.empty());
+  emit CardsChanged(changes);
   return id;
 }
 
 Catalogue::EntryId Catalogue::EditCard(EntryId entry, const std::string& file,
                                        const Card::Lines& lines) {
-  const std::string card = CardPath(file);
-  // A card deleted behind the program's back is not created again.
-  Card::WriteCard(lines, card, true, filmPath_);
-
-  const std::string title = Op_Film::ReadFilmLine(card, 1);
-  // Of equal titles, the entry of the card written goes, so that each card
-  // keeps one entry.
-  if (const std::int64_t own = EntryOfFile(file); own >= 0) {
-    entry = static_cast<EntryId>(own);
-  }
-  if (Alive(entry)) {
-    titleIndex_.Remove(titles_[entry]);
-    RemoveEntry(entry);
-  }
-  const EntryId id = NewEntry(title);
-  titleIndex_.Add(title, file);
-  entryOfFile_.Set(file, id);
-  ownWrites_[file] = StampOf(card);
-  ownChanged_[file] = ++ownSeq_;
-  search_->CardWritten(file);
-  return id;
+  return Edit(entry, file, lines, nullptr);
 }
 
 Catalogue::EntryId Catalogue::EditCardAndPoster(EntryId entry, const std::string& file,
                                                 const Card::Lines& lines,
                                                 const std::string& poster) {
   CardSave::StagedPoster staged(poster, CardPath(file));
-  const EntryId id = EditCard(entry, file, lines);
-  staged.Commit();
-  return id;
+  return Edit(entry, file, lines, &staged);
+}
+
+Catalogue::EntryId Catalogue::Edit(EntryId entry, const std::string& file, const Card::Lines& lines,
+                                   CardSave::StagedPoster* poster) {
+  const std::string card = CardPath(file);
+  // A card deleted behind the program's back is not created again.
+  Card::WriteCard(lines, card, true, filmPath_);
+  // The card is written: whatever becomes of its poster, the list follows it.
+  std::exception_ptr posterFailed;
+  bool posterDone = false;
+  if (poster != nullptr) {
+    try {
+      poster->Commit();
+      posterDone = true;
+    } catch (...) {
+      posterFailed = std::current_exception();
+    }
+  }
+  const std::string title = Op_Film::ReadFilmLine(card, 1);
+  std::vector<CardChange> changes;
+  if (EntryOfFile(file) < 0 && Alive(entry)) {
+    // The card came behind the program's back and has no entry yet: it
+    // takes the place of the entry it was edited from, one entry per card.
+    // Its own card, if it had one, stays on disk: only the entry goes.
+    const std::string oldFile = FileOf(entry);
+    titleIndex_.Remove(titles_[entry]);
+    RemoveEntry(entry);
+    if (!oldFile.empty()) {
+      entryOfFile_.Erase(oldFile);
+    }
+    --filmCount_;
+    changes.push_back({entry, std::string(), Went, false});
+  }
+  Settle(file, &title, Rewritten | (posterDone ? Changes(NewPoster) : Changes()), false, changes);
+  Own(file, posterDone);
+  emit CardsChanged(changes);
+  if (posterFailed) {
+    std::rethrow_exception(posterFailed);
+  }
+  return static_cast<EntryId>(EntryOfFile(file));
 }
 
 void Catalogue::DeleteCard(EntryId entry) {
@@ -450,23 +624,36 @@ void Catalogue::DeleteCard(EntryId entry) {
   }
   const std::string title = titles_[entry];
   const std::string file = FindFilmByTitle(title);
+  std::vector<CardChange> changes;
   if (!file.empty()) {
     const CardSave::Erased erased = CardSave::EraseCard(filmPath_, file);
     if (!erased.card.empty()) {
       const std::string gone = FilmFiles::BaseName(erased.card);
-      // Of equal titles, the entry of the card erased goes.
-      if (const std::int64_t own = EntryOfFile(gone); own >= 0) {
-        entry = static_cast<EntryId>(own);
-      }
-      entryOfFile_.Erase(gone);
       ownChanged_[gone] = ++ownSeq_;
-      search_->CardRemoved(gone);
-    }
-    if (erased.posterError != 0) {
+      if (erased.posterError != 0) {
+        // The card went but its poster stayed: the entry stays listed, for
+        // the user to see what is left; the index forgets the card.
+        entryOfFile_.Erase(gone);
+        changes.push_back({entry, gone, Went, false});
+        emit CardsChanged(changes);
+        throw Op_Film::InOutError(erased.posterError);
+      }
+      // Of equal titles, the entry of the card erased goes.
+      if (EntryOfFile(gone) >= 0) {
+        Settle(gone, nullptr, {}, false, changes);
+        emit CardsChanged(changes);
+        return;
+      }
+      changes.push_back({entry, gone, Went, false});
+    } else if (erased.posterError != 0) {
       throw Op_Film::InOutError(erased.posterError);
     }
   }
   titleIndex_.Remove(title);
   RemoveEntry(entry);
   filmCount_ -= 1;
+  if (changes.empty()) {
+    changes.push_back({entry, std::string(), Went, false});  // no card had its title
+  }
+  emit CardsChanged(changes);
 }

@@ -4,6 +4,7 @@
 // count, the title and search indexes, and every change made to its cards.
 // Windows are views of it: they ask it, and it tells them what changed.
 
+#include <QFlags>
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -32,6 +33,25 @@ class Catalogue : public QObject {
   // Ids are never reused while a folder stays loaded, so that of equal
   // titles the smaller id is the one listed first.
   using EntryId = std::uint32_t;
+
+  // What became of a card file, by this program's write or another's.
+  enum Change : unsigned {
+    Came = 1,        // new to the list: its entry came
+    Went = 2,        // gone: its entry went
+    Rewritten = 4,   // its lines were written again; its entry kept its id
+    Retitled = 8,    // and its title changed: the list places it again
+    NewPoster = 16,  // its poster was written, replaced or removed
+  };
+  Q_DECLARE_FLAGS(Changes, Change)
+  // One card changed, as the views and the search index hear of it.
+  struct CardChange {
+    EntryId entry = 0;  // its entry, or the one it had (Went)
+    std::string file;   // the card file in the film directory, no folder; "" for
+                        // an entry that went while its card stays (one of
+                        // equal titles taken for a card that had none yet)
+    Changes what;
+    bool outside = false;  // another program's doing
+  };
 
   explicit Catalogue(QObject* parent = nullptr);
   ~Catalogue() override;
@@ -69,6 +89,10 @@ class Catalogue : public QObject {
   std::int64_t FirstEntryOf(const std::string& title) const;
   // Whether the card file `file` of the film directory has an entry.
   bool Lists(const std::string& file) const { return EntryOfFile(file) >= 0; }
+  // The live entry of a card file of the film directory; -1 when none.
+  std::int64_t EntryOfFile(const std::string& file) const;
+  // The card file (no folder) of a live entry; "" for a dead one.
+  std::string FileOf(EntryId id) const;
   // The path of a card of the film directory.
   std::string CardPath(const std::string& file) const { return filmPath_ + file; }
   // The path of the poster of the card at `card`, as its folder spells it;
@@ -101,9 +125,10 @@ class Catalogue : public QObject {
   EntryId AddNewCard(const Card::Lines& lines, const std::string& card, const std::string& poster);
 
   // Rewrites the card `file` of entry `entry`; a card deleted meanwhile is
-  // not created again. The card's entry (`entry`, or the entry of that very
-  // file where equal titles differ) goes and a new one with the saved title
-  // comes (listed after its equals). Returns the new entry.
+  // not created again. The card's entry (the entry of that very file where
+  // equal titles differ) keeps its id under the saved title (EntryChanged);
+  // a card without an entry yet takes the place of `entry`. Returns the
+  // card's entry.
   EntryId EditCard(EntryId entry, const std::string& file, const Card::Lines& lines);
   // EditCard, and the picture `poster` (a file) put in place of the card's
   // poster (CardSave::StagedPoster): copied beside it first, renamed over
@@ -120,15 +145,24 @@ class Catalogue : public QObject {
   CatalogueSearch& Search() { return *search_; }
 
   // Whether changes made by other programs in the film directory are
-  // followed (false where the folder cannot be watched).
+  // followed (false where the folder cannot be watched, or is away).
   bool Following() const;
 
  signals:
   // The whole list was read again (or emptied).
   void Reset();
   void EntryAdded(Catalogue::EntryId id);
-  // Before the entry is dead: Title(id) still answers.
+  // Before the entry is dead: Title(id) and FileOf(id) still answer.
   void EntryRemoving(Catalogue::EntryId id);
+  // The card of a live entry changed and the entry kept its id; Title(id)
+  // is the new one (Retitled: the list places it again).
+  void EntryChanged(Catalogue::EntryId id, Catalogue::Changes what);
+  // Every card file one change of this program, or one batch of other
+  // programs' changes, touched, once the entries follow them. The one way
+  // the search index and the views learn of a change, whoever made it; in
+  // a burst or an import too, where the per-entry signals above give way
+  // to Resorted() or Reset().
+  void CardsChanged(const std::vector<Catalogue::CardChange>& changes);
   void FolderChanged();
   // Many entries came and went at once (a sync tool's burst): the views
   // sort every live entry again; the ids of the others stay.
@@ -138,6 +172,9 @@ class Catalogue : public QObject {
   void OutsideChanges(const std::vector<std::string>& files);
   // Following them failed (the French text of why).
   void FollowFailed(const QString& why);
+  // The film directory came back after it was removed or moved away: it is
+  // followed again and was read again (Reset()).
+  void FollowedAgain();
 
  private:
   // Takes what the outside reader found, on the interface thread.
@@ -149,15 +186,28 @@ class Catalogue : public QObject {
     bool present = false;
     std::string title;
     FilmSearch::Stamp stamp;
+    bool card = false;    // the card file itself was named (or events were lost)
+    bool poster = false;  // only its poster's name was
+    FilmSearch::Stamp posterStamp;
   };
   void Follow();
+  void FollowAgain();
   void MapFiles();
-  // The live entry of a card file of the film directory; -1 when none.
-  std::int64_t EntryOfFile(const std::string& file) const;
   void ReadOutside(const std::vector<std::string>& names, bool lost);
   void ApplyOutside(const std::vector<FileState>& states, std::uint64_t since);
   void StopOutsideReading();
 
+  // The one bookkeeping after a card file changed, whoever changed it: its
+  // entry comes, follows (keeping its id) or goes as `title` (what the card
+  // holds now; nullptr: it is gone) says; the title index and the count
+  // follow, and the change joins `changes` for CardsChanged().
+  // `how`: Rewritten and NewPoster, as far as they are known.
+  void Settle(const std::string& file, const std::string* title, Changes how, bool outside,
+              std::vector<CardChange>& changes);
+  // Forgets a card file written here: its next events are other programs'.
+  void Own(const std::string& file, bool poster);
+  EntryId Edit(EntryId entry, const std::string& file, const Card::Lines& lines,
+               CardSave::StagedPoster* poster);
   EntryId NewEntry(const std::string& title);
   void RemoveEntry(EntryId id);
   std::string filmPath_;
@@ -168,8 +218,14 @@ class Catalogue : public QObject {
   // The entry of each card file the list holds (the load's through the
   // title index's names).
   Titles::FileEntries entryOfFile_;
-  // The cards this program wrote, as it left them: their events are its own.
+  // How many entries the last load made: entry i below it is the title
+  // index's i-th card; the files of the later ones are kept apart.
+  std::size_t loaded_ = 0;
+  std::unordered_map<EntryId, std::string> laterFiles_;
+  // The cards and posters this program wrote, as it left them: their events
+  // are its own.
   std::unordered_map<std::string, FilmSearch::Stamp> ownWrites_;
+  std::unordered_map<std::string, FilmSearch::Stamp> ownPosters_;
   // When this program last changed each card (a count of its changes), and
   // the count when the outside reading under way began.
   std::unordered_map<std::string, std::uint64_t> ownChanged_;
@@ -195,3 +251,5 @@ class Catalogue : public QObject {
   bool batch_ = false;
   std::vector<std::pair<std::string, std::string>> batchTitles_;  // title, file
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Catalogue::Changes)

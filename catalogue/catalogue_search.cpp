@@ -27,6 +27,12 @@ void ReleaseFreeMemory() {
 CatalogueSearch::CatalogueSearch(const Catalogue& catalogue) : catalogue_(catalogue) {
   qRegisterMetaType<FilmSearch::Outcome>();
   qRegisterMetaType<std::vector<std::uint32_t>>();
+  // Made by the catalogue itself, so heard before any view.
+  connect(&catalogue, &Catalogue::CardsChanged, this,
+          [this](const std::vector<Catalogue::CardChange>& changes) { Follow(changes); });
+  // A load follows a time the folder may not have been followed (another
+  // folder, the folder away, "Rafraichir"): the next pass reads what changed.
+  connect(&catalogue, &Catalogue::Reset, this, [this] { complete_ = false; });
 }
 
 CatalogueSearch::~CatalogueSearch() { StopPass(); }
@@ -144,11 +150,52 @@ CatalogueSearch::Row CatalogueSearch::RowOf(std::uint32_t id) const {
           std::string(shown.director), index_.RankAmongEqualTitles(id)};
 }
 
+void CatalogueSearch::Follow(const std::vector<Catalogue::CardChange>& changes) {
+  // A sync tool's burst is read by the next pass, on its threads, rather
+  // than card by card here.
+  constexpr std::size_t kMostRead = 256;
+  const bool many = changes.size() > kMostRead;
+  bool changed = false;
+  for (const Catalogue::CardChange& change : changes) {
+    if (change.file.empty()) {
+      continue;
+    }
+    if (many && (change.what & (Catalogue::Came | Catalogue::Rewritten)) &&
+        !(change.what & Catalogue::Went)) {
+      complete_ = false;
+      changed = true;
+      continue;
+    }
+    // No exception may leave the catalogue's signal: a card the index could
+    // not take is read by the next pass.
+    try {
+      if (change.what & Catalogue::Went) {
+        std::unique_lock write(lock_);
+        index_.Remove(change.file);
+        changed = true;
+      } else if (change.what & (Catalogue::Came | Catalogue::Rewritten)) {
+        changed = ReadAgain(change.file) || changed;
+      }
+    } catch (...) {
+      complete_ = false;
+    }
+  }
+  if (changed) {
+    emit Changed();
+  }
+}
+
 void CatalogueSearch::CardWritten(const std::string& file) {
+  if (ReadAgain(file)) {
+    emit Changed();
+  }
+}
+
+bool CatalogueSearch::ReadAgain(const std::string& file) {
   {
     std::unique_lock write(lock_);
     if (index_.folder != catalogue_.FilmPath() || index_.Size() == 0) {
-      return;  // nothing read yet: the next search reads it anyway
+      return false;  // nothing read yet: the next search reads it anyway
     }
     Card::Lines lines, folded;
     FilmSearch::Stamp stamp;
@@ -161,15 +208,7 @@ void CatalogueSearch::CardWritten(const std::string& file) {
       index_.Remove(file);
     }
   }
-  emit Changed();
-}
-
-void CatalogueSearch::CardRemoved(const std::string& file) {
-  {
-    std::unique_lock write(lock_);
-    index_.Remove(file);
-  }
-  emit Changed();
+  return true;
 }
 
 void CatalogueSearch::FolderChanged() {

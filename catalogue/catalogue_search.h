@@ -2,7 +2,8 @@
 
 // The catalogue's search: an index of what every card of the film
 // directory holds, read by worker threads on the first search and kept up
-// to date by the catalogue's own changes and by later passes.
+// to date, card by card, by the catalogue's CardsChanged() (this program's
+// changes and other programs' alike) and by later passes.
 
 #include <QObject>
 #include <QString>
@@ -17,8 +18,7 @@
 #include <vector>
 
 #include "cards/search/film_search.h"
-
-class Catalogue;
+#include "catalogue/catalogue.h"
 
 class CatalogueSearch : public QObject {
   Q_OBJECT
@@ -62,22 +62,27 @@ class CatalogueSearch : public QObject {
   // pass runs.
   const FilmSearch::Index& Index() const { return index_; }
 
-  // Called by the catalogue on its own changes.
-  void CardWritten(const std::string& file);
-  void CardRemoved(const std::string& file);
+  // Called by the catalogue when it leaves its folder for another.
   void FolderChanged();
+  // Reads the card `file` again into the index, as CardsChanged() has it
+  // done for each card written.
+  void CardWritten(const std::string& file);
 
  signals:
   void Found(const std::vector<std::uint32_t>& ids);
   void Progress(int percent);
   // `outcome.cancelled` also when the pass failed; `failure` then says why.
   void PassEnded(const FilmSearch::Outcome& outcome, const QString& failure);
-  // A card known was written or removed.
+  // The index followed a change of the catalogue's cards.
   void Changed();
   // Everything read was given back (another film directory).
   void Cleared();
 
  private:
+  // Reads again, or forgets, each card the catalogue says changed.
+  void Follow(const std::vector<Catalogue::CardChange>& changes);
+  // Reads `file` again into the index; false when nothing was read yet.
+  bool ReadAgain(const std::string& file);
   // Runs, on the interface thread, the first message the worker left in `inbox_`.
   Q_INVOKABLE void Deliver();
   // Called by the worker: `message` runs on the interface thread.

@@ -24,7 +24,7 @@ bool Excepted(const Catalogue& catalogue, const std::string& file,
 
 SameFilm FindSameFilm(Catalogue& catalogue, const Card::Lines& lines,
                       const std::vector<std::string>& except) {
-  const std::string_view year = FilmSearch::Trim(lines[FilmSearch::kYearLine]);
+  const std::string_view year = FilmSearch::FilmYear(lines[0], lines[FilmSearch::kYearLine]);
   const std::string key = FilmSearch::TitleKey(lines[0]);
   if (year.empty() || key.empty()) {
     return {};
@@ -57,7 +57,7 @@ SameFilm FindSameFilm(Catalogue& catalogue, const Card::Lines& lines,
     }
     try {
       const Card::Lines card = Card::ReadCard(catalogue.CardPath(file), 64);
-      if (FilmSearch::Trim(card[FilmSearch::kYearLine]) == year) {
+      if (FilmSearch::FilmYear(card[0], card[FilmSearch::kYearLine]) == year) {
         return {file, title};
       }
     } catch (const Op_Film::InOutError&) {

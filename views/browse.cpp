@@ -10,8 +10,7 @@
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <string_view>
-#include <unordered_set>
+#include <string>
 
 #include "platform/guard.h"
 
@@ -92,21 +91,18 @@ QString TFrm_Browse::CountText(int values) {
 
 std::vector<bool> TFrm_Browse::EntriesOf(const std::vector<const FacetValue*>& values) const {
   std::vector<bool> shown(catalogue_.TitlesById().size(), false);
-  // The index knows cards by file, the list knows titles: every entry of a
-  // title chosen shows.
+  // The index knows cards by file, and so does the catalogue: the entries
+  // of those very cards show, never others of their titles.
   search_.Visit([&](const FilmSearch::Index& index) {
-    std::unordered_set<std::string_view> titles;
     for (const FacetValue* value : values) {
       for (const std::uint32_t id : value->ids) {
-        if (index.Alive(id)) {
-          titles.insert(index.Show(id).title);
+        if (!index.Alive(id)) {
+          continue;
         }
-      }
-    }
-    const std::vector<std::string>& byId = catalogue_.TitlesById();
-    for (Catalogue::EntryId id = 0; id < byId.size(); ++id) {
-      if (catalogue_.Alive(id) && titles.count(byId[id]) > 0) {
-        shown[id] = true;
+        const std::int64_t entry = catalogue_.EntryOfFile(std::string(index.Show(id).file));
+        if (entry >= 0 && static_cast<std::size_t>(entry) < shown.size()) {
+          shown[static_cast<std::size_t>(entry)] = true;
+        }
       }
     }
     return 0;

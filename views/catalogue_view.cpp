@@ -46,7 +46,11 @@ CatalogueView::CatalogueView(Catalogue& catalogue, ViewHost host, QWidget* paren
                      Later();
                    }
                  });
-  ConnectGuarded(&search_, &CatalogueSearch::Changed, this, [this] { Later(); });
+  // Every change, this program's or another's, through the catalogue's one
+  // channel; the index has followed it already.
+  ConnectGuarded(&catalogue_, &Catalogue::CardsChanged, this, [this] { Later(); });
+  // Read again: what the index lacks is read first.
+  ConnectGuarded(&catalogue_, &Catalogue::Reset, this, [this] { Later(); });
   ConnectGuarded(&search_, &CatalogueSearch::Cleared, this, [this] {
     waiting_ = false;
     Later();

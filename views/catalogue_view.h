@@ -2,7 +2,7 @@
 
 // What the catalogue's views have in common: a window of its own that reads
 // the search index (the reading of the cards starts if nothing was read, with
-// its progress), and shows it again when the cards change.
+// its progress), and shows it again when the catalogue says its cards changed.
 
 #include <QWidget>
 #include <functional>

@@ -68,3 +68,16 @@ void WallModel::ForgetTiles() {
     emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole, TileRole});
   }
 }
+
+void WallModel::ForgetTile(Catalogue::EntryId entry) {
+  if (!tiles_.remove(entry)) {
+    return;
+  }
+  for (int row = 0; row < rowCount(); ++row) {
+    if (Entry(row) == entry) {
+      const QModelIndex changed = index(row, 0);
+      emit dataChanged(changed, changed, {Qt::DecorationRole, TileRole});
+      break;
+    }
+  }
+}

@@ -32,6 +32,8 @@ class WallModel : public QIdentityProxyModel {
   void SetTile(Catalogue::EntryId entry, int row, Tile tile, const QPixmap& pixmap = QPixmap());
   // Drops every tile (a new load, or the posters may have changed).
   void ForgetTiles();
+  // Drops the tile of one entry (its poster changed): it waits to be made again.
+  void ForgetTile(Catalogue::EntryId entry);
   int KeptTiles() const { return tiles_.count(); }
 
  private:

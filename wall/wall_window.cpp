@@ -261,6 +261,22 @@ TFrm_Wall::TFrm_Wall(const Catalogue& catalogue, QAbstractItemModel* films,
     cards_.clear();
     requestTimer_.start();
   });
+  // A poster written, replaced or removed, by this program or another,
+  // comes through the catalogue with its card: its tile is made again.
+  ConnectGuarded(&catalogue_, &Catalogue::CardsChanged, this,
+                 [this](const std::vector<Catalogue::CardChange>& changes) {
+                   bool again = false;
+                   for (const Catalogue::CardChange& change : changes) {
+                     if (change.what & (Catalogue::NewPoster | Catalogue::Went)) {
+                       cards_.remove(change.entry);
+                       model_->ForgetTile(change.entry);
+                       again = true;
+                     }
+                   }
+                   if (again) {
+                     requestTimer_.start();
+                   }
+                 });
   ConnectGuarded(loader_.get(), &ThumbnailLoader::Loaded, this, &TFrm_Wall::OnLoaded);
   ConnectGuarded(loader_.get(), &ThumbnailLoader::Dropped, this, later);
   ConnectGuarded(Lst_Wall, &WallView::Chosen, this, [this](int row) {
@@ -292,12 +308,9 @@ const std::string& TFrm_Wall::CardOf(Catalogue::EntryId entry) {
   auto found = cards_.find(entry);
   if (found == cards_.end()) {
     std::string card;
-    try {
-      const std::string file = catalogue_.FindFilmByTitle(catalogue_.Title(entry));
-      card = file.empty() ? std::string() : catalogue_.CardPath(file);
-    } catch (const std::exception&) {
-      // A folder that cannot be read now: the tile shows the title alone.
-    }
+    // The entry's own card, of equal titles too.
+    const std::string file = catalogue_.FileOf(entry);
+    card = file.empty() ? std::string() : catalogue_.CardPath(file);
     found = cards_.insert(entry, std::move(card));
   }
   return *found;

@@ -39,6 +39,32 @@ std::vector<std::string> SplitActors(const std::string& line) {
   return names;
 }
 
+std::vector<std::string> SplitDirectors(std::string_view line) {
+  const auto trimmed = [](std::string_view name) {
+    const std::size_t first = name.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+      return std::string();
+    }
+    return std::string(name.substr(first, name.find_last_not_of(" \t") - first + 1));
+  };
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  for (std::size_t at = line.find(", "); at != std::string_view::npos;
+       at = line.find(", ", start)) {
+    names.push_back(trimmed(line.substr(start, at - start)));
+    start = at + 2;
+  }
+  names.push_back(trimmed(line.substr(start)));
+  // "Coen, , Ethan Coen" or a trailing ", " names no one more.
+  if (names.size() > 1) {
+    std::erase_if(names, [](const std::string& name) { return name.empty(); });
+    if (names.empty()) {
+      names.emplace_back();
+    }
+  }
+  return names;
+}
+
 std::string JoinActors(const std::vector<std::string>& names) {
   std::string line;
   for (size_t i = 0; i < names.size(); ++i) {

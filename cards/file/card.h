@@ -21,6 +21,11 @@ Lines ParseLines(std::string_view bytes);
 std::vector<std::string> SplitActors(const std::string& line);
 std::string JoinActors(const std::vector<std::string>& names);
 
+// The director line's names: "Joel Coen, Ethan Coen" (as the lookup and
+// other programs' collections join them) gives each, blanks around them
+// trimmed; a line without ", " is one name, kept whole.
+std::vector<std::string> SplitDirectors(std::string_view line);
+
 // One open of the card; throws Op_Film::InOutError. With maxLineBytes, each
 // line keeps only its first bytes (for display), the rest being read past.
 Lines ReadCard(const std::string& card, std::size_t maxLineBytes = std::string::npos);

@@ -256,6 +256,19 @@ void EachActor(std::string_view line, Visit visit) {
   visit(start < line.size() ? line.substr(start, 256) : std::string_view());
 }
 
+// The token lists of the names of a line (token 0, one zero byte, which no
+// other token's code holds, between two).
+void SplitLists(std::string_view tokens, std::vector<std::string_view>& lists) {
+  lists.clear();
+  std::size_t start = 0;
+  for (std::size_t at = tokens.find('\0'); at != std::string_view::npos;
+       at = tokens.find('\0', start)) {
+    lists.push_back(tokens.substr(start, at - start));
+    start = at + 1;
+  }
+  lists.push_back(tokens.substr(start));
+}
+
 // A year of one to four digits; -1 otherwise.
 int YearOf(std::string_view year) {
   if (year.empty() || year.size() > 4) {
@@ -357,9 +370,20 @@ std::vector<FacetValue> Facets(const Index& index, Facet facet) {
       continue;
     }
     switch (facet) {
-      case Facet::Realisateur:
-        grouping.Add(index.LineTokens(id, 1), index.Show(id).director, id);
+      case Facet::Realisateur: {
+        const std::string_view director = index.Show(id).director;
+        if (director.find(", ") == std::string_view::npos) {
+          grouping.Add(index.LineTokens(id, kDirectorLine), director, id);
+          break;
+        }
+        SplitLists(index.LineTokens(id, kDirectorLine), lists);
+        const std::vector<std::string> names = Card::SplitDirectors(director);
+        // The names as the folded line was split (see the actors).
+        for (std::size_t n = 0; n < names.size() && n < lists.size(); ++n) {
+          grouping.Add(lists[n], names[n], id);
+        }
         break;
+      }
       case Facet::Type:
         grouping.Add(index.LineTokens(id, 4), index.DetailsOf(id).type, id);
         break;
@@ -367,17 +391,7 @@ std::vector<FacetValue> Facets(const Index& index, Facet facet) {
         grouping.Add(index.LineTokens(id, 3), index.DetailsOf(id).nationality, id);
         break;
       case Facet::Acteur: {
-        // One token list per name, token 0 (one zero byte, which no other
-        // token's code holds) between two.
-        const std::string_view tokens = index.LineTokens(id, kActorLine);
-        lists.clear();
-        std::size_t start = 0;
-        for (std::size_t at = tokens.find('\0'); at != std::string_view::npos;
-             at = tokens.find('\0', start)) {
-          lists.push_back(tokens.substr(start, at - start));
-          start = at + 1;
-        }
-        lists.push_back(tokens.substr(start));
+        SplitLists(index.LineTokens(id, kActorLine), lists);
         std::size_t n = 0;
         EachActor(index.DetailsOf(id).actors, [&](std::string_view name) {
           // The names as the folded line was split; a name beyond them
@@ -415,7 +429,7 @@ std::vector<std::vector<std::uint32_t>> Duplicates(const Index& index) {
     // Two keys, told apart by a byte no folded text holds.
     key = titleKeys[id];
     key += '\1';
-    key.append(Trim(shown.year));
+    key.append(FilmYear(shown.title, shown.year));
     if (auto [place, added] = firstOf.try_emplace(key, id); !added) {
       sets.Join(place->second, id);
     }
@@ -464,11 +478,11 @@ std::vector<std::uint32_t> SameFilm(const Index& index, std::string_view ansiTit
   if (wanted.empty()) {
     return ids;
   }
-  const std::string_view wantedYear = Trim(year);
+  const std::string_view wantedYear = FilmYear(ansiTitle, year);
   for (std::uint32_t id = 0; id < index.IdEnd(); ++id) {
     if (index.Alive(id)) {
       const Shown shown = index.Show(id);
-      if (Trim(shown.year) == wantedYear && TitleKey(shown.title) == wanted) {
+      if (FilmYear(shown.title, shown.year) == wantedYear && TitleKey(shown.title) == wanted) {
         ids.push_back(id);
       }
     }

@@ -36,7 +36,8 @@ std::vector<FacetValue> Facets(const Index& index, Facet facet);
 std::string ValueKey(std::string_view ansi);
 
 // Groups of cards that are probably the same film: the same title key
-// (TitleKey) and the same year, or the same title key and the same director.
+// (TitleKey) and the same year (FilmYear: "Alien (1979)" without a year
+// line is of 1979), or the same title key and the same director.
 // Each group lists its cards in listing order of their files; groups come in
 // the order of their title keys.
 std::vector<std::vector<std::uint32_t>> Duplicates(const Index& index);

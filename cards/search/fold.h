@@ -34,6 +34,8 @@ bool Matches(const Card::Lines& folded, const std::vector<std::string>& words, F
 // whole, the actors name by name.
 constexpr int kYearLine = 2;
 constexpr int kActorLine = 6;
+// Searched word by word, but its names (Card::SplitDirectors) counted apart.
+constexpr int kDirectorLine = 1;
 // The card line of a field (-1 for All).
 inline int LineOf(Field field) { return static_cast<int>(field) - 1; }
 

@@ -204,10 +204,12 @@ std::uint32_t Index::Put(std::string_view file, const Card::Lines& lines, const 
   }
   entry.fields = static_cast<std::uint32_t>(arena_.size()) - entry.offset;
   for (int line = 0; line < Card::LineCount; ++line) {
-    if (line == kActorLine) {
+    if (line == kActorLine || line == kDirectorLine) {
       std::string& list = scratch_;
       list.clear();
-      const std::vector<std::string> names = Card::SplitActors(folded[kActorLine]);
+      const std::vector<std::string> names = line == kActorLine
+                                                 ? Card::SplitActors(folded[kActorLine])
+                                                 : Card::SplitDirectors(folded[kDirectorLine]);
       for (std::size_t n = 0; n < names.size(); ++n) {
         if (n > 0) {
           PutVarint(list, 0);

@@ -53,7 +53,8 @@ class Index {
   Shown Show(std::uint32_t id) const;
   Details DetailsOf(std::uint32_t id) const;
   // The token list the index keeps of a card line (varint token ids; for
-  // the actors, token 0 between two names): equal lists, equal folded words.
+  // the actors and the directors, token 0 between two names): equal lists,
+  // equal folded words.
   std::string_view LineTokens(std::uint32_t id, int line) const;
   // The words of a token list, joined by single spaces.
   std::string TokensText(std::string_view tokens) const;

@@ -22,9 +22,62 @@ bool Separator(unsigned char c) {
   return c != 0xAA && c != 0xB5 && c != 0xBA;
 }
 
+// Where "(1979)" at the end of a title begins, blanks around it and inside
+// the parentheses aside; npos when it does not end with one, or is nothing else.
+std::size_t YearAt(std::string_view title, std::string_view* year) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  std::size_t end = title.size();
+  while (end > 0 && blank(title[end - 1])) {
+    --end;
+  }
+  if (end == 0 || title[end - 1] != ')') {
+    return std::string_view::npos;
+  }
+  std::size_t at = end - 1;
+  while (at > 0 && blank(title[at - 1])) {
+    --at;
+  }
+  const std::size_t digitsEnd = at;
+  while (at > 0 && title[at - 1] >= '0' && title[at - 1] <= '9') {
+    --at;
+  }
+  if (digitsEnd - at != 4) {
+    return std::string_view::npos;
+  }
+  const std::size_t digits = at;
+  while (at > 0 && blank(title[at - 1])) {
+    --at;
+  }
+  if (at == 0 || title[at - 1] != '(') {
+    return std::string_view::npos;
+  }
+  --at;
+  if (title.substr(0, at).find_first_not_of(" \t") == std::string_view::npos) {
+    return std::string_view::npos;  // "(1979)" alone is the title
+  }
+  if (year != nullptr) {
+    *year = title.substr(digits, 4);
+  }
+  return at;
+}
+
 }  // namespace
 
+std::string_view TitleYear(std::string_view ansiTitle) {
+  std::string_view year;
+  YearAt(ansiTitle, &year);
+  return year;
+}
+
+std::string_view FilmYear(std::string_view ansiTitle, std::string_view yearLine) {
+  const std::string_view year = Trim(yearLine);
+  return year.empty() ? TitleYear(ansiTitle) : year;
+}
+
 std::string TitleKey(std::string_view ansiTitle) {
+  if (const std::size_t year = YearAt(ansiTitle, nullptr); year != std::string_view::npos) {
+    ansiTitle = ansiTitle.substr(0, year);
+  }
   std::string folded = Fold(ansiTitle);
   for (char& c : folded) {
     if (Separator(static_cast<unsigned char>(c))) {

@@ -131,6 +131,31 @@ INSTANTIATE_TEST_SUITE_P(
                               {"Sigourney Weaver", "Tom Skerritt", "Yaphet Kotto"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class SplitDirectorsTest : public testing::TestWithParam<ActorCase> {};
+
+TEST_P(SplitDirectorsTest, SplitsAtCommaAndBlankOnly) {
+  EXPECT_EQ(Card::SplitDirectors(GetParam().line), GetParam().names);
+}
+
+// Only ", " splits, as the lookup and the imports join names; a line that
+// other programs write otherwise stays one name.
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SplitDirectorsTest,
+    testing::Values(ActorCase{"Empty", "", {""}},
+                    ActorCase{"One", "Ridley Scott", {"Ridley Scott"}},
+                    ActorCase{"Two", "Joel Coen, Ethan Coen", {"Joel Coen", "Ethan Coen"}},
+                    ActorCase{"Three",
+                              "Lana Wachowski, Lilly Wachowski,  Tom Tykwer ",
+                              {"Lana Wachowski", "Lilly Wachowski", "Tom Tykwer"}},
+                    ActorCase{"CommaWithoutBlank", "Coen,Ethan", {"Coen,Ethan"}},
+                    ActorCase{"Ampersand", "Joel & Ethan Coen", {"Joel & Ethan Coen"}},
+                    ActorCase{"Et", "Jean et Pierre", {"Jean et Pierre"}},
+                    ActorCase{"Semicolon", "Jean;Pierre", {"Jean;Pierre"}},
+                    ActorCase{"EmptyNamesDropped", "Jean, , Pierre, ", {"Jean", "Pierre"}},
+                    ActorCase{"OnlySeparators", ", , ", {""}},
+                    ActorCase{"BlanksKeptWhole", "  Ridley Scott ", {"Ridley Scott"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(JoinActors, RoundTripsPlainLists) {
   const std::vector<std::vector<std::string>> lists = {
       {""}, {"A"}, {"A", "B", "C"}, {"", "B"}, {"A", ""}, {"Fran\xE7ois", std::string(256, 'q')}};

@@ -87,34 +87,66 @@ TEST_P(FilmTitleKey, FoldsAndDropsPunctuationAndArticle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Titles, FilmTitleKey,
-    ::testing::Values(KeyCase{"Alien", "alien"}, KeyCase{"  ALIEN  ", "alien"},
-                      KeyCase{"L'Arm\xE9"
-                              "e des ombres",
-                              "armee des ombres"},
-                      KeyCase{"L\x92"
-                              "Arm\xE9"
-                              "e des Ombres",
-                              "armee des ombres"},
-                      KeyCase{"Le Voyage de Chihiro", "voyage de chihiro"},
-                      KeyCase{"La Haine", "haine"}, KeyCase{"Les Visiteurs", "visiteurs"},
-                      KeyCase{"Un homme et une femme", "homme et une femme"},
-                      KeyCase{"Une femme est une femme", "femme est une femme"},
-                      KeyCase{"Des hommes et des dieux", "hommes et des dieux"},
-                      KeyCase{"The Thing", "thing"},
-                      KeyCase{"A Bout de souffle", "bout de souffle"},
-                      KeyCase{"An Affair", "affair"},
-                      KeyCase{"Alien: le huiti\xE8me passager", "alien le huitieme passager"},
-                      KeyCase{"\xAB"
-                              "Casablanca\xBB"
-                              " !",
-                              "casablanca"},
-                      KeyCase{"M*A*S*H", "m a s h"},
-                      KeyCase{"2001 : l'odyss\xE9"
-                              "e",
-                              "2001 l odyssee"},
-                      // Nothing but the article: it is the title.
-                      KeyCase{"Les", "les"}, KeyCase{"Them!", "them"}, KeyCase{"...", ""},
-                      KeyCase{"Lesbos", "lesbos"}, KeyCase{"Theme", "theme"}));
+    ::testing::Values(
+        KeyCase{"Alien", "alien"}, KeyCase{"  ALIEN  ", "alien"},
+        KeyCase{"L'Arm\xE9"
+                "e des ombres",
+                "armee des ombres"},
+        KeyCase{"L\x92"
+                "Arm\xE9"
+                "e des Ombres",
+                "armee des ombres"},
+        KeyCase{"Le Voyage de Chihiro", "voyage de chihiro"}, KeyCase{"La Haine", "haine"},
+        KeyCase{"Les Visiteurs", "visiteurs"},
+        KeyCase{"Un homme et une femme", "homme et une femme"},
+        KeyCase{"Une femme est une femme", "femme est une femme"},
+        KeyCase{"Des hommes et des dieux", "hommes et des dieux"}, KeyCase{"The Thing", "thing"},
+        KeyCase{"A Bout de souffle", "bout de souffle"}, KeyCase{"An Affair", "affair"},
+        KeyCase{"Alien: le huiti\xE8me passager", "alien le huitieme passager"},
+        KeyCase{"\xAB"
+                "Casablanca\xBB"
+                " !",
+                "casablanca"},
+        KeyCase{"M*A*S*H", "m a s h"},
+        KeyCase{"2001 : l'odyss\xE9"
+                "e",
+                "2001 l odyssee"},
+        // Nothing but the article: it is the title.
+        KeyCase{"Les", "les"}, KeyCase{"Them!", "them"}, KeyCase{"...", ""},
+        KeyCase{"Lesbos", "lesbos"}, KeyCase{"Theme", "theme"},
+        // A year in parentheses at the end is the film's year, not its title.
+        KeyCase{"Alien (1979)", "alien"}, KeyCase{"Alien ( 1979 ) ", "alien"},
+        KeyCase{"Le Voyage (2001)", "voyage"}, KeyCase{"(1979)", "1979"},
+        KeyCase{"Alien (79)", "alien 79"}, KeyCase{"Alien (1979) bis", "alien 1979 bis"},
+        KeyCase{"1979", "1979"}, KeyCase{"Alien 1979", "alien 1979"}));
+
+struct YearCase {
+  const char* title;
+  const char* yearLine;
+  const char* titleYear;
+  const char* filmYear;
+};
+
+void PrintTo(const YearCase& c, std::ostream* os) { *os << NameOf(c.title) << "_" << c.yearLine; }
+
+class FilmTitleYear : public ::testing::TestWithParam<YearCase> {};
+
+TEST_P(FilmTitleYear, ReadsTheYearInParenthesesWhenTheCardHasNone) {
+  EXPECT_EQ(TitleYear(GetParam().title), GetParam().titleYear);
+  EXPECT_EQ(FilmYear(GetParam().title, GetParam().yearLine), GetParam().filmYear);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, FilmTitleYear,
+    ::testing::Values(YearCase{"Alien (1979)", "", "1979", "1979"},
+                      YearCase{"Alien (1979)", " 1979 ", "1979", "1979"},
+                      // The card's own year line wins.
+                      YearCase{"Alien (1979)", "2003", "1979", "2003"},
+                      YearCase{"Alien", " 1979", "", "1979"}, YearCase{"Alien", "", "", ""},
+                      YearCase{"(1979)", "", "", ""}, YearCase{"Alien (19790)", "", "", ""},
+                      YearCase{"Alien (197a)", "", "", ""}, YearCase{"Alien [1979]", "", "", ""},
+                      YearCase{"Alien 1979)", "", "", ""},
+                      YearCase{"Alien(1979)", "", "1979", "1979"}));
 
 struct FacetCase {
   Facet facet;
@@ -229,6 +261,59 @@ INSTANTIATE_TEST_SUITE_P(
                   "Fran\xE7ois Cluzet=3"}),
     [](const testing::TestParamInfo<ActorCase>& info) { return std::string(info.param.name); });
 
+// Directors joined by ", " count once each; the other ways of joining
+// names are no rule of the card and stay one name.
+struct DirectorCase {
+  const char* name;
+  std::vector<Row> cards;
+  const char* values;
+  const char* top;  // the figures' most frequent
+};
+
+void PrintTo(const DirectorCase& c, std::ostream* os) { *os << c.name; }
+
+class FilmDirectors : public ::testing::TestWithParam<DirectorCase> {};
+
+TEST_P(FilmDirectors, CountsEachDirectorOfACard) {
+  Index index;
+  Fill(index, GetParam().cards);
+  EXPECT_EQ(Describe(Facets(index, Facet::Realisateur)), GetParam().values);
+  // The figures count each too.
+  std::string top;
+  for (const FacetValue& value : Statistics(index).directors) {
+    top += (top.empty() ? "" : " ") + value.label + "=" + std::to_string(value.ids.size());
+  }
+  EXPECT_EQ(top, GetParam().top);
+}
+
+Row Directed(const char* file, const char* directors) {
+  return {file, file, directors, "", "", "", "", ""};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, FilmDirectors,
+    ::testing::Values(
+        DirectorCase{"CommaJoined",
+                     {Directed("a.film", "Joel Coen, Ethan Coen"), Directed("b.film", "Joel Coen"),
+                      Directed("c.film", "ETHAN COEN")},
+                     "Ethan Coen=2 Joel Coen=2",
+                     "Ethan Coen=2 Joel Coen=2"},
+        DirectorCase{"ThreeAndBlanks",
+                     {Directed("a.film", " Lana Wachowski,  Lilly Wachowski, Tom Tykwer"),
+                      Directed("b.film", "Lilly Wachowski, Lana Wachowski")},
+                     "Lana Wachowski=2 Lilly Wachowski=2 Tom Tykwer=1",
+                     "Lana Wachowski=2 Lilly Wachowski=2 Tom Tykwer=1"},
+        DirectorCase{"SameNameTwiceCountsOnce",
+                     {Directed("a.film", "Jean Renoir, jean renoir")},
+                     "Jean Renoir=1",
+                     "Jean Renoir=1"},
+        DirectorCase{"OtherJoinsStayWhole",
+                     {Directed("a.film", "Joel & Ethan Coen"), Directed("b.film", "Jean et Pierre"),
+                      Directed("c.film", "Coen,Ethan"), Directed("d.film", "")},
+                     "=1 Coen,Ethan=1 Jean et Pierre=1 Joel & Ethan Coen=1",
+                     "Coen,Ethan=1 Jean et Pierre=1 Joel & Ethan Coen=1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(FilmFacets, IdsFilterTheCardsOfAValueAndDeadCardsGo) {
   Index index;
   Fill(index, kBrowseTable);
@@ -263,38 +348,51 @@ TEST_P(FilmDuplicates, GroupsProbableCopies) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FilmDuplicates,
-    ::testing::Values(DuplicateCase{"ArticleAccentsPunctuation",
-                                    {{"b.film",
-                                      "L'Arm\xE9"
-                                      "e des ombres",
-                                      "Melville", "1969", "", "", "", ""},
-                                     {"a.film", "armee des ombres !", "", "1969", "", "", "", ""},
-                                     {"c.film", "Casablanca", "", "1942", "", "", "", ""}},
-                                    {{"a.film", "b.film"}}},
-                      DuplicateCase{
-                          "DifferentYearsKeptApart",
-                          {{"a.film", "The Thing", "Christian Nyby", "1951", "", "", "", ""},
-                           {"b.film", "Thing", "John Carpenter", "1982", "", "", "", ""},
-                           {"c.film", "the thing", "John Carpenter", "1982", "", "", "", ""}},
-                          {{"b.film", "c.film"}}},
-                      DuplicateCase{"SameDirectorOtherYear",
-                                    {{"a.film", "Alien", "Ridley Scott", "1979", "", "", "", ""},
-                                     {"b.film", "ALIEN", "ridley  scott", "1992", "", "", "", ""},
-                                     {"c.film", "Alien", "", "2003", "", "", "", ""},
-                                     {"d.film", "Alien", "", "2004", "", "", "", ""}},
-                                    {{"a.film", "b.film"}}},
-                      // A chain of both rules makes one group.
-                      DuplicateCase{"JoinedThroughBothRules",
-                                    {{"a.film", "Diva", "Beineix", "1981", "", "", "", ""},
-                                     {"b.film", "Diva", "", "1981", "", "", "", ""},
-                                     {"c.film", "Diva", "Beineix", "1982", "", "", "", ""},
-                                     {"z.film", "Amadeus", "", "1984", "", "", "", ""},
-                                     {"y.film", "amadeus", "", "1984", "", "", "", ""}},
-                                    {{"y.film", "z.film"}, {"a.film", "b.film", "c.film"}}},
-                      DuplicateCase{"EmptyTitlesNeverGroup",
-                                    {{"a.film", "", "", "", "", "", "", ""},
-                                     {"b.film", "!!", "", "", "", "", "", ""}},
-                                    {}}),
+    ::testing::Values(
+        DuplicateCase{"ArticleAccentsPunctuation",
+                      {{"b.film",
+                        "L'Arm\xE9"
+                        "e des ombres",
+                        "Melville", "1969", "", "", "", ""},
+                       {"a.film", "armee des ombres !", "", "1969", "", "", "", ""},
+                       {"c.film", "Casablanca", "", "1942", "", "", "", ""}},
+                      {{"a.film", "b.film"}}},
+        DuplicateCase{"DifferentYearsKeptApart",
+                      {{"a.film", "The Thing", "Christian Nyby", "1951", "", "", "", ""},
+                       {"b.film", "Thing", "John Carpenter", "1982", "", "", "", ""},
+                       {"c.film", "the thing", "John Carpenter", "1982", "", "", "", ""}},
+                      {{"b.film", "c.film"}}},
+        DuplicateCase{"SameDirectorOtherYear",
+                      {{"a.film", "Alien", "Ridley Scott", "1979", "", "", "", ""},
+                       {"b.film", "ALIEN", "ridley  scott", "1992", "", "", "", ""},
+                       {"c.film", "Alien", "", "2003", "", "", "", ""},
+                       {"d.film", "Alien", "", "2004", "", "", "", ""}},
+                      {{"a.film", "b.film"}}},
+        // A chain of both rules makes one group.
+        DuplicateCase{"JoinedThroughBothRules",
+                      {{"a.film", "Diva", "Beineix", "1981", "", "", "", ""},
+                       {"b.film", "Diva", "", "1981", "", "", "", ""},
+                       {"c.film", "Diva", "Beineix", "1982", "", "", "", ""},
+                       {"z.film", "Amadeus", "", "1984", "", "", "", ""},
+                       {"y.film", "amadeus", "", "1984", "", "", "", ""}},
+                      {{"y.film", "z.film"}, {"a.film", "b.film", "c.film"}}},
+        // "Alien (1979)" is Alien of 1979; another year in the title
+        // or on the card keeps it apart.
+        DuplicateCase{"YearInTitle",
+                      {{"a.film", "Alien", "", "1979", "", "", "", ""},
+                       {"b.film", "Alien (1979)", "", "", "", "", "", ""},
+                       {"c.film", "Alien (1986)", "", "", "", "", "", ""},
+                       {"d.film", "Alien (1979)", "", "2003", "", "", "", ""}},
+                      {{"a.film", "b.film"}}},
+        DuplicateCase{"YearInTitleSameDirector",
+                      {{"a.film", "Alien", "Ridley Scott", "1979", "", "", "", ""},
+                       {"b.film", "Alien (1979)", "Ridley Scott", "1979", "", "", "", ""},
+                       {"c.film", "Aliens (1986)", "James Cameron", "", "", "", "", ""}},
+                      {{"a.film", "b.film"}}},
+        DuplicateCase{
+            "EmptyTitlesNeverGroup",
+            {{"a.film", "", "", "", "", "", "", ""}, {"b.film", "!!", "", "", "", "", "", ""}},
+            {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FilmDuplicates, SameFilmFindsTheFoldedTitleOfThatYear) {
@@ -311,6 +409,8 @@ TEST(FilmDuplicates, SameFilmFindsTheFoldedTitleOfThatYear) {
             (std::vector<std::string>{"a.film"}));
   EXPECT_TRUE(SameFilm(index, "Armee des ombres", "1971").empty());
   EXPECT_TRUE(SameFilm(index, "", "1969").empty());
+  EXPECT_EQ(Files(index, SameFilm(index, "Armee des ombres (1969)", "")),
+            (std::vector<std::string>{"a.film"}));
 }
 
 struct MinutesCase {

@@ -2,6 +2,7 @@
 // change writes, and what it tells its views.
 
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "cards/folder/film_dir.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_search.h"
+#include "catalogue/same_film.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -66,7 +68,8 @@ bool MatchesItsFolder(const Catalogue& catalogue, std::string& why) {
   return true;
 }
 
-// What the views were told, in order: "+title", "-title", "reset", "folder".
+// What the views were told, in order: "+title", "-title", "~title" (an
+// entry kept through a change of its card), "reset", "folder".
 class Told {
  public:
   explicit Told(Catalogue& catalogue) {
@@ -80,12 +83,64 @@ class Told {
     QObject::connect(
         &catalogue, &Catalogue::EntryRemoving, &context_,
         [this, &catalogue](Catalogue::EntryId id) { events.push_back("-" + catalogue.Title(id)); });
+    QObject::connect(
+        &catalogue, &Catalogue::EntryChanged, &context_,
+        [this, &catalogue](Catalogue::EntryId id) { events.push_back("~" + catalogue.Title(id)); });
   }
   std::vector<std::string> events;
 
  private:
   QObject context_;
 };
+
+// "Came x.film", "Rewritten|Retitled b.film outside": what CardsChanged told.
+class Heard {
+ public:
+  explicit Heard(Catalogue& catalogue) {
+    QObject::connect(&catalogue, &Catalogue::CardsChanged, &context_,
+                     [this](const std::vector<Catalogue::CardChange>& changes) {
+                       for (const Catalogue::CardChange& change : changes) {
+                         all.push_back(change);
+                         said.push_back(Describe(change));
+                       }
+                     });
+  }
+  static QString Describe(const Catalogue::CardChange& change) {
+    QStringList what;
+    const std::pair<Catalogue::Change, const char*> names[] = {{Catalogue::Came, "Came"},
+                                                               {Catalogue::Went, "Went"},
+                                                               {Catalogue::Rewritten, "Rewritten"},
+                                                               {Catalogue::Retitled, "Retitled"},
+                                                               {Catalogue::NewPoster, "NewPoster"}};
+    for (const auto& [flag, name] : names) {
+      if (change.what & flag) {
+        what << name;
+      }
+    }
+    return what.join('|') + " " + QString::fromStdString(change.file) +
+           (change.outside ? " outside" : "");
+  }
+  QStringList said;
+  std::vector<Catalogue::CardChange> all;
+
+ private:
+  QObject context_;
+};
+
+// The card files the search index holds, sorted.
+std::vector<std::string> IndexedFiles(Catalogue& catalogue) {
+  return catalogue.Search().Visit([](const FilmSearch::Index& index) {
+    std::vector<std::string> files = index.Files();
+    std::sort(files.begin(), files.end());
+    return files;
+  });
+}
+
+std::vector<std::string> CardsOnDisk(const std::string& folder) {
+  std::vector<std::string> files = FilmDir::ListCards(folder);
+  std::sort(files.begin(), files.end());
+  return files;
+}
 
 }  // namespace
 
@@ -181,9 +236,8 @@ class TestCatalogue : public QObject {
              (std::set<std::string>{"alien.jpg", "b.film", "poster.jpeg"}));
   }
 
-  // The edited entry goes and comes back after its equals, under the title
-  // the card now holds.
-  void editRewritesTheCardAndMovesItsEntry() {
+  // The edited card keeps its entry, under the title the card now holds.
+  void editRewritesTheCardAndKeepsItsEntry() {
     test::TempDir films;
     test::WriteCard(films / "a.film", {"Alien"});
     test::WriteCard(films / "b.film", {"Brazil"});
@@ -195,9 +249,10 @@ class TestCatalogue : public QObject {
     const Catalogue::EntryId alien = catalogue.Entries()[0];
     const Catalogue::EntryId edited = catalogue.EditCard(alien, "a.film", Lines("Aliens", "1986"));
 
-    QVERIFY(!catalogue.Alive(alien));
+    QCOMPARE(edited, alien);
     QCOMPARE(catalogue.Title(edited), std::string("Aliens"));
-    QCOMPARE(told.events, (std::vector<std::string>{"-Alien", "+Aliens"}));
+    QCOMPARE(catalogue.FileOf(edited), std::string("a.film"));
+    QCOMPARE(told.events, (std::vector<std::string>{"~Aliens"}));
     QCOMPARE(catalogue.FilmCount(), 2);
     QCOMPARE(test::ReadFile(films / "a.film"), test::CardText(Lines("Aliens", "1986")));
     QCOMPARE(catalogue.FindFilmByTitle("Aliens"), std::string("a.film"));
@@ -418,7 +473,7 @@ class TestCatalogue : public QObject {
 
     told.events.clear();
     test::WriteFile(films / "a.film", test::CardText(Lines("Aliens")));  // truncated and rewritten
-    QTRY_COMPARE_WITH_TIMEOUT(told.events, (std::vector<std::string>{"-Alien", "+Aliens"}), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(told.events, (std::vector<std::string>{"~Aliens"}), 1000);
     QCOMPARE(catalogue.FilmCount(), 3);
 
     told.events.clear();
@@ -449,10 +504,10 @@ class TestCatalogue : public QObject {
 
     catalogue.AddCard(Lines("Brazil"), films / "b.film", "");
     catalogue.EditCard(catalogue.Entries()[0], "a.film", Lines("Aliens"));
-    catalogue.DeleteCard(catalogue.Entries()[0]);
+    catalogue.DeleteCard(static_cast<Catalogue::EntryId>(catalogue.FirstEntryOf("Brazil")));
     QTest::qWait(600);
     QCOMPARE(outside.count(), 0);
-    QCOMPARE(told.events, (std::vector<std::string>{"+Brazil", "-Alien", "+Aliens", "-Brazil"}));
+    QCOMPARE(told.events, (std::vector<std::string>{"+Brazil", "~Aliens", "-Brazil"}));
     QCOMPARE(catalogue.FilmCount(), 1);
   }
 
@@ -639,6 +694,275 @@ class TestCatalogue : public QObject {
     for (const char* gone : {"a.film", "c.film", "d.film", "x.film"}) {
       QVERIFY2(!catalogue.Lists(gone), gone);
     }
+  }
+
+  // Each change, this program's or another's, comes once through
+  // CardsChanged with its card and what became of it; the search index
+  // follows it at once, and an entry whose card stays keeps its id. The
+  // folder holds a.film "Alien" and b.film "Brazil" with b.jpg.
+  void everyChangeComesThroughOneChannel_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QStringList>("heard");
+    QTest::newRow("add") << "add x.film Xanadu" << QStringList{"Came|NewPoster x.film"};
+    QTest::newRow("edit, same title") << "edit b.film Brazil" << QStringList{"Rewritten b.film"};
+    QTest::newRow("edit, new title")
+        << "edit b.film Brazil2" << QStringList{"Rewritten|Retitled b.film"};
+    QTest::newRow("edit with a poster")
+        << "edit-poster a.film Alien" << QStringList{"Rewritten|NewPoster a.film"};
+    QTest::newRow("delete") << "delete Brazil" << QStringList{"Went b.film"};
+    QTest::newRow("another program writes a card")
+        << "write x.film Xanadu" << QStringList{"Came x.film outside"};
+    QTest::newRow("another program rewrites a card")
+        << "write b.film Brazil" << QStringList{"Rewritten b.film outside"};
+    QTest::newRow("another program retitles a card")
+        << "write b.film Brazil2" << QStringList{"Rewritten|Retitled b.film outside"};
+    QTest::newRow("another program removes a card")
+        << "remove b.film" << QStringList{"Went b.film outside"};
+    QTest::newRow("another program renames a card")
+        << "rename b.film z.film" << QStringList{"Went b.film outside", "Came z.film outside"};
+    QTest::newRow("another program puts a poster")
+        << "poster a.jpg" << QStringList{"NewPoster a.film outside"};
+    QTest::newRow("another program puts a poster spelt otherwise")
+        << "poster A.JPG" << QStringList{"NewPoster a.film outside"};
+    QTest::newRow("another program replaces a poster")
+        << "poster b.jpg" << QStringList{"NewPoster b.film outside"};
+    QTest::newRow("another program removes a poster")
+        << "remove b.jpg" << QStringList{"NewPoster b.film outside"};
+    QTest::newRow("another program writes a file of no card")
+        << "write notes.txt x" << QStringList{};
+  }
+
+  void everyChangeComesThroughOneChannel() {
+    QFETCH(QString, step);
+    QFETCH(QStringList, heard);
+    test::TempDir films, elsewhere;
+    WriteLines(films / "a.film", Lines("Alien"));
+    WriteLines(films / "b.film", Lines("Brazil"));
+    test::WriteFile(films / "b.jpg", "old poster");
+    test::WriteFile(elsewhere / "new.jpg", "new poster");
+    Catalogue catalogue;
+    catalogue.SetFilmPath(films.path());
+    catalogue.Load();
+    ReadAll(catalogue);
+    const std::int64_t brazil = catalogue.EntryOfFile("b.film");
+    const std::int64_t alien = catalogue.EntryOfFile("a.film");
+    Heard channel(catalogue);
+
+    const QStringList word = step.split(' ');
+    const std::string verb = word[0].toStdString();
+    const std::string one = word.value(1).toStdString();
+    const std::string two = word.value(2).toStdString();
+    if (verb == "add") {
+      catalogue.AddCard(Lines(two), films / one, elsewhere / "new.jpg");
+    } else if (verb == "edit") {
+      catalogue.EditCard(static_cast<Catalogue::EntryId>(catalogue.EntryOfFile(one)), one,
+                         Lines(two));
+    } else if (verb == "edit-poster") {
+      catalogue.EditCardAndPoster(static_cast<Catalogue::EntryId>(catalogue.EntryOfFile(one)), one,
+                                  Lines(two), elsewhere / "new.jpg");
+    } else if (verb == "delete") {
+      catalogue.DeleteCard(static_cast<Catalogue::EntryId>(catalogue.FirstEntryOf(one)));
+    } else if (verb == "write") {
+      test::WriteFile(films / one, two.size() > 1 ? test::CardText(Lines(two)) : two);
+    } else if (verb == "poster") {
+      test::WriteFile(films / (one + ".new"), "another poster");
+      QCOMPARE(rename((films / (one + ".new")).c_str(), (films / one).c_str()), 0);
+    } else if (verb == "remove") {
+      QCOMPARE(unlink((films / one).c_str()), 0);
+    } else if (verb == "rename") {
+      QCOMPARE(rename((films / one).c_str(), (films / two).c_str()), 0);
+    } else {
+      QFAIL(qPrintable("unknown step: " + step));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(channel.said, heard, 2000);
+    // The program's own events, and the rest of another program's, say
+    // nothing more.
+    QTest::qWait(400);
+    QCOMPARE(channel.said, heard);
+
+    QCOMPARE(IndexedFiles(catalogue), CardsOnDisk(films.path()));
+    std::string why;
+    QVERIFY2(MatchesItsFolder(catalogue, why), why.c_str());
+    for (const Catalogue::CardChange& change : channel.all) {
+      if (change.what & Catalogue::Went) {
+        QVERIFY(!catalogue.Alive(change.entry));
+        continue;
+      }
+      QCOMPARE(catalogue.FileOf(change.entry), change.file);
+      if (!(change.what & Catalogue::Came)) {
+        // The card stayed: so did its entry.
+        QCOMPARE(std::int64_t{change.entry}, change.file == "a.film" ? alien : brazil);
+      }
+    }
+    // The index holds what the cards hold now.
+    for (const std::string& file : CardsOnDisk(films.path())) {
+      const std::string title = Op_Film::ReadFilmLine(films / file, 1);
+      const std::vector<std::uint32_t> found =
+          catalogue.Search().Known({FilmSearch::Fold(title)}, FilmSearch::Field::Titre);
+      QVERIFY2(
+          std::any_of(found.begin(), found.end(),
+                      [&](std::uint32_t id) { return catalogue.Search().RowOf(id).file == file; }),
+          file.c_str());
+    }
+  }
+
+  // A film directory removed, or moved away, and made again is followed
+  // again: read once it is back, and its later changes seen.
+  void folderGoneAndBackIsFollowedAgain_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("removed and made again") << "remove";
+    QTest::newRow("moved away and another moved in") << "swap";
+    QTest::newRow("moved away and back") << "back";
+  }
+
+  void folderGoneAndBackIsFollowedAgain() {
+    QFETCH(QString, how);
+    test::TempDir root;
+    const std::string films = root / "films";
+    QCOMPARE(mkdir(films.c_str(), 0755), 0);
+    WriteLines(films + "/a.film", Lines("Alien"));
+    Catalogue catalogue;
+    catalogue.SetFilmPath(films + "/");
+    catalogue.Load();
+    QVERIFY(catalogue.Following());
+    QSignalSpy again(&catalogue, &Catalogue::FollowedAgain);
+    QSignalSpy failed(&catalogue, &Catalogue::FollowFailed);
+
+    if (how == "remove") {
+      QCOMPARE(unlink((films + "/a.film").c_str()), 0);
+      QCOMPARE(rmdir(films.c_str()), 0);
+      QTRY_COMPARE_WITH_TIMEOUT(catalogue.FilmCount(), 0, 2000);
+      QCOMPARE(mkdir(films.c_str(), 0755), 0);
+    } else if (how == "swap") {
+      const std::string other = root / "other";
+      QCOMPARE(mkdir(other.c_str(), 0755), 0);
+      WriteLines(other + "/b.film", Lines("Brazil"));
+      QCOMPARE(rename(films.c_str(), (root / "away").c_str()), 0);
+      QCOMPARE(rename(other.c_str(), films.c_str()), 0);
+    } else {
+      QCOMPARE(rename(films.c_str(), (root / "away").c_str()), 0);
+      QTRY_COMPARE_WITH_TIMEOUT(catalogue.FilmCount(), 0, 2000);
+      // What happens to it away is no change of the film directory.
+      WriteLines(root / "away/z.film", Lines("Zardoz"));
+      QTest::qWait(300);
+      QCOMPARE(catalogue.FilmCount(), 0);
+      QCOMPARE(rename((root / "away").c_str(), films.c_str()), 0);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(again.count(), 1, 3000);
+    QVERIFY(catalogue.Following());
+    std::string why;
+    QVERIFY2(MatchesItsFolder(catalogue, why), why.c_str());
+
+    WriteLines(films + "/c.film", Lines("Casablanca"));
+    QTRY_VERIFY_WITH_TIMEOUT(catalogue.Lists("c.film"), 2000);
+    QVERIFY2(MatchesItsFolder(catalogue, why), why.c_str());
+    QCOMPARE(failed.count(), 0);
+  }
+
+  // A folder that cannot be watched is said, in French, with why.
+  void failureToFollowIsTold() {
+    test::TempDir films;
+    WriteLines(films / "a.film", Lines("Alien"));
+    Catalogue catalogue;
+    catalogue.SetFilmPath(films.path());
+    QSignalSpy failed(&catalogue, &Catalogue::FollowFailed);
+    {
+      // No descriptor left for the kernel's watch.
+      rlimit saved{};
+      QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
+      const int next = dup(0);
+      QVERIFY(next >= 0);
+      close(next);
+      rlimit low = saved;
+      low.rlim_cur = static_cast<rlim_t>(next);
+      QCOMPARE(setrlimit(RLIMIT_NOFILE, &low), 0);
+      try {
+        catalogue.Load();
+      } catch (const std::exception&) {
+        // Nor for the listing: the failure to follow came first.
+      }
+      QCOMPARE(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    }
+    QCOMPARE(failed.count(), 1);
+    const QString why = failed.at(0).at(0).toString();
+    QVERIFY2(why.startsWith("Les changements faits par d'autres programmes"), qPrintable(why));
+    QVERIFY2(why.contains(QString::fromStdString(Op_Film::ErrorText(4))), qPrintable(why));
+    QVERIFY(!catalogue.Following());
+    // Once descriptors are there again, a load follows the folder.
+    catalogue.Load();
+    QVERIFY(catalogue.Following());
+    QCOMPARE(failed.count(), 1);
+  }
+
+  // A burst too large to read card by card on the interface thread is left
+  // to the next pass (which the views then start); the cards it removed go
+  // from the index at once.
+  void burstIsReadByTheNextPass() {
+    test::TempDir films;
+    WriteLines(films / "a.film", Lines("Alien"));
+    WriteLines(films / "b.film", Lines("Brazil"));
+    Catalogue catalogue;
+    catalogue.SetFilmPath(films.path());
+    catalogue.Load();
+    ReadAll(catalogue);
+    QCOMPARE(IndexedFiles(catalogue), (std::vector<std::string>{"a.film", "b.film"}));
+    for (int i = 0; i < 400; ++i) {
+      WriteLines(films / ("f" + std::to_string(i) + ".film"), Lines("Film " + std::to_string(i)));
+    }
+    QCOMPARE(unlink((films / "a.film").c_str()), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(catalogue.FilmCount(), 401, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!catalogue.Lists("a.film"), 5000);
+    // What the views show is right, or they read first.
+    QVERIFY(catalogue.Search().NothingRead() ||
+            IndexedFiles(catalogue) == CardsOnDisk(films.path()));
+    QVERIFY(!catalogue.Search().Visit(
+        [](const FilmSearch::Index& index) { return index.Find("a.film") >= 0; }));
+    ReadAll(catalogue);
+    QCOMPARE(IndexedFiles(catalogue), CardsOnDisk(films.path()));
+  }
+
+  // "Alien (1979)" is the Alien of 1979 for the warning of the add dialog,
+  // whether the search index was read or the few cards of the title are.
+  void sameFilmReadsTheYearOfATitle_data() {
+    QTest::addColumn<bool>("indexRead");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("found");
+    for (const bool read : {false, true}) {
+      const char* how = read ? "index read, " : "titles only, ";
+      QTest::addRow("%syear in the new title", how) << read << "Alien (1979)"
+                                                    << ""
+                                                    << "a.film";
+      QTest::addRow("%syear in the card's title", how) << read << "Brazil"
+                                                       << "1985"
+                                                       << "b.film";
+      QTest::addRow("%sanother year in the title", how) << read << "Alien (1986)"
+                                                        << ""
+                                                        << "";
+      QTest::addRow("%sthe year line first", how) << read << "Alien (1979)"
+                                                  << "1986"
+                                                  << "";
+    }
+  }
+
+  void sameFilmReadsTheYearOfATitle() {
+    QFETCH(bool, indexRead);
+    QFETCH(QString, title);
+    QFETCH(QString, year);
+    QFETCH(QString, found);
+    test::TempDir films;
+    WriteLines(films / "a.film", Lines("Alien", "1979"));
+    WriteLines(films / "b.film", Lines("Brazil (1985)", ""));
+    Catalogue catalogue;
+    catalogue.SetFilmPath(films.path());
+    catalogue.Load();
+    if (indexRead) {
+      ReadAll(catalogue);
+    }
+    QCOMPARE(catalogue.Search().NothingRead(), !indexRead);
+    const SameFilm same =
+        FindSameFilm(catalogue, Lines(title.toStdString(), year.toStdString()), {});
+    QCOMPARE(QString::fromStdString(same.file), found);
   }
 
   // A sync tool's burst: every card counted once, in a few batches.

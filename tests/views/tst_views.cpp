@@ -103,6 +103,8 @@ class ViewsTest : public QObject {
   void countsReadAsFrench();
   void browseFiltersTheList_data();
   void browseFiltersTheList();
+  void browseListsTheCardsOfTheValues_data();
+  void browseListsTheCardsOfTheValues();
   void browseFilterFollowsAddsAndLoads();
   void duplicatesShowTheirCards();
   void statisticsDrawAndExport();
@@ -231,6 +233,55 @@ void ViewsTest::browseFiltersTheList() {
   browse->close();
   QCOMPARE(ListedTitles().size(), kCards.size());
   QVERIFY(!App().Olun->Lst_Film->Filtering());
+}
+
+// Equal titles of other values: a value lists its own cards, never every
+// card of their titles; the card shown is the one listed.
+void ViewsTest::browseListsTheCardsOfTheValues_data() {
+  QTest::addColumn<int>("field");
+  QTest::addColumn<QString>("value");
+  QTest::addColumn<QStringList>("files");  // the cards listed, in list order
+  QTest::newRow("a type of one of two equal titles")
+      << 2 << "Premier" << QStringList{"jumeaux1.film"};
+  QTest::newRow("a decade of one of two equal titles")
+      << 1 << "Années 1960" << QStringList{"psychose60.film"};
+  QTest::newRow("a year of the other") << 1 << "1998" << QStringList{"psychose98.film"};
+  QTest::newRow("one of two directors")
+      << 0 << "Ethan Coen" << QStringList{"fargo.film", "nocountry.film"};
+  QTest::newRow("the other director")
+      << 0 << "Joel Coen" << QStringList{"fargo.film", "nocountry.film"};
+}
+
+void ViewsTest::browseListsTheCardsOfTheValues() {
+  QFETCH(int, field);
+  QFETCH(QString, value);
+  QFETCH(QStringList, files);
+  CatalogueWindow window;
+  const QString folder = window.Folder("films");
+  WriteCard(folder + "jumeaux1.film", {"Jumeaux", "David Cronenberg", "1988", "Canada", "Premier"});
+  WriteCard(folder + "jumeaux2.film", {"Jumeaux", "Ivan Reitman", "1988", "États-Unis", "Comédie"});
+  WriteCard(folder + "psychose60.film", {"Psychose", "Alfred Hitchcock", "1960", "", "Épouvante"});
+  WriteCard(folder + "psychose98.film", {"Psychose", "Gus Van Sant", "1998", "", "Épouvante"});
+  WriteCard(folder + "fargo.film", {"Fargo", "Joel Coen, Ethan Coen", "1996", "", "Policier"});
+  WriteCard(folder + "nocountry.film",
+            {"No Country for Old Men", "Ethan Coen, Joel Coen", "2007", "", "Policier"});
+  QVERIFY(window.Start(folder));
+  App().Olun->MnuAff_Parcourir->trigger();
+  TFrm_Browse* browse = App().Olun->Browse();
+  QTRY_VERIFY_WITH_TIMEOUT(!browse->Waiting(), 20000);
+  browse->Combo_Champ->setCurrentIndex(field);
+  const QModelIndex row = RowOf(*browse->Model(), value);
+  QVERIFY2(row.isValid(), qPrintable(value));
+  QCOMPARE(row.siblingAtColumn(1).data().toInt(), files.size());
+  browse->Tree_Valeurs->selectionModel()->select(QItemSelection(row, row.siblingAtColumn(1)),
+                                                 QItemSelectionModel::ClearAndSelect);
+  QStringList listed;
+  FilmListBox* list = App().Olun->Lst_Film;
+  for (int at = 0; at < list->Count(); ++at) {
+    listed << QString::fromStdString(Films().FileOf(list->Entry(at)));
+  }
+  QCOMPARE(listed, files);
+  QCOMPARE(App().Olun->StatusPanel(1), files.first());
 }
 
 void ViewsTest::browseFilterFollowsAddsAndLoads() {

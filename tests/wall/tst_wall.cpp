@@ -2,11 +2,16 @@
 // each kind of card, the mouse and the keyboard acting on the catalogue
 // window, and the grid following the catalogue's changes.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -55,6 +60,32 @@ QStringList ListTitles() {
   return titles;
 }
 
+// The middle pixel of a row's tile; invalid while it has no picture.
+QColor TileColour(const WallModel& model, int row) {
+  const QPixmap pixmap = model.index(row, 0).data(Qt::DecorationRole).value<QPixmap>();
+  if (pixmap.isNull()) {
+    return {};
+  }
+  const QImage image = pixmap.toImage();
+  return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+bool Near(const QColor& a, const QColor& b) {
+  return a.isValid() && std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+         std::abs(a.blue() - b.blue()) < 40;
+}
+
+// A poster put by another program: written aside, renamed over the old one,
+// dated a minute later (the desktop's cache knows a poster by the second of
+// its time).
+void ReplacePoster(const QString& path, QColor colour) {
+  WritePoster(path + ".part", {200, 300}, colour);
+  const QByteArray to = QFile::encodeName(path);
+  QCOMPARE(std::rename(QFile::encodeName(path + ".part").constData(), to.constData()), 0);
+  const timespec later[2] = {{time(nullptr) + 60, 0}, {time(nullptr) + 60, 0}};
+  QCOMPARE(utimensat(AT_FDCWD, to.constData(), later, 0), 0);
+}
+
 // Numbered films after the four named ones: more than two screens of tiles.
 constexpr int kFilms = 100;
 constexpr int kRows = kFilms + 4;
@@ -76,6 +107,7 @@ class WallTest : public QObject {
   void followsTheCatalogue();
   void closesByButtonAndKeys_data();
   void closesByButtonAndKeys();
+  void followsPostersChangedOnDisk();
 
  private:
   // Starts the program on the films below and opens the wall, its screen of
@@ -334,6 +366,46 @@ void WallTest::followsTheCatalogue() {
   wall_->Lst_Wall->scrollTo(wall_->Model().index(0, 0));
   QTRY_COMPARE(wall_->WaitingOnScreen(), 0);
   QCOMPARE(wall_->Model().TileOf(0), WallModel::Tile::Poster);
+}
+
+// A poster created, replaced or removed, by another program or this one,
+// has its tile made again; the other tiles stay.
+void WallTest::followsPostersChangedOnDisk() {
+  OpenWall();
+  const auto tileOf = [this](const QString& title) { return wall_->Model().TileOf(RowOf(title)); };
+  const auto colourOf = [this](const QString& title) {
+    return TileColour(wall_->Model(), RowOf(title));
+  };
+  QCOMPARE(tileOf("Film 00"), WallModel::Tile::Poster);
+  QVERIFY(Near(colourOf("Film 00"), Qt::darkBlue));
+  QCOMPARE(tileOf("alien"), WallModel::Tile::NoPoster);
+  QCOMPARE(tileOf("Film 01"), WallModel::Tile::NoPoster);
+
+  ReplacePoster(films_ + "f0.jpg", Qt::red);
+  ReplacePoster(films_ + "alien.jpg", Qt::green);
+  ReplacePoster(films_ + "f1.jpg", Qt::magenta);
+  QCOMPARE(unlink(QFile::encodeName(films_ + "casa.jpg").constData()), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(Near(colourOf("Film 00"), Qt::red), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(Near(colourOf("alien"), Qt::green), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(Near(colourOf("Film 01"), Qt::magenta), 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(tileOf("Casablanca"), WallModel::Tile::NoPoster, 5000);
+  QCOMPARE(tileOf("Brazil"), WallModel::Tile::Failed);
+
+  // This program's own poster (an edit, the lookup's "Appliquer") over the
+  // one dated a minute later above.
+  WritePoster(window_->Path("yellow.jpg"), {200, 300}, Qt::yellow);
+  const Card::Lines lines = Card::ReadCard(Films().CardPath("f1.film"));
+  Films().EditCardAndPoster(static_cast<Catalogue::EntryId>(Films().EntryOfFile("f1.film")),
+                            "f1.film", lines, Text::ToPath(window_->Path("yellow.jpg")));
+  QTRY_VERIFY_WITH_TIMEOUT(Near(colourOf("Film 01"), Qt::yellow), 5000);
+
+  // Another program renames a card without its poster: its new entry has none.
+  QCOMPARE(std::rename(QFile::encodeName(films_ + "f0.film").constData(),
+                       QFile::encodeName(films_ + "g0.film").constData()),
+           0);
+  QTRY_COMPARE_WITH_TIMEOUT(Films().Lists("g0.film"), true, 5000);
+  QCOMPARE(WallTitles(wall_->Model()), ListTitles());
+  QTRY_COMPARE_WITH_TIMEOUT(tileOf("Film 00"), WallModel::Tile::NoPoster, 5000);
 }
 
 QTEST_MAIN(WallTest)

@@ -25,9 +25,9 @@ inline QByteArray PngChunk(const QByteArray& type, const QByteArray& data) {
   PutPngBig32(chunk, static_cast<std::uint32_t>(data.size()));
   const QByteArray body = type + data;
   chunk += body;
-  PutPngBig32(chunk, static_cast<std::uint32_t>(
-                         crc32(0L, reinterpret_cast<const Bytef*>(body.constData()),
-                               static_cast<uInt>(body.size()))));
+  PutPngBig32(chunk,
+              static_cast<std::uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(body.constData()),
+                                               static_cast<uInt>(body.size()))));
   return chunk;
 }
 
@@ -46,8 +46,8 @@ inline QByteArray Deflated(const QByteArray& bytes) {
   uLongf size = compressBound(static_cast<uLong>(bytes.size()));
   QByteArray out(static_cast<qsizetype>(size), '\0');
   if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                reinterpret_cast<const Bytef*>(bytes.constData()),
-                static_cast<uLong>(bytes.size()), 9) != Z_OK) {
+                reinterpret_cast<const Bytef*>(bytes.constData()), static_cast<uLong>(bytes.size()),
+                9) != Z_OK) {
     qFatal("zlib cannot deflate");
   }
   out.truncate(static_cast<qsizetype>(size));
@@ -67,11 +67,29 @@ inline QByteArray PngIText(const QByteArray& key, const QByteArray& value, bool 
 }
 
 // IDAT of a black RGB picture, every row unfiltered: `height` rows of 1 +
-// 3 x `width` zero bytes, deflated (a 5600 x 5600 one takes about 90 KB).
+// 3 x `width` zero bytes, deflated a row at a time (a 5600 x 5600 one takes
+// about 90 KB, and never its 94 MB of rows at once).
 inline QByteArray PngBlackPixels(std::uint32_t width, std::uint32_t height) {
-  const QByteArray raw(static_cast<qsizetype>(height) * (1 + 3 * static_cast<qsizetype>(width)),
-                       '\0');
-  return PngChunk("IDAT", Deflated(raw));
+  const QByteArray row(1 + 3 * static_cast<qsizetype>(width), '\0');
+  z_stream zip{};
+  if (deflateInit(&zip, 9) != Z_OK) {
+    qFatal("zlib cannot deflate");
+  }
+  QByteArray out;
+  char buffer[16384];
+  for (std::uint32_t y = 0; y < height; ++y) {
+    zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.constData()));
+    zip.avail_in = static_cast<uInt>(row.size());
+    const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      zip.next_out = reinterpret_cast<Bytef*>(buffer);
+      zip.avail_out = sizeof buffer;
+      deflate(&zip, flush);
+      out.append(buffer, static_cast<qsizetype>(sizeof buffer - zip.avail_out));
+    } while (zip.avail_out == 0);
+  }
+  deflateEnd(&zip);
+  return PngChunk("IDAT", out);
 }
 
 inline QByteArray PngEnd() { return PngChunk("IEND", {}); }

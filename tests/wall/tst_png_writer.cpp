@@ -60,7 +60,8 @@ QImage Texture(QSize size, bool alpha) {
 
 // The bytes of `picture` as a PNG holds them: R G B [A] row after row.
 QByteArray RawSamples(const QImage& picture, bool alpha) {
-  const QImage pixels = picture.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  const QImage pixels =
+      picture.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   QByteArray raw;
   for (int y = 0; y < pixels.height(); ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
@@ -167,9 +168,9 @@ void PngWriterTest::readBack() {
     QCOMPARE(texts[QString::fromLatin1(key)].toString(), QString::fromLatin1(value));
   }
   QCOMPARE(independent["filters"].toArray(), QJsonArray({level == 0 ? 0 : 4}));
-  QCOMPARE(independent["sha256"].toString().toLatin1(),
-           QCryptographicHash::hash(RawSamples(picture, alpha), QCryptographicHash::Sha256)
-               .toHex());
+  QCOMPARE(
+      independent["sha256"].toString().toLatin1(),
+      QCryptographicHash::hash(RawSamples(picture, alpha), QCryptographicHash::Sha256).toHex());
 }
 
 void PngWriterTest::compressedAsTheDesktops() {
@@ -181,11 +182,8 @@ void PngWriterTest::compressedAsTheDesktops() {
       QVERIFY2(!poster.isNull(), qPrintable(name));
       const qsizetype stored = EncodeThumbnailPng(poster, ThumbnailKeys(), 0).size();
       const qsizetype compressed = EncodeThumbnailPng(poster, ThumbnailKeys()).size();
-      const QString what = QString("%1 at %2: %3 bytes, %4 stored")
-                               .arg(name)
-                               .arg(side)
-                               .arg(compressed)
-                               .arg(stored);
+      const QString what =
+          QString("%1 at %2: %3 bytes, %4 stored").arg(name).arg(side).arg(compressed).arg(stored);
       QVERIFY2(compressed * 2 < stored, qPrintable(what));
       if (side == 128) {
         QVERIFY2(compressed <= 17 * 1024, qPrintable(what));
@@ -212,8 +210,8 @@ void PngWriterTest::check_data() {
   const QSize none(0, 0);
 
   QTest::newRow("ours") << ours << 128 << Verdict::Whole << QSize(85, 128) << kUri;
-  QTest::newRow("ours, in the large class") << ours << 256 << Verdict::Whole << QSize(85, 128)
-                                            << kUri;
+  QTest::newRow("ours, in the large class")
+      << ours << 256 << Verdict::Whole << QSize(85, 128) << kUri;
   QTest::newRow("box's edge") << Png({PngHeader(128, 128), uri, PngBlackPixels(128, 128), PngEnd()})
                               << 128 << Verdict::Whole << QSize(128, 128) << kUri;
   QTest::newRow("one wider than its class")
@@ -235,8 +233,8 @@ void PngWriterTest::check_data() {
                                 pixels, PngEnd()})
                         << 128 << Verdict::Whole << QSize(10, 10) << kUri;
   QTest::newRow("iTXt, compressed")
-      << Png({PngHeader(10, 10), test::PngIText("Thumb::URI", kUri, true), pixels, PngEnd()})
-      << 128 << Verdict::Whole << QSize(10, 10) << kUri;
+      << Png({PngHeader(10, 10), test::PngIText("Thumb::URI", kUri, true), pixels, PngEnd()}) << 128
+      << Verdict::Whole << QSize(10, 10) << kUri;
   QTest::newRow("no key") << Png({PngHeader(10, 10), pixels, PngEnd()}) << 128 << Verdict::Whole
                           << QSize(10, 10) << QByteArray();
   QTest::newRow("JPEG") << JpegBytes({20, 20}) << 128 << Verdict::NotPng << none << QByteArray();
@@ -246,29 +244,29 @@ void PngWriterTest::check_data() {
                             << none << QByteArray();
   QTest::newRow("RGB of 4 bits") << Png({PngHeader(10, 10, 4, 2), pixels, PngEnd()}) << 128
                                  << Verdict::NotPng << none << QByteArray();
-  QTest::newRow("text before the header")
-      << Png({uri, PngHeader(10, 10), pixels, PngEnd()}) << 128 << Verdict::NotPng << none
-      << QByteArray();
-  QTest::newRow("cut in the pixels") << ours.first(ours.size() / 2) << 128 << Verdict::Broken
-                                     << QSize(85, 128) << kUri;
-  QTest::newRow("cut before IEND") << ours.chopped(12) << 128 << Verdict::Broken << QSize(85, 128)
-                                   << kUri;
+  QTest::newRow("text before the header") << Png({uri, PngHeader(10, 10), pixels, PngEnd()}) << 128
+                                          << Verdict::NotPng << none << QByteArray();
+  QTest::newRow("cut in the pixels")
+      << ours.first(ours.size() / 2) << 128 << Verdict::Broken << QSize(85, 128) << kUri;
+  QTest::newRow("cut before IEND")
+      << ours.chopped(12) << 128 << Verdict::Broken << QSize(85, 128) << kUri;
   QByteArray flipped = ours;
   flipped[flipped.size() - 40] = static_cast<char>(flipped[flipped.size() - 40] ^ 0x10);
-  QTest::newRow("a pixel byte changed") << flipped << 128 << Verdict::Broken << QSize(85, 128)
-                                        << kUri;
+  QTest::newRow("a pixel byte changed")
+      << flipped << 128 << Verdict::Broken << QSize(85, 128) << kUri;
   QTest::newRow("no pixels") << Png({PngHeader(10, 10), uri, PngEnd()}) << 128 << Verdict::Broken
                              << QSize(10, 10) << kUri;
   QByteArray beyond = Png({PngHeader(10, 10), uri, pixels, PngEnd()});
   beyond[33] = '\x7F';  // the text's length, far beyond the end
-  QTest::newRow("length beyond the end") << beyond << 128 << Verdict::Broken << QSize(10, 10)
-                                         << QByteArray();
+  QTest::newRow("length beyond the end")
+      << beyond << 128 << Verdict::Broken << QSize(10, 10) << QByteArray();
   QTest::newRow("text that inflates to 1 MB")
       << Png({PngHeader(10, 10), test::PngZText("Thumb::URI", QByteArray(1 << 20, 'a')), pixels,
               PngEnd()})
       << 128 << Verdict::Broken << QSize(10, 10) << QByteArray();
   QTest::newRow("zTXt that does not inflate")
-      << Png({PngHeader(10, 10), PngChunk("zTXt", QByteArray("Thumb::URI\0\0garbage", 19)), pixels, PngEnd()})
+      << Png({PngHeader(10, 10), PngChunk("zTXt", QByteArray("Thumb::URI\0\0garbage", 19)), pixels,
+              PngEnd()})
       << 128 << Verdict::Broken << QSize(10, 10) << QByteArray();
 }
 
@@ -303,8 +301,8 @@ void PngWriterTest::decodedOnlyWhenItMatches_data() {
   QTest::newRow("the poster changed since") << ours << kUri << qint64(1700000001) << 128 << QSize();
   QTest::newRow("too large for its class") << ours << kUri << qint64(1700000000) << 100 << QSize();
   // Qt's reader would show these: only a whole file is decoded.
-  QTest::newRow("cut before IEND") << ours.chopped(12) << kUri << qint64(1700000000) << 128
-                                   << QSize();
+  QTest::newRow("cut before IEND")
+      << ours.chopped(12) << kUri << qint64(1700000000) << 128 << QSize();
   QByteArray flipped = ours;
   flipped[flipped.size() - 40] = static_cast<char>(flipped[flipped.size() - 40] ^ 0x10);
   QTest::newRow("a pixel byte changed") << flipped << kUri << qint64(1700000000) << 128 << QSize();

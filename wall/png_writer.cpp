@@ -34,15 +34,14 @@ void Chunk(QByteArray& out, const char type[4], const QByteArray& data) {
   PutBig32(out, static_cast<std::uint32_t>(crc));
 }
 
+// PNG's predictor of a sample from its left, upper and upper-left ones,
+// written as selects so that the compiler can vectorise the row.
 int Paeth(int left, int up, int upLeft) {
-  const int p = left + up - upLeft;
-  const int toLeft = std::abs(p - left);
-  const int toUp = std::abs(p - up);
-  const int toUpLeft = std::abs(p - upLeft);
-  if (toLeft <= toUp && toLeft <= toUpLeft) {
-    return left;
-  }
-  return toUp <= toUpLeft ? up : upLeft;
+  const int toLeft = std::abs(up - upLeft);
+  const int toUp = std::abs(left - upLeft);
+  const int toUpLeft = std::abs(left + up - 2 * upLeft);
+  const int upOrCorner = toUp <= toUpLeft ? up : upLeft;
+  return toLeft <= toUp && toLeft <= toUpLeft ? left : upOrCorner;
 }
 
 // `row` through the Paeth filter into `out` (filter byte first), given the
@@ -62,7 +61,7 @@ void PaethRow(const uchar* row, const uchar* up, std::size_t count, int bpp, uch
 
 QByteArray EncodeThumbnailPng(const QImage& image,
                               const std::vector<std::pair<QByteArray, QByteArray>>& text,
-                              int level) {
+                              PngPacking packing) {
   if (image.isNull()) {
     return {};
   }
@@ -74,8 +73,8 @@ QByteArray EncodeThumbnailPng(const QImage& image,
   const auto count = static_cast<std::size_t>(width) * channels;
 
   // The rows as PNG wants them, each after its filter byte. Paeth on every
-  // row: on posters within 2 % of libpng's choice row by row, at a fraction
-  // of its cost.
+  // row: on posters within 2 % of the size libpng's choice row by row gives,
+  // at a fraction of its cost.
   std::vector<uchar> filtered((count + 1) * static_cast<std::size_t>(height));
   std::vector<uchar> previous(count, 0);
   std::vector<uchar> current(count);
@@ -92,7 +91,7 @@ QByteArray EncodeThumbnailPng(const QImage& image,
       }
     }
     uchar* out = filtered.data() + static_cast<std::size_t>(y) * (count + 1);
-    if (level > 0) {
+    if (packing != PngPacking::Stored) {
       PaethRow(current.data(), previous.data(), count, channels, out);
     } else {
       out[0] = 0;
@@ -117,7 +116,9 @@ QByteArray EncodeThumbnailPng(const QImage& image,
 
   // IDAT deflated straight into place, its length and CRC set after.
   z_stream zip{};
-  if (deflateInit2(&zip, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+  const int level = packing == PngPacking::Stored ? 0 : 6;
+  const int strategy = packing == PngPacking::RunLength ? Z_RLE : Z_DEFAULT_STRATEGY;
+  if (deflateInit2(&zip, level, Z_DEFLATED, 15, 8, strategy) != Z_OK) {
     return {};
   }
   const uLong bound = deflateBound(&zip, static_cast<uLong>(filtered.size()));

@@ -10,13 +10,20 @@
 #include <utility>
 #include <vector>
 
-// zlib's fastest level: the thumbnailers' level 6 makes poster thumbnails
-// only 4 to 9 % smaller for four times the processor time, and a cold wall
-// makes thousands of them. 0 stores the pixels unfiltered, as raw as a PNG
-// holds them (what the benchmark compares compression with).
-constexpr int kThumbnailPngLevel = 1;
+// How the rows are packed into the picture's zlib stream.
+enum class PngPacking {
+  // Paeth rows, deflated with zlib's run-length strategy (Z_RLE, made for
+  // PNG image data): what thumbnails are written with. On posters it is
+  // smaller than zlib's level 6 and under a fifth of its processor time.
+  RunLength,
+  // Unfiltered rows stored raw, as thumbnails were written before.
+  Stored,
+  // Paeth rows at zlib's level 6, libpng's default, which the desktop's
+  // thumbnailers write with.
+  Level6,
+};
 
 // Empty when `image` is null or zlib fails. Keys and values are Latin-1.
 QByteArray EncodeThumbnailPng(const QImage& image,
                               const std::vector<std::pair<QByteArray, QByteArray>>& text,
-                              int level = kThumbnailPngLevel);
+                              PngPacking packing = PngPacking::RunLength);

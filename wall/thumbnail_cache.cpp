@@ -344,8 +344,8 @@ std::string DefaultRoot() {
   return std::string(home != nullptr ? home : "") + "/.cache/thumbnails";
 }
 
-Cache::Cache(std::string root, std::string software, int pngLevel)
-    : root_(std::move(root)), software_(std::move(software)), pngLevel_(pngLevel) {
+Cache::Cache(std::string root, std::string software, PngPacking packing)
+    : root_(std::move(root)), software_(std::move(software)), packing_(packing) {
   while (root_.size() > 1 && root_.back() == '/') {
     root_.pop_back();
   }
@@ -446,7 +446,7 @@ bool Cache::Write(const std::string& path, QImage image, const Poster& poster) c
                           {kMTimeKey, QByteArray::number(static_cast<long long>(poster.mtime))},
                           {kSizeKey, QByteArray::number(poster.bytes)},
                           {kSoftwareKey, QByteArray::fromStdString(software_)}},
-                         pngLevel_);
+                         packing_);
   if (png.isEmpty()) {
     return false;
   }

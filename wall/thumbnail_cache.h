@@ -61,9 +61,8 @@ class Cache {
  public:
   // `root` is the thumbnails folder; `software` ("ombrelune-0.3") names the
   // folder of this program's fail entries and the thumbnails' Software key.
-  // `pngLevel` is the zlib level thumbnails are written with (0 stores their
-  // pixels raw: the benchmark's comparison).
-  Cache(std::string root, std::string software, int pngLevel = kThumbnailPngLevel);
+  // `packing` is how thumbnails are written (the benchmark compares).
+  Cache(std::string root, std::string software, PngPacking packing = PngPacking::RunLength);
 
   const std::string& Root() const { return root_; }
   std::string ThumbnailPath(Size size, const QByteArray& uri) const;
@@ -106,7 +105,7 @@ class Cache {
 
   std::string root_;
   std::string software_;
-  int pngLevel_;
+  PngPacking packing_;
 };
 
 }  // namespace Thumbnails

@@ -25,6 +25,7 @@ using Verdict = PngCheck::Verdict;
 using Keys = std::vector<std::pair<QByteArray, QByteArray>>;
 
 Q_DECLARE_METATYPE(Verdict)
+Q_DECLARE_METATYPE(PngPacking)
 
 namespace {
 
@@ -117,26 +118,26 @@ class PngWriterTest : public QObject {
 
 void PngWriterTest::readBack_data() {
   QTest::addColumn<QImage>("picture");
-  QTest::addColumn<int>("level");
+  QTest::addColumn<PngPacking>("packing");
 
   const QImage poster = SamplePoster("le_voyage_de_chihiro.jpg", 128);
-  QTest::newRow("poster") << poster << kThumbnailPngLevel;
-  QTest::newRow("poster, stored") << poster << 0;
-  QTest::newRow("large poster") << SamplePoster("Alien.jpg", 256) << kThumbnailPngLevel;
-  QTest::newRow("translucent") << Texture({37, 23}, true) << kThumbnailPngLevel;
-  QTest::newRow("translucent, stored") << Texture({37, 23}, true) << 0;
-  QTest::newRow("one pixel") << Texture({1, 1}, false) << kThumbnailPngLevel;
-  QTest::newRow("one column") << Texture({1, 200}, false) << kThumbnailPngLevel;
-  QTest::newRow("one row") << Texture({256, 1}, true) << kThumbnailPngLevel;
-  QTest::newRow("best compression") << Texture({128, 96}, false) << 9;
+  QTest::newRow("poster") << poster << PngPacking::RunLength;
+  QTest::newRow("poster, stored") << poster << PngPacking::Stored;
+  QTest::newRow("large poster") << SamplePoster("Alien.jpg", 256) << PngPacking::RunLength;
+  QTest::newRow("translucent") << Texture({37, 23}, true) << PngPacking::RunLength;
+  QTest::newRow("translucent, stored") << Texture({37, 23}, true) << PngPacking::Stored;
+  QTest::newRow("one pixel") << Texture({1, 1}, false) << PngPacking::RunLength;
+  QTest::newRow("one column") << Texture({1, 200}, false) << PngPacking::RunLength;
+  QTest::newRow("one row") << Texture({256, 1}, true) << PngPacking::RunLength;
+  QTest::newRow("level 6") << Texture({128, 96}, false) << PngPacking::Level6;
 }
 
 void PngWriterTest::readBack() {
   QFETCH(QImage, picture);
-  QFETCH(int, level);
+  QFETCH(PngPacking, packing);
   QVERIFY(!picture.isNull());
   const bool alpha = picture.hasAlphaChannel();
-  const QByteArray png = EncodeThumbnailPng(picture, ThumbnailKeys(), level);
+  const QByteArray png = EncodeThumbnailPng(picture, ThumbnailKeys(), packing);
   QVERIFY(!png.isEmpty());
 
   // Qt: the very pixels, lossless, and the keys.
@@ -167,7 +168,7 @@ void PngWriterTest::readBack() {
   for (const auto& [key, value] : ThumbnailKeys()) {
     QCOMPARE(texts[QString::fromLatin1(key)].toString(), QString::fromLatin1(value));
   }
-  QCOMPARE(independent["filters"].toArray(), QJsonArray({level == 0 ? 0 : 4}));
+  QCOMPARE(independent["filters"].toArray(), QJsonArray({packing == PngPacking::Stored ? 0 : 4}));
   QCOMPARE(
       independent["sha256"].toString().toLatin1(),
       QCryptographicHash::hash(RawSamples(picture, alpha), QCryptographicHash::Sha256).toHex());
@@ -180,7 +181,8 @@ void PngWriterTest::compressedAsTheDesktops() {
     for (const int side : {128, 256}) {
       const QImage poster = SamplePoster(name, side);
       QVERIFY2(!poster.isNull(), qPrintable(name));
-      const qsizetype stored = EncodeThumbnailPng(poster, ThumbnailKeys(), 0).size();
+      const qsizetype stored =
+          EncodeThumbnailPng(poster, ThumbnailKeys(), PngPacking::Stored).size();
       const qsizetype compressed = EncodeThumbnailPng(poster, ThumbnailKeys()).size();
       const QString what =
           QString("%1 at %2: %3 bytes, %4 stored").arg(name).arg(side).arg(compressed).arg(stored);

@@ -57,6 +57,46 @@ void PaethRow(const uchar* row, const uchar* up, std::size_t count, int bpp, uch
   }
 }
 
+// A deflate state kept by each thread for each packing and reset for each
+// picture: zlib's quarter megabyte of window and tables, mapped, cleared and
+// unmapped again for every thumbnail, took longer than deflating it.
+class Deflater {
+ public:
+  explicit Deflater(PngPacking packing) {
+    const int level = packing == PngPacking::Stored ? 0 : 6;
+    const int strategy = packing == PngPacking::RunLength ? Z_RLE : Z_DEFAULT_STRATEGY;
+    ready_ = deflateInit2(&zip_, level, Z_DEFLATED, 15, 8, strategy) == Z_OK;
+  }
+  ~Deflater() {
+    if (ready_) {
+      deflateEnd(&zip_);
+    }
+  }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  // The state, ready for a new stream; null when zlib could not make it.
+  z_stream* Fresh() { return ready_ && deflateReset(&zip_) == Z_OK ? &zip_ : nullptr; }
+
+ private:
+  z_stream zip_{};
+  bool ready_ = false;
+};
+
+z_stream* FreshDeflater(PngPacking packing) {
+  thread_local Deflater runLength(PngPacking::RunLength);
+  thread_local Deflater stored(PngPacking::Stored);
+  thread_local Deflater level6(PngPacking::Level6);
+  switch (packing) {
+    case PngPacking::Stored:
+      return stored.Fresh();
+    case PngPacking::Level6:
+      return level6.Fresh();
+    default:
+      return runLength.Fresh();
+  }
+}
+
 }  // namespace
 
 QByteArray EncodeThumbnailPng(const QImage& image,
@@ -115,24 +155,21 @@ QByteArray EncodeThumbnailPng(const QImage& image,
   }
 
   // IDAT deflated straight into place, its length and CRC set after.
-  z_stream zip{};
-  const int level = packing == PngPacking::Stored ? 0 : 6;
-  const int strategy = packing == PngPacking::RunLength ? Z_RLE : Z_DEFAULT_STRATEGY;
-  if (deflateInit2(&zip, level, Z_DEFLATED, 15, 8, strategy) != Z_OK) {
+  z_stream* zip = FreshDeflater(packing);
+  if (zip == nullptr) {
     return {};
   }
-  const uLong bound = deflateBound(&zip, static_cast<uLong>(filtered.size()));
+  const uLong bound = deflateBound(zip, static_cast<uLong>(filtered.size()));
   const qsizetype chunkAt = png.size();
   png.resize(chunkAt + 8 + static_cast<qsizetype>(bound));
   auto* chunk = reinterpret_cast<uchar*>(png.data()) + chunkAt;
   std::copy_n("IDAT", 4, chunk + 4);
-  zip.next_in = filtered.data();
-  zip.avail_in = static_cast<uInt>(filtered.size());
-  zip.next_out = chunk + 8;
-  zip.avail_out = static_cast<uInt>(bound);
-  const int status = deflate(&zip, Z_FINISH);
-  const auto dataSize = static_cast<std::uint32_t>(zip.total_out);
-  deflateEnd(&zip);
+  zip->next_in = filtered.data();
+  zip->avail_in = static_cast<uInt>(filtered.size());
+  zip->next_out = chunk + 8;
+  zip->avail_out = static_cast<uInt>(bound);
+  const int status = deflate(zip, Z_FINISH);
+  const auto dataSize = static_cast<std::uint32_t>(zip->total_out);
   if (status != Z_STREAM_END) {
     return {};
   }

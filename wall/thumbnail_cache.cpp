@@ -295,11 +295,20 @@ PngCheck CheckPng(QByteArrayView bytes, int maxSide) {
   }
 }
 
+namespace {
+
+// A whole file whose keys name the poster of `uri` as it was at `mtime`.
+bool IsFor(const PngCheck& check, const QByteArray& uri, std::time_t mtime) {
+  return check.verdict == PngCheck::Verdict::Whole && check.uri == uri &&
+         check.mtime == QByteArray::number(static_cast<long long>(mtime));
+}
+
+}  // namespace
+
 QImage ReadThumbnail(const QByteArray& bytes, const QByteArray& uri, std::time_t mtime,
                      int maxSide) {
   const PngCheck check = CheckPng(bytes, maxSide);
-  if (check.verdict != PngCheck::Verdict::Whole || check.uri != uri ||
-      check.mtime != QByteArray::number(static_cast<long long>(mtime))) {
+  if (!IsFor(check, uri, mtime)) {
     return {};
   }
   QByteArray data = bytes;
@@ -407,9 +416,8 @@ Cache::Result Cache::LookupStat(const Poster& poster, Size size) const {
     return {Result::State::Thumbnail, std::move(image)};
   }
   // A fail entry says it all in its keys: its pixels are never decoded.
-  const PngCheck fail = CheckPng(ReadThumbnailFile(FailPath(poster.uri), maxSide), maxSide);
-  if (fail.verdict == PngCheck::Verdict::Whole && fail.uri == poster.uri &&
-      fail.mtime == QByteArray::number(static_cast<long long>(poster.mtime))) {
+  if (IsFor(CheckPng(ReadThumbnailFile(FailPath(poster.uri), maxSide), maxSide), poster.uri,
+            poster.mtime)) {
     return {Result::State::Failed, {}};
   }
   return {Result::State::None, {}};

@@ -4,7 +4,8 @@
 // scroll through the whole wall, and the memory that scroll leaves.
 //
 // Goals: first screen warm < 300 ms; making < 1.3 x floor; no frame over
-// 16 ms; memory < 150 MB over the list alone.
+// 16 ms; memory < 150 MB over the list alone. The making is also measured
+// with the pixels stored raw, as before they were compressed.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -23,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/film_list_box.h"
@@ -189,19 +191,48 @@ double OnThreads(int threads, std::size_t count, Work work, double* cpu = nullpt
   return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
+// Bytes of the files under `folder`, and how many.
+std::pair<long long, long long> FolderBytes(const std::string& folder) {
+  long long bytes = 0;
+  long long files = 0;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ignored)) {
+    if (entry.is_regular_file(ignored)) {
+      bytes += static_cast<long long>(entry.file_size(ignored));
+      ++files;
+    }
+  }
+  return {bytes, files};
+}
+
 // Thumbnails made and written (cache emptied first) against the floor: the
 // poster read and decoded by libjpeg at the smallest covering scale, on the
-// same threads, in the same run.
+// same threads, in the same run; and the same making with the pixels stored
+// raw, as thumbnails were written before they were compressed.
 void BM_ThumbnailMakingVsFloor(benchmark::State& state) {
   Setup& setup = Shared();
   const int threads = static_cast<int>(state.range(0));
   const std::vector<std::string>& posters = setup.Posters();
   const std::size_t count = std::min<std::size_t>(posters.size(), 4000);
   const Thumbnails::Cache cache = setup.Cache();
+  const Thumbnails::Cache stored(setup.CacheRoot(), "ombrelune-bench", PngPacking::Stored);
   double floor = 0;
   double making = 0;
+  double storing = 0;
   double floorCpu = 0;
   double makingCpu = 0;
+  double storingCpu = 0;
+  std::pair<long long, long long> written;
+  std::pair<long long, long long> writtenStored;
+  const auto make = [&](const Thumbnails::Cache& with, double* cpu) {
+    setup.EmptyCache();
+    return OnThreads(
+        threads, count,
+        [&](std::size_t i) {
+          benchmark::DoNotOptimize(with.Get(posters[i], Thumbnails::Size::Normal));
+        },
+        cpu);
+  };
   for (auto _ : state) {
     floor += OnThreads(
         threads, count,
@@ -211,13 +242,10 @@ void BM_ThumbnailMakingVsFloor(benchmark::State& state) {
           benchmark::DoNotOptimize(JpegThumbnail(data, QSize(85, 128)));
         },
         &floorCpu);
-    setup.EmptyCache();
-    const double once = OnThreads(
-        threads, count,
-        [&](std::size_t i) {
-          benchmark::DoNotOptimize(cache.Get(posters[i], Thumbnails::Size::Normal));
-        },
-        &makingCpu);
+    storing += make(stored, &storingCpu);
+    writtenStored = FolderBytes(setup.CacheRoot());
+    const double once = make(cache, &makingCpu);
+    written = FolderBytes(setup.CacheRoot());
     making += once;
     state.SetIterationTime(once);
   }
@@ -226,6 +254,12 @@ void BM_ThumbnailMakingVsFloor(benchmark::State& state) {
   state.counters["making_ms"] = making / n * 1000;
   state.counters["ratio"] = making / floor;
   state.counters["cpu_ratio"] = makingCpu / floorCpu;
+  state.counters["stored_ratio"] = storing / floor;
+  state.counters["stored_cpu_ratio"] = storingCpu / floorCpu;
+  state.counters["KB_each"] = static_cast<double>(written.first) / 1024 /
+                              static_cast<double>(std::max(1LL, written.second));
+  state.counters["stored_KB_each"] = static_cast<double>(writtenStored.first) / 1024 /
+                                     static_cast<double>(std::max(1LL, writtenStored.second));
   state.counters["posters"] = static_cast<double>(count);
   state.SetLabel(BenchData::PostersText(BenchData::PostersFromEnvironment({})));
 }
@@ -236,7 +270,7 @@ BENCHMARK(BM_ThumbnailMakingVsFloor)
     ->Iterations(3);
 
 // Where a thumbnail's time goes, one thread: the decode alone, the PNG
-// encode alone, and the whole making.
+// encode alone (also stored, and at zlib's level 6), and the whole making.
 void BM_ThumbnailSteps(benchmark::State& state) {
   Setup& setup = Shared();
   const std::vector<std::string>& posters = setup.Posters();
@@ -244,6 +278,8 @@ void BM_ThumbnailSteps(benchmark::State& state) {
   const Thumbnails::Cache cache = setup.Cache();
   double decode = 0;
   double encode = 0;
+  double encodeStored = 0;
+  double encodeLevel6 = 0;
   double making = 0;
   for (auto _ : state) {
     std::vector<QImage> thumbs(count);
@@ -255,6 +291,14 @@ void BM_ThumbnailSteps(benchmark::State& state) {
     encode += OnThreads(1, count, [&](std::size_t i) {
       benchmark::DoNotOptimize(EncodeThumbnailPng(thumbs[i], {{"Thumb::URI", "file:///x"}}));
     });
+    // The stored pixels of before, and the thumbnailers' level.
+    for (const PngPacking packing : {PngPacking::Stored, PngPacking::Level6}) {
+      double& into = packing == PngPacking::Stored ? encodeStored : encodeLevel6;
+      into += OnThreads(1, count, [&](std::size_t i) {
+        benchmark::DoNotOptimize(
+            EncodeThumbnailPng(thumbs[i], {{"Thumb::URI", "file:///x"}}, packing));
+      });
+    }
     setup.EmptyCache();
     making += OnThreads(1, count, [&](std::size_t i) {
       benchmark::DoNotOptimize(cache.Get(posters[i], Thumbnails::Size::Normal));
@@ -264,6 +308,8 @@ void BM_ThumbnailSteps(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations()) * static_cast<double>(count);
   state.counters["decode_us"] = decode / n * 1e6;
   state.counters["encode_us"] = encode / n * 1e6;
+  state.counters["encode_stored_us"] = encodeStored / n * 1e6;
+  state.counters["encode_level6_us"] = encodeLevel6 / n * 1e6;
   state.counters["making_us"] = making / n * 1e6;
 }
 BENCHMARK(BM_ThumbnailSteps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -13,6 +14,13 @@ void PutBig32(QByteArray& out, std::uint32_t value) {
   out.append(static_cast<char>(value >> 16));
   out.append(static_cast<char>(value >> 8));
   out.append(static_cast<char>(value));
+}
+
+void SetBig32(uchar* at, std::uint32_t value) {
+  at[0] = static_cast<uchar>(value >> 24);
+  at[1] = static_cast<uchar>(value >> 16);
+  at[2] = static_cast<uchar>(value >> 8);
+  at[3] = static_cast<uchar>(value);
 }
 
 // Length, type, data, then the CRC of type and data.
@@ -26,10 +34,74 @@ void Chunk(QByteArray& out, const char type[4], const QByteArray& data) {
   PutBig32(out, static_cast<std::uint32_t>(crc));
 }
 
+// PNG's predictor of a sample from its left, upper and upper-left ones,
+// written as selects so that the compiler can vectorise the row.
+int Paeth(int left, int up, int upLeft) {
+  const int toLeft = std::abs(up - upLeft);
+  const int toUp = std::abs(left - upLeft);
+  const int toUpLeft = std::abs(left + up - 2 * upLeft);
+  const int upOrCorner = toUp <= toUpLeft ? up : upLeft;
+  return toLeft <= toUp && toLeft <= toUpLeft ? left : upOrCorner;
+}
+
+// `row` through the Paeth filter into `out` (filter byte first), given the
+// row above (`up`, zeros for the first row).
+void PaethRow(const uchar* row, const uchar* up, std::size_t count, int bpp, uchar* out) {
+  out[0] = 4;
+  const auto first = static_cast<std::size_t>(bpp);
+  for (std::size_t i = 0; i < first && i < count; ++i) {
+    out[1 + i] = static_cast<uchar>(row[i] - up[i]);
+  }
+  for (std::size_t i = first; i < count; ++i) {
+    out[1 + i] = static_cast<uchar>(row[i] - Paeth(row[i - first], up[i], up[i - first]));
+  }
+}
+
+// A deflate state kept by each thread for each packing and reset for each
+// picture: zlib's quarter megabyte of window and tables, mapped, cleared and
+// unmapped again for every thumbnail, took longer than deflating it.
+class Deflater {
+ public:
+  explicit Deflater(PngPacking packing) {
+    const int level = packing == PngPacking::Stored ? 0 : 6;
+    const int strategy = packing == PngPacking::RunLength ? Z_RLE : Z_DEFAULT_STRATEGY;
+    ready_ = deflateInit2(&zip_, level, Z_DEFLATED, 15, 8, strategy) == Z_OK;
+  }
+  ~Deflater() {
+    if (ready_) {
+      deflateEnd(&zip_);
+    }
+  }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  // The state, ready for a new stream; null when zlib could not make it.
+  z_stream* Fresh() { return ready_ && deflateReset(&zip_) == Z_OK ? &zip_ : nullptr; }
+
+ private:
+  z_stream zip_{};
+  bool ready_ = false;
+};
+
+z_stream* FreshDeflater(PngPacking packing) {
+  thread_local Deflater runLength(PngPacking::RunLength);
+  thread_local Deflater stored(PngPacking::Stored);
+  thread_local Deflater level6(PngPacking::Level6);
+  switch (packing) {
+    case PngPacking::Stored:
+      return stored.Fresh();
+    case PngPacking::Level6:
+      return level6.Fresh();
+    default:
+      return runLength.Fresh();
+  }
+}
+
 }  // namespace
 
 QByteArray EncodeThumbnailPng(const QImage& image,
-                              const std::vector<std::pair<QByteArray, QByteArray>>& text) {
+                              const std::vector<std::pair<QByteArray, QByteArray>>& text,
+                              PngPacking packing) {
   if (image.isNull()) {
     return {};
   }
@@ -38,8 +110,35 @@ QByteArray EncodeThumbnailPng(const QImage& image,
   const int width = pixels.width();
   const int height = pixels.height();
   const int channels = alpha ? 4 : 3;
-  const qsizetype row = static_cast<qsizetype>(width) * channels + 1;  // filter byte first
-  const qsizetype raw = row * height;
+  const auto count = static_cast<std::size_t>(width) * channels;
+
+  // The rows as PNG wants them, each after its filter byte. Paeth on every
+  // row: on posters within 2 % of the size libpng's choice row by row gives,
+  // at a fraction of its cost.
+  std::vector<uchar> filtered((count + 1) * static_cast<std::size_t>(height));
+  std::vector<uchar> previous(count, 0);
+  std::vector<uchar> current(count);
+  for (int y = 0; y < height; ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+    uchar* p = current.data();
+    for (int x = 0; x < width; ++x) {
+      const QRgb c = in[x];
+      *p++ = static_cast<uchar>(qRed(c));
+      *p++ = static_cast<uchar>(qGreen(c));
+      *p++ = static_cast<uchar>(qBlue(c));
+      if (alpha) {
+        *p++ = static_cast<uchar>(qAlpha(c));
+      }
+    }
+    uchar* out = filtered.data() + static_cast<std::size_t>(y) * (count + 1);
+    if (packing != PngPacking::Stored) {
+      PaethRow(current.data(), previous.data(), count, channels, out);
+    } else {
+      out[0] = 0;
+      std::copy(current.begin(), current.end(), out + 1);
+    }
+    current.swap(previous);
+  }
 
   QByteArray png("\x89PNG\r\n\x1a\n", 8);
   QByteArray header;
@@ -55,71 +154,29 @@ QByteArray EncodeThumbnailPng(const QImage& image,
     Chunk(png, "tEXt", key + '\0' + value);
   }
 
-  // IDAT: a zlib stream of stored blocks, the rows written straight into it
-  // (filter 0, then R G B [A] of each pixel), in one pass.
-  constexpr qsizetype kBlock = 65535;
-  const qsizetype blocks = (raw + kBlock - 1) / kBlock;
-  const qsizetype dataSize = 2 + blocks * 5 + raw + 4;
-  const qsizetype chunkAt = png.size();
-  png.resize(chunkAt + 8 + dataSize + 4);
-  auto* out = reinterpret_cast<uchar*>(png.data()) + chunkAt;
-  const auto big32 = [](uchar* at, std::uint32_t value) {
-    at[0] = static_cast<uchar>(value >> 24);
-    at[1] = static_cast<uchar>(value >> 16);
-    at[2] = static_cast<uchar>(value >> 8);
-    at[3] = static_cast<uchar>(value);
-  };
-  big32(out, static_cast<std::uint32_t>(dataSize));
-  std::copy_n("IDAT", 4, out + 4);
-  uchar* at = out + 8;
-  *at++ = 0x78;
-  *at++ = 0x01;
-  uLong sum = adler32(0L, nullptr, 0);
-  qsizetype left = 0;  // bytes left in the current block
-  qsizetype done = 0;
-  const auto put = [&](const uchar* bytes, qsizetype count) {
-    while (count > 0) {
-      if (left == 0) {
-        left = std::min(kBlock, raw - done);
-        const auto n = static_cast<std::uint16_t>(left);
-        const auto complement = static_cast<std::uint16_t>(~n);
-        at[0] = done + left == raw ? 1 : 0;
-        at[1] = static_cast<uchar>(n & 0xFF);
-        at[2] = static_cast<uchar>(n >> 8);
-        at[3] = static_cast<uchar>(complement & 0xFF);
-        at[4] = static_cast<uchar>(complement >> 8);
-        at += 5;
-      }
-      const qsizetype part = std::min(left, count);
-      std::copy_n(bytes, part, at);
-      sum = adler32(sum, at, static_cast<uInt>(part));
-      at += part;
-      bytes += part;
-      count -= part;
-      left -= part;
-      done += part;
-    }
-  };
-  std::vector<uchar> line(static_cast<std::size_t>(row));
-  for (int y = 0; y < height; ++y) {
-    const auto* in = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-    uchar* p = line.data();
-    *p++ = 0;
-    for (int x = 0; x < width; ++x) {
-      const QRgb c = in[x];
-      *p++ = static_cast<uchar>(qRed(c));
-      *p++ = static_cast<uchar>(qGreen(c));
-      *p++ = static_cast<uchar>(qBlue(c));
-      if (alpha) {
-        *p++ = static_cast<uchar>(qAlpha(c));
-      }
-    }
-    put(line.data(), row);
+  // IDAT deflated straight into place, its length and CRC set after.
+  z_stream* zip = FreshDeflater(packing);
+  if (zip == nullptr) {
+    return {};
   }
-  big32(at, static_cast<std::uint32_t>(sum));
-  at += 4;
-  const uLong crc = crc32(0L, out + 4, static_cast<uInt>(4 + dataSize));
-  big32(at, static_cast<std::uint32_t>(crc));
+  const uLong bound = deflateBound(zip, static_cast<uLong>(filtered.size()));
+  const qsizetype chunkAt = png.size();
+  png.resize(chunkAt + 8 + static_cast<qsizetype>(bound));
+  auto* chunk = reinterpret_cast<uchar*>(png.data()) + chunkAt;
+  std::copy_n("IDAT", 4, chunk + 4);
+  zip->next_in = filtered.data();
+  zip->avail_in = static_cast<uInt>(filtered.size());
+  zip->next_out = chunk + 8;
+  zip->avail_out = static_cast<uInt>(bound);
+  const int status = deflate(zip, Z_FINISH);
+  const auto dataSize = static_cast<std::uint32_t>(zip->total_out);
+  if (status != Z_STREAM_END) {
+    return {};
+  }
+  SetBig32(chunk, dataSize);
+  png.resize(chunkAt + 8 + static_cast<qsizetype>(dataSize) + 4);
+  chunk = reinterpret_cast<uchar*>(png.data()) + chunkAt;
+  SetBig32(chunk + 8 + dataSize, static_cast<std::uint32_t>(crc32(0L, chunk + 4, 4 + dataSize)));
 
   Chunk(png, "IEND", {});
   return png;

@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QImageReader>
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -25,8 +29,162 @@ const char kMTimeKey[] = "Thumb::MTime";
 const char kSizeKey[] = "Thumb::Size";
 const char kSoftwareKey[] = "Software";
 
-// Above this a "thumbnail" is no thumbnail: never read it whole.
-constexpr off_t kMaxThumbnailBytes = 16 * 1024 * 1024;
+constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+constexpr qsizetype kSignatureBytes = 8;
+// The signature, then IHDR's length, type, 13 bytes and CRC.
+constexpr qsizetype kHeaderBytes = kSignatureBytes + 8 + 13 + 4;
+// No URI of a real path comes near: a text that inflates beyond is refused.
+constexpr uLong kMaxTextBytes = 64 * 1024;
+
+std::uint32_t Big32(const char* at) {
+  const auto* b = reinterpret_cast<const unsigned char*>(at);
+  return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) |
+         std::uint32_t{b[3]};
+}
+
+// The sample depths PNG allows for each colour type.
+bool ValidDepth(int colourType, int depth) {
+  switch (colourType) {
+    case 0:
+      return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case 3:
+      return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case 2:
+    case 4:
+    case 6:
+      return depth == 8 || depth == 16;
+    default:
+      return false;
+  }
+}
+
+// The signature and IHDR at the start of `bytes`, into `check`: false, with
+// its verdict set, when they say the file is no thumbnail of `maxSide`.
+bool CheckHeader(QByteArrayView bytes, int maxSide, PngCheck& check) {
+  using Verdict = PngCheck::Verdict;
+  check.verdict = Verdict::NotPng;
+  if (bytes.size() < kSignatureBytes ||
+      std::memcmp(bytes.data(), kSignature, kSignatureBytes) != 0) {
+    return false;
+  }
+  if (bytes.size() < kHeaderBytes) {
+    check.verdict = Verdict::Broken;
+    return false;
+  }
+  const char* ihdr = bytes.data() + kSignatureBytes;
+  if (Big32(ihdr) != 13 || std::memcmp(ihdr + 4, "IHDR", 4) != 0) {
+    return false;
+  }
+  const char* data = ihdr + 8;
+  const std::uint32_t width = Big32(data);
+  const std::uint32_t height = Big32(data + 4);
+  const auto depth = static_cast<unsigned char>(data[8]);
+  const auto colourType = static_cast<unsigned char>(data[9]);
+  if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF ||
+      !ValidDepth(colourType, depth) || data[10] != 0 || data[11] != 0 ||
+      (data[12] != 0 && data[12] != 1)) {
+    return false;
+  }
+  check.width = static_cast<int>(width);
+  check.height = static_cast<int>(height);
+  if (width > static_cast<std::uint32_t>(maxSide) || height > static_cast<std::uint32_t>(maxSide)) {
+    check.verdict = Verdict::TooLarge;
+    return false;
+  }
+  return true;
+}
+
+// A zlib stream of at most kMaxTextBytes once inflated; false when it is
+// damaged or larger.
+bool InflateText(QByteArrayView in, QByteArray& out) {
+  out.resize(static_cast<qsizetype>(kMaxTextBytes));
+  uLongf size = kMaxTextBytes;
+  uLong used = static_cast<uLong>(in.size());
+  if (uncompress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                  reinterpret_cast<const Bytef*>(in.data()), &used) != Z_OK) {
+    out.clear();
+    return false;
+  }
+  out.truncate(static_cast<qsizetype>(size));
+  return true;
+}
+
+// The keyword and text of a tEXt, zTXt or iTXt chunk; false when it is
+// malformed or its text does not inflate.
+bool ReadTextChunk(QByteArrayView type, QByteArrayView data, QByteArray& key, QByteArray& text) {
+  const qsizetype end = data.indexOf('\0');
+  if (end <= 0) {
+    return false;
+  }
+  key = data.first(end).toByteArray();
+  QByteArrayView rest = data.sliced(end + 1);
+  if (type == "tEXt") {
+    text = rest.toByteArray();
+    return true;
+  }
+  if (type == "zTXt") {
+    return !rest.isEmpty() && rest[0] == '\0' && InflateText(rest.sliced(1), text);
+  }
+  // iTXt: compressed or not, its method, then language and translated key.
+  if (rest.size() < 2 || (rest[0] != 0 && rest[0] != 1) || rest[1] != 0) {
+    return false;
+  }
+  const bool compressed = rest[0] == 1;
+  rest = rest.sliced(2);
+  for (int skip = 0; skip < 2; ++skip) {
+    const qsizetype zero = rest.indexOf('\0');
+    if (zero < 0) {
+      return false;
+    }
+    rest = rest.sliced(zero + 1);
+  }
+  if (compressed) {
+    return InflateText(rest, text);
+  }
+  text = rest.toByteArray();
+  return true;
+}
+
+// At most kMaxThumbnailBytes of a regular file, its header read and checked
+// first: empty when that header already says it is no thumbnail of
+// `maxSide`, or it is too large to be one.
+QByteArray ReadThumbnailFile(const std::string& path, int maxSide) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    return {};
+  }
+  const auto readUpTo = [fd](QByteArray& bytes, qsizetype from) {
+    qsizetype done = from;
+    while (done < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
+      if (n < 0 && errno == EINTR) {
+        continue;
+      }
+      if (n <= 0) {
+        break;
+      }
+      done += n;
+    }
+    bytes.truncate(done);
+  };
+  QByteArray bytes;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+      info.st_size <= kMaxThumbnailBytes) {
+    bytes.resize(std::min<qsizetype>(kHeaderBytes, static_cast<qsizetype>(info.st_size)));
+    readUpTo(bytes, 0);
+    PngCheck check;
+    if (CheckHeader(bytes, maxSide, check)) {
+      const qsizetype header = bytes.size();
+      bytes.resize(static_cast<qsizetype>(info.st_size));
+      readUpTo(bytes, header);
+    } else {
+      bytes.clear();
+    }
+  }
+  ::close(fd);
+  return bytes;
+}
 
 bool KeptInUri(unsigned char c) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
@@ -70,35 +228,6 @@ bool MakeFolders(const std::string& path) {
   }
 }
 
-// A regular file's bytes; empty when it cannot be read or is too large to
-// be a thumbnail.
-QByteArray ReadSmallFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    return {};
-  }
-  QByteArray bytes;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-      info.st_size <= kMaxThumbnailBytes) {
-    bytes.resize(static_cast<qsizetype>(info.st_size));
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::read(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
-      if (n < 0 && errno == EINTR) {
-        continue;
-      }
-      if (n <= 0) {
-        break;
-      }
-      done += n;
-    }
-    bytes.truncate(done);
-  }
-  ::close(fd);
-  return bytes;
-}
-
 bool WriteAll(int fd, const QByteArray& bytes) {
   qsizetype done = 0;
   while (done < bytes.size()) {
@@ -118,6 +247,80 @@ bool WriteAll(int fd, const QByteArray& bytes) {
 }  // namespace
 
 int Pixels(Size size) { return size == Size::Large ? 256 : 128; }
+
+PngCheck CheckPng(QByteArrayView bytes, int maxSide) {
+  using Verdict = PngCheck::Verdict;
+  PngCheck check;
+  if (!CheckHeader(bytes, maxSide, check)) {
+    return check;
+  }
+  check.verdict = Verdict::Broken;
+  bool pixels = false;
+  for (qsizetype at = kSignatureBytes;;) {
+    if (bytes.size() - at < 12) {
+      return check;
+    }
+    const std::uint32_t length = Big32(bytes.data() + at);
+    if (length > 0x7FFFFFFF || static_cast<qsizetype>(length) > bytes.size() - at - 12) {
+      return check;
+    }
+    const QByteArrayView type = bytes.sliced(at + 4, 4);
+    const QByteArrayView data = bytes.sliced(at + 8, static_cast<qsizetype>(length));
+    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(type.data()), 4 + length);
+    if (crc != Big32(data.data() + length)) {
+      return check;
+    }
+    at += 12 + static_cast<qsizetype>(length);
+    if (type == "IEND") {
+      if (pixels) {
+        check.verdict = Verdict::Whole;
+      }
+      return check;
+    }
+    if (type == "IDAT") {
+      pixels = true;
+    } else if (type == "tEXt" || type == "zTXt" || type == "iTXt") {
+      QByteArray key;
+      QByteArray text;
+      if (!ReadTextChunk(type, data, key, text)) {
+        return check;
+      }
+      // The first of each key counts, as it does for the thumbnailers.
+      if (key == kUriKey && check.uri.isNull()) {
+        check.uri = text.isNull() ? QByteArray("") : text;
+      } else if (key == kMTimeKey && check.mtime.isNull()) {
+        check.mtime = text.isNull() ? QByteArray("") : text;
+      }
+    }
+  }
+}
+
+namespace {
+
+// A whole file whose keys name the poster of `uri` as it was at `mtime`.
+bool IsFor(const PngCheck& check, const QByteArray& uri, std::time_t mtime) {
+  return check.verdict == PngCheck::Verdict::Whole && check.uri == uri &&
+         check.mtime == QByteArray::number(static_cast<long long>(mtime));
+}
+
+}  // namespace
+
+QImage ReadThumbnail(const QByteArray& bytes, const QByteArray& uri, std::time_t mtime,
+                     int maxSide) {
+  const PngCheck check = CheckPng(bytes, maxSide);
+  if (!IsFor(check, uri, mtime)) {
+    return {};
+  }
+  QByteArray data = bytes;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "png");
+  QImage image = reader.read();
+  if (image.size() != QSize(check.width, check.height)) {
+    return {};
+  }
+  return image;
+}
 
 QByteArray FileUri(const std::string& path) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -150,8 +353,8 @@ std::string DefaultRoot() {
   return std::string(home != nullptr ? home : "") + "/.cache/thumbnails";
 }
 
-Cache::Cache(std::string root, std::string software)
-    : root_(std::move(root)), software_(std::move(software)) {
+Cache::Cache(std::string root, std::string software, PngPacking packing)
+    : root_(std::move(root)), software_(std::move(software)), packing_(packing) {
   while (root_.size() > 1 && root_.back() == '/') {
     root_.pop_back();
   }
@@ -206,28 +409,15 @@ Cache::Result Cache::Get(const std::string& poster, Size size) const {
 }
 
 Cache::Result Cache::LookupStat(const Poster& poster, Size size) const {
-  const QString mtime = QString::number(static_cast<long long>(poster.mtime));
-  const QString uri = QString::fromLatin1(poster.uri);
-  // Text chunks after the picture are read only with it: read it whole.
-  const auto read = [&](const std::string& path) {
-    QByteArray bytes = ReadSmallFile(path);
-    if (bytes.isEmpty()) {
-      return QImage();
-    }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    QImage image = reader.read();
-    if (image.isNull() || image.text(kUriKey) != uri || image.text(kMTimeKey) != mtime) {
-      return QImage();
-    }
-    return image;
-  };
-  QImage image = read(ThumbnailPath(size, poster.uri));
-  if (!image.isNull() && image.width() <= Pixels(size) && image.height() <= Pixels(size)) {
+  const int maxSide = Pixels(size);
+  QImage image = ReadThumbnail(ReadThumbnailFile(ThumbnailPath(size, poster.uri), maxSide),
+                               poster.uri, poster.mtime, maxSide);
+  if (!image.isNull()) {
     return {Result::State::Thumbnail, std::move(image)};
   }
-  if (!read(FailPath(poster.uri)).isNull()) {
+  // A fail entry says it all in its keys: its pixels are never decoded.
+  if (IsFor(CheckPng(ReadThumbnailFile(FailPath(poster.uri), maxSide), maxSide), poster.uri,
+            poster.mtime)) {
     return {Result::State::Failed, {}};
   }
   return {Result::State::None, {}};
@@ -258,11 +448,13 @@ Cache::Result Cache::MakeStat(const Poster& poster, Size size) const {
 }
 
 bool Cache::Write(const std::string& path, QImage image, const Poster& poster) const {
-  const QByteArray png = EncodeThumbnailPng(
-      image, {{kUriKey, poster.uri},
-              {kMTimeKey, QByteArray::number(static_cast<long long>(poster.mtime))},
-              {kSizeKey, QByteArray::number(poster.bytes)},
-              {kSoftwareKey, QByteArray::fromStdString(software_)}});
+  const QByteArray png =
+      EncodeThumbnailPng(image,
+                         {{kUriKey, poster.uri},
+                          {kMTimeKey, QByteArray::number(static_cast<long long>(poster.mtime))},
+                          {kSizeKey, QByteArray::number(poster.bytes)},
+                          {kSoftwareKey, QByteArray::fromStdString(software_)}},
+                         packing_);
   if (png.isEmpty()) {
     return false;
   }

@@ -6,10 +6,13 @@
 // Every member is safe to call from several threads at once.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QImage>
 #include <QSize>
 #include <ctime>
 #include <string>
+
+#include "wall/png_writer.h"
 
 namespace Thumbnails {
 
@@ -26,11 +29,40 @@ std::string FileName(const QByteArray& uri);
 // blank (no trailing "/").
 std::string DefaultRoot();
 
+// The largest file read as a cached thumbnail: a 256x256 PNG of 16-bit RGBA
+// stored raw (0.5 MB) fits twice. Anything larger is made again, unread.
+constexpr long long kMaxThumbnailBytes = 1024 * 1024;
+
+// A cached file's bytes as the cache checks them before decoding any pixel.
+struct PngCheck {
+  enum class Verdict {
+    Whole,     // a PNG whose chunks are all there, their CRCs right, up to IEND
+    NotPng,    // no PNG signature, or an IHDR no PNG reader accepts
+    TooLarge,  // its IHDR is wider or higher than the box asked for
+    Broken,    // cut short, a bad CRC, a text that does not inflate
+  };
+  Verdict verdict = Verdict::NotPng;
+  int width = 0;  // from IHDR, once the signature and IHDR are read
+  int height = 0;
+  QByteArray uri;    // Thumb::URI (tEXt, zTXt or iTXt), empty when absent
+  QByteArray mtime;  // Thumb::MTime
+};
+// Reads the signature and IHDR first, and stops there when the picture would
+// not fit in `maxSide` x `maxSide`; otherwise walks the chunks for the keys.
+// Never decodes the pixels.
+PngCheck CheckPng(QByteArrayView bytes, int maxSide);
+// The thumbnail `bytes` hold for the poster of `uri` last changed at `mtime`,
+// in a box of `maxSide`: decoded only when CheckPng finds it whole, fitting,
+// with that URI and MTime; a null image otherwise.
+QImage ReadThumbnail(const QByteArray& bytes, const QByteArray& uri, std::time_t mtime,
+                     int maxSide);
+
 class Cache {
  public:
   // `root` is the thumbnails folder; `software` ("ombrelune-0.3") names the
   // folder of this program's fail entries and the thumbnails' Software key.
-  Cache(std::string root, std::string software);
+  // `packing` is how thumbnails are written (the benchmark compares).
+  Cache(std::string root, std::string software, PngPacking packing = PngPacking::RunLength);
 
   const std::string& Root() const { return root_; }
   std::string ThumbnailPath(Size size, const QByteArray& uri) const;
@@ -73,6 +105,7 @@ class Cache {
 
   std::string root_;
   std::string software_;
+  PngPacking packing_;
 };
 
 }  // namespace Thumbnails

@@ -95,28 +95,36 @@ void ThumbnailLoader::Work() {
       // Nothing may leave a worker thread; the tile says it failed.
       image = QImage();
     }
-    Deliver(round, request, outcome, std::move(image));
+    Post({round, request.key, request.row, outcome, std::move(image)});
   }
 }
 
-void ThumbnailLoader::Deliver(std::uint64_t round, const Request& request, Outcome outcome,
-                              QImage image) {
-  const Key key = request.key;
-  const int row = request.row;
-  QMetaObject::invokeMethod(
-      this,
-      [this, round, key, row, outcome, image = std::move(image)] {
-        bool current = false;
-        {
-          const std::lock_guard<std::mutex> hold(lock_);
-          busy_.erase(key);
-          current = round == round_;
-        }
-        if (!current) {
-          emit Dropped();
-          return;
-        }
-        emit Loaded(key, row, outcome, image);
-      },
-      Qt::QueuedConnection);
+void ThumbnailLoader::Post(Answer answer) {
+  {
+    const std::lock_guard<std::mutex> hold(lock_);
+    answers_.push_back(std::move(answer));
+  }
+  // One queued call per answer, without arguments: Qt carries no capture
+  // from the worker to this thread.
+  QMetaObject::invokeMethod(this, "Deliver", Qt::QueuedConnection);
+}
+
+void ThumbnailLoader::Deliver() {
+  Answer answer;
+  bool current = false;
+  {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (answers_.empty()) {
+      return;
+    }
+    answer = std::move(answers_.front());
+    answers_.pop_front();
+    busy_.erase(answer.key);
+    current = answer.round == round_;
+  }
+  if (!current) {
+    emit Dropped();
+    return;
+  }
+  emit Loaded(answer.key, answer.row, answer.outcome, answer.image);
 }

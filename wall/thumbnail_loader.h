@@ -56,8 +56,21 @@ class ThumbnailLoader : public QObject {
   void Dropped();
 
  private:
+  struct Answer {
+    std::uint64_t round = 0;
+    Key key = 0;
+    int row = 0;
+    Outcome outcome = Outcome::Failed;
+    QImage image;
+  };
+
   void Work();
-  void Deliver(std::uint64_t round, const Request& request, Outcome outcome, QImage image);
+  // Leaves the answer in `answers_` and wakes the loader's thread, which
+  // takes it in Deliver(): nothing a worker made is handed over inside Qt,
+  // where ThreadSanitizer cannot see the hand-over.
+  void Post(Answer answer);
+  // On the loader's thread: the oldest answer left, emitted or dropped.
+  Q_INVOKABLE void Deliver();
 
   const Thumbnails::Cache cache_;
   const Thumbnails::Size size_;
@@ -68,6 +81,7 @@ class ThumbnailLoader : public QObject {
   std::condition_variable wake_;
   std::deque<Request> waiting_;
   std::unordered_set<Key> busy_;
-  std::uint64_t round_ = 0;  // raised by Forget(): older answers are dropped
+  std::deque<Answer> answers_;  // made, not yet delivered
+  std::uint64_t round_ = 0;     // raised by Forget(): older answers are dropped
   bool stopping_ = false;
 };

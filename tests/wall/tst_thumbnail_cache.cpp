@@ -3,6 +3,7 @@
 // poster, the fail entries, the modes, and nothing written elsewhere.
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <QBuffer>
@@ -11,10 +12,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "tests/support/cards.h"
 #include "tests/support/files.h"
+#include "tests/support/png_files.h"
 #include "wall/thumbnail_cache.h"
 #include "wall/thumbnail_loader.h"
 
@@ -56,7 +60,43 @@ void WriteJpeg(const std::string& path, QSize size, QColor colour = Qt::darkBlue
   QVERIFY(test::WriteFile(path, std::string(bytes.constData(), static_cast<size_t>(bytes.size()))));
 }
 
+// The largest and the present resident set of this process, in MB (VmHWM
+// and VmRSS); -1 when /proc does not tell.
+long ResidentMB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field, 0) == 0) {
+      return std::stol(line.substr(std::string(field).size())) / 1024;
+    }
+  }
+  return -1;
+}
+
+// Makes the cache's folder of `path`, as a thumbnailer would have.
+void MakeFoldersOf(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::create_directories(path.substr(0, path.rfind('/')), ignored);
+}
+
+// A cached file claiming to be the thumbnail of the poster of `uri` at
+// `mtime`: a black picture of `size` (nothing else read needs it whole).
+QByteArray Claiming(QSize size, const QByteArray& uri, long long mtime) {
+  return test::Png({test::PngHeader(static_cast<std::uint32_t>(size.width()),
+                                    static_cast<std::uint32_t>(size.height())),
+                    test::PngText("Thumb::URI", uri),
+                    test::PngText("Thumb::MTime", QByteArray::number(mtime)),
+                    test::PngBlackPixels(static_cast<std::uint32_t>(size.width()),
+                                         static_cast<std::uint32_t>(size.height())),
+                    test::PngEnd()});
+}
+
 }  // namespace
+
+// What sits at the cache's name before the poster is asked for: made from
+// the poster's uri and mtime, and the thumbnail Ombrelune would write.
+using Hostile = std::function<void(const std::string& path, const QByteArray& uri, long long mtime,
+                                   const QByteArray& ours)>;
+Q_DECLARE_METATYPE(Hostile)
 
 class ThumbnailCacheTest : public QObject {
   Q_OBJECT
@@ -76,6 +116,9 @@ class ThumbnailCacheTest : public QObject {
   void missingPosterWritesNothing();
   void unwritableCacheStillGivesThumbnail();
   void nonUtf8PosterName();
+  void hostileCachedFileRemade_data();
+  void hostileCachedFileRemade();
+  void hugeThumbnailsNeverDecoded();
   void loaderTellsEachOutcome();
 
  private:
@@ -324,6 +367,140 @@ void ThumbnailCacheTest::nonUtf8PosterName() {
   QCOMPARE(cache.Get(path, Thumbnails::Size::Normal).state, State::Thumbnail);
   const std::string file = cache.ThumbnailPath(Thumbnails::Size::Normal, Thumbnails::FileUri(path));
   QVERIFY(ReadPng(file).text("Thumb::URI").endsWith("/films/%E9t%E9.jpg"));
+}
+
+void ThumbnailCacheTest::hostileCachedFileRemade_data() {
+  QTest::addColumn<bool>("failEntry");  // at the fail entry's name, for a broken poster
+  QTest::addColumn<Hostile>("hostile");
+
+  const auto write =
+      [](const std::function<QByteArray(const QByteArray&, long long, const QByteArray&)>& bytes) {
+        return Hostile([bytes](const std::string& path, const QByteArray& uri, long long mtime,
+                               const QByteArray& ours) {
+          MakeFoldersOf(path);
+          const QByteArray content = bytes(uri, mtime, ours);
+          QVERIFY(test::WriteFile(
+              path, std::string(content.constData(), static_cast<std::size_t>(content.size()))));
+        });
+      };
+  QTest::newRow("5600 x 5600") << false
+                               << write([](const QByteArray& uri, long long mtime,
+                                           const QByteArray&) {
+                                    return Claiming({5600, 5600}, uri, mtime);
+                                  });
+  QTest::newRow("one wider than its class")
+      << false << write([](const QByteArray& uri, long long mtime, const QByteArray&) {
+           return Claiming({129, 128}, uri, mtime);
+         });
+  QTest::newRow("truncated") << false
+                             << write([](const QByteArray&, long long, const QByteArray& ours) {
+                                  return ours.first(ours.size() / 2);
+                                });
+  QTest::newRow("another poster's")
+      << false << write([](const QByteArray&, long long mtime, const QByteArray&) {
+           return Claiming({85, 128}, "file:///elsewhere/Alien.jpg", mtime);
+         });
+  QTest::newRow("an older poster's")
+      << false << write([](const QByteArray& uri, long long mtime, const QByteArray&) {
+           return Claiming({85, 128}, uri, mtime - 1);
+         });
+  QTest::newRow("not PNG") << false << write([](const QByteArray&, long long, const QByteArray&) {
+    return JpegBytes({85, 128});
+  });
+  QTest::newRow("empty") << false << write([](const QByteArray&, long long, const QByteArray&) {
+    return QByteArray();
+  });
+  // Whole and fitting, but larger than any honest thumbnail: never read.
+  QTest::newRow("over 1 MB")
+      << false << write([](const QByteArray& uri, long long mtime, const QByteArray&) {
+           QByteArray png = Claiming({85, 128}, uri, mtime);
+           png.insert(png.size() - 12, test::PngChunk("zzZz", QByteArray(1 << 20, 'z')));
+           return png;
+         });
+  QTest::newRow("a FIFO") << false
+                          << Hostile([](const std::string& path, const QByteArray&, long long,
+                                        const QByteArray&) {
+                               MakeFoldersOf(path);
+                               QVERIFY(::mkfifo(path.c_str(), 0600) == 0);
+                             });
+  QTest::newRow("fail entry of 5600 x 5600")
+      << true << write([](const QByteArray& uri, long long mtime, const QByteArray&) {
+           return Claiming({5600, 5600}, uri, mtime);
+         });
+  QTest::newRow("fail entry truncated")
+      << true << write([](const QByteArray& uri, long long mtime, const QByteArray&) {
+           const QByteArray whole = Claiming({1, 1}, uri, mtime);
+           return whole.chopped(8);
+         });
+}
+
+void ThumbnailCacheTest::hostileCachedFileRemade() {
+  QFETCH(bool, failEntry);
+  QFETCH(Hostile, hostile);
+
+  const std::string poster = Films("Alien.jpg");
+  if (failEntry) {
+    QVERIFY(test::WriteFile(poster, "not a picture at all"));
+  } else {
+    WriteJpeg(poster, {300, 450}, Qt::darkBlue);
+  }
+  const QByteArray uri = Thumbnails::FileUri(poster);
+  const long long mtime = MTimeOf(poster);
+  const Cache cache(root_, kSoftware);
+  const std::string path =
+      failEntry ? cache.FailPath(uri) : cache.ThumbnailPath(Thumbnails::Size::Normal, uri);
+  // What a first run writes, then what replaces it.
+  QCOMPARE(cache.Get(poster, Thumbnails::Size::Normal).state,
+           failEntry ? State::Failed : State::Thumbnail);
+  const std::string written = test::ReadFile(path);
+  QVERIFY(::unlink(path.c_str()) == 0);
+  hostile(path, uri, mtime, QByteArray(written.data(), static_cast<qsizetype>(written.size())));
+  if (QTest::currentTestFailed()) {
+    return;
+  }
+
+  QCOMPARE(cache.Lookup(poster, Thumbnails::Size::Normal).state, State::None);
+  const Cache::Result got = cache.Get(poster, Thumbnails::Size::Normal);
+  if (failEntry) {
+    QCOMPARE(got.state, State::Failed);
+  } else {
+    QCOMPARE(got.state, State::Thumbnail);
+    QCOMPARE(got.image.size(), QSize(85, 128));
+    QCOMPARE(got.image.pixelColor(40, 60).blue() > 100, true);  // the poster's, not black
+  }
+  // Replaced by a whole file of ours.
+  const std::string remade = test::ReadFile(path);
+  QCOMPARE(QByteArray(remade.data(), static_cast<qsizetype>(remade.size())),
+           QByteArray(written.data(), static_cast<qsizetype>(written.size())));
+  QCOMPARE(cache.Lookup(poster, Thumbnails::Size::Normal).state,
+           failEntry ? State::Failed : State::Thumbnail);
+}
+
+void ThumbnailCacheTest::hugeThumbnailsNeverDecoded() {
+  // Eight posters whose cached "thumbnails" claim 5600 x 5600 with the right
+  // keys: decoding one would take 125 MB.
+  const Cache cache(root_, kSoftware);
+  std::vector<std::string> posters;
+  for (int i = 0; i < 8; ++i) {
+    const std::string poster = Films("p" + std::to_string(i) + ".jpg");
+    WriteJpeg(poster, {30, 45});
+    const QByteArray uri = Thumbnails::FileUri(poster);
+    const std::string path = cache.ThumbnailPath(Thumbnails::Size::Large, uri);
+    MakeFoldersOf(path);
+    const QByteArray png = Claiming({5600, 5600}, uri, MTimeOf(poster));
+    QVERIFY(test::WriteFile(path, std::string(png.constData(), static_cast<size_t>(png.size()))));
+    posters.push_back(poster);
+  }
+  std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+  const long before = ResidentMB("VmRSS:");
+  if (before < 0 || ResidentMB("VmHWM:") > before + 8) {
+    QSKIP("the peak resident set cannot be reset here");
+  }
+  for (const std::string& poster : posters) {
+    QCOMPARE(cache.Lookup(poster, Thumbnails::Size::Large).state, State::None);
+  }
+  QVERIFY2(ResidentMB("VmHWM:") - before < 40,
+           qPrintable(QString("the peak grew by %1 MB").arg(ResidentMB("VmHWM:") - before)));
 }
 
 void ThumbnailCacheTest::loaderTellsEachOutcome() {

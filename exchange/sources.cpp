@@ -78,6 +78,7 @@ constexpr Alias kAliases[] = {
     {"year", kYear, Kind::Plain},
     {"anneedesortie", kYear, Kind::Plain},
     {"releaseyear", kYear, Kind::Plain},
+    {"productionyear", kYear, Kind::Plain},
     {"nationalite", kNationality, Kind::Plain},
     {"nationalites", kNationality, Kind::Plain},
     {"nationality", kNationality, Kind::Plain},
@@ -150,15 +151,21 @@ std::string Trimmed(const std::string& text) {
 }
 
 // The items of a list another program wrote: joined by ";" (Tellico writes
-// "; ", with "::" before a cast member's role), else by ",".
-std::vector<std::string> ListItems(const std::string& text) {
-  const char by = text.find(';') != std::string::npos ? ';' : ',';
+// "; "), by "|" (Tellico's rows of a table, a cast member then ":" and the
+// role), else by ",". With `roles`, what follows a ":" is left out.
+std::vector<std::string> ListItems(const std::string& text, bool roles) {
+  char by = ',';
+  if (text.find(';') != std::string::npos) {
+    by = ';';
+  } else if (text.find('|') != std::string::npos) {
+    by = '|';
+  }
   std::vector<std::string> items;
   std::size_t from = 0;
   for (;;) {
     const std::size_t to = text.find(by, from);
     std::string item = text.substr(from, to == std::string::npos ? std::string::npos : to - from);
-    if (const std::size_t role = item.find("::"); role != std::string::npos) {
+    if (const std::size_t role = item.find(':'); roles && role != std::string::npos) {
       item.resize(role);
     }
     if (item = Trimmed(item); !item.empty()) {
@@ -304,15 +311,15 @@ class CsvSource : public Source {
         }
         break;
       case kActors:
-        if (text.find_first_of(";,:") != std::string::npos) {
-          text = Card::JoinActors(ListItems(text));
+        if (text.find_first_of(";,:|") != std::string::npos) {
+          text = Card::JoinActors(ListItems(text, true));
         }
         break;
       case kDirector:
       case kNationality:
       case kType:
         if (text.find(';') != std::string::npos) {
-          text = Join(ListItems(text), ", ");
+          text = Join(ListItems(text, false), ", ");
         }
         break;
       default:

@@ -4,6 +4,7 @@
 set -uo pipefail
 program="$1"
 version="$2"
+fixtures="$(cd "$(dirname "$0")/../fixtures" && pwd)"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
@@ -115,6 +116,39 @@ for file in alien.film amelie.film; do
 done
 [ ! -e "$scratch/dehors.film" ] || { echo "FAIL a card was written outside"; failures=$((failures + 1)); }
 ! grep -rqi "http" web || { echo "FAIL the web catalogue names an outside address"; failures=$((failures + 1)); }
+
+# Tables other programs wrote: their separator, encoding and column names found, the columns no
+# field takes named after the summary.
+# imported FILE STATUS OUT ERR: imports FILE into a fresh folder, $into.
+imported() {
+  into="$scratch/into-$(basename "$1" .csv)"
+  mkdir -p "$into"
+  local file="$1"
+  shift
+  usage "$1" "$2" "$3" --import "$file" --film-dir "$into"
+}
+imported "$fixtures/csv/imdb-ratings.csv" 0 \
+  $'Importé : 4 ajoutée(s), 0 remplacée(s), 0 ignorée(s), 0 refusée(s)\nColonnes non utilisées : « Const », « Your Rating », « Date Rated », « Original Title », « URL »' ""
+cmp -s "$into/alien.film" <(printf 'Alien\r\nRidley Scott\r\n1979\r\n\r\nHorror, Sci-Fi\r\n117 min\r\n\r\n\r\n') ||
+  { echo "FAIL IMDb's Alien: $(cat -A "$into/alien.film")"; failures=$((failures + 1)); }
+imported "$fixtures/csv/letterboxd-watched.csv" 0 \
+  $'Importé : 3 ajoutée(s)\nColonnes non utilisées : « Date », « Letterboxd URI »' ""
+imported "$fixtures/tellico/tellico-csv-export.csv" 0 \
+  $'Importé : 2 ajoutée(s)\nColonnes non utilisées : « Medium », « Certification »' ""
+imported "$fixtures/csv/libreoffice-comma-cp1252.csv" 0 \
+  $'Importé : 4 ajoutée(s)\nColonnes non utilisées : « Ma note »' ""
+cmp -s "$into/c$(printf '\xc5\x93')urs.film" \
+  <(printf 'C\x9curs\r\nAlain Resnais\r\n2006\r\nFrance\r\nDrame\r\n120 min\r\nSabine Az\xe9ma;Lambert Wilson\r\nSix personnages; la neige sur Paris.\r\n') ||
+  { echo "FAIL LibreOffice's Cœurs: $(ls "$into")"; failures=$((failures + 1)); }
+# One Windows-1252 byte in a UTF-8 table: its row refused and named, the others' accents whole.
+printf 'Titre;R\xc3\xa9sum\xc3\xa9\r\nAm\xc3\xa9lie;\xc3\xa9t\xc3\xa9\r\nCaf\xe9;x\r\n' >stray.csv
+imported stray.csv 1 "Importé : 1 ajoutée(s), 0 remplacée(s), 0 ignorée(s), 1 refusée(s)" \
+  "ligne 3 : « Titre » n'est pas de l'UTF-8 valide"
+cmp -s "$into/am$(printf '\xc3\xa9')lie.film" <(printf 'Am\xe9lie\r\n\r\n\r\n\r\n\r\n\r\n\r\n\xe9t\xe9\r\n') ||
+  { echo "FAIL the stray byte spoilt the other accents: $(ls "$into")"; failures=$((failures + 1)); }
+# No title column among the file's columns: said so, with the names read.
+printf 'Const,URL\ntt1,x\n' >notitle.csv
+imported notitle.csv 1 "" $'n\'a pas de colonne de titre\ncolonnes lues : « Const », « URL »'
 
 # The settings' film directory when no --film-dir is given; the settings stay as they were.
 mkdir -p "$XDG_CONFIG_HOME/Brisavel"

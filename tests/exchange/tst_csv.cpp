@@ -148,8 +148,7 @@ class TestCsv : public QObject {
                     "Titre;R\xC3\xA9sum\xC3\xA9\rAvant;x\rCass\xC3\xA9\";\"ligne 1\rligne 2\"\r"
                     "Apr\xC3\xA8s;y\rFin;z\r");
     const Read read = ReadTable(dir / "t.csv");
-    QCOMPARE(read.skipped,
-             QStringList{"ligne 3 : guillemet au milieu d'un champ, ligne ignorée"});
+    QCOMPARE(read.skipped, QStringList{"ligne 3 : guillemet au milieu d'un champ, ligne ignorée"});
     QStringList titles;
     for (const auto& film : read.films) {
       titles << QString::fromStdString(film.lines[kTitle] + "@" + film.where);
@@ -163,8 +162,7 @@ class TestCsv : public QObject {
     QTest::newRow("semicolons") << QByteArray("Titre;Année;Type\r\na,b;c") << ';';
     QTest::newRow("commas") << QByteArray("Title,Year,Genres\na;b;c;d") << ',';
     QTest::newRow("tabs") << QByteArray("Titre\tAnnée\n") << '\t';
-    QTest::newRow("quoted separators do not count")
-        << QByteArray("\"a;b;c\",\"d;e\",f\n") << ',';
+    QTest::newRow("quoted separators do not count") << QByteArray("\"a;b;c\",\"d;e\",f\n") << ',';
     QTest::newRow("quoted line end inside the header")
         << QByteArray("\"Ti\ntre;x;y\",Année\n") << ',';
     QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBFTitle,Year\r\n") << ',';
@@ -189,8 +187,7 @@ class TestCsv : public QObject {
     // "Ã©" in Windows-1252 is a valid UTF-8 pair; the lone bytes outnumber it.
     QTest::newRow("Windows-1252 with one pair that looks like UTF-8")
         << QByteArray("Titre\r\n\xC3\xA9t\xE9\r\nNo\xEBl\r\n\xC0 bout\r\n") << false;
-    QTest::newRow("as many broken bytes as sequences")
-        << QByteArray("\xC3\xA9\xE9") << false;
+    QTest::newRow("as many broken bytes as sequences") << QByteArray("\xC3\xA9\xE9") << false;
     QTest::newRow("ASCII only") << QByteArray("Titre\r\nAlien\r\n") << true;
   }
   void encodingDecidedPerFile() {
@@ -285,29 +282,36 @@ class TestCsv : public QObject {
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("line");
-    QTest::newRow("minutes") << "Runtime (mins)" << "117" << int(kDuration) << "117 min";
-    QTest::newRow("minutes, French header") << "Durée" << " 98 " << int(kDuration) << "98 min";
-    QTest::newRow("already with its unit") << "Runtime" << "117 min" << int(kDuration)
-                                           << "117 min";
-    QTest::newRow("not a number") << "Running Time" << "1 h 57" << int(kDuration) << "1 h 57";
-    QTest::newRow("year of a release date")
-        << "Release Date" << "1979-05-25" << int(kYear) << "1979";
-    QTest::newRow("a year column keeps its text") << "Year" << "vers 1979" << int(kYear)
-                                                  << "vers 1979";
+    QTest::newRow("minutes") << "Runtime (mins)"
+                             << "117" << int(kDuration) << "117 min";
+    QTest::newRow("minutes, French header") << "Durée"
+                                            << " 98 " << int(kDuration) << "98 min";
+    QTest::newRow("already with its unit") << "Runtime"
+                                           << "117 min" << int(kDuration) << "117 min";
+    QTest::newRow("not a number") << "Running Time"
+                                  << "1 h 57" << int(kDuration) << "1 h 57";
+    QTest::newRow("year of a release date") << "Release Date"
+                                            << "1979-05-25" << int(kYear) << "1979";
+    QTest::newRow("a year column keeps its text") << "Year"
+                                                  << "vers 1979" << int(kYear) << "vers 1979";
     QTest::newRow("Tellico's cast with roles")
-        << "Cast" << "Alexandre Kaïdanovski:le stalker|Anatoli Solonitsyne:l'écrivain"
-        << int(kActors) << "Alexandre Kaïdanovski;Anatoli Solonitsyne";
-    QTest::newRow("actors by commas") << "Actors" << "Tom Hanks, Meg Ryan" << int(kActors)
-                                      << "Tom Hanks;Meg Ryan";
+        << "Cast"
+        << "Alexandre Kaïdanovski:le stalker|Anatoli Solonitsyne:l'écrivain" << int(kActors)
+        << "Alexandre Kaïdanovski;Anatoli Solonitsyne";
+    QTest::newRow("actors by commas")
+        << "Actors"
+        << "Tom Hanks, Meg Ryan" << int(kActors) << "Tom Hanks;Meg Ryan";
     QTest::newRow("actors by semicolons, spaced")
-        << "Acteurs" << "Arletty ; Jean-Louis Barrault" << int(kActors)
-        << "Arletty;Jean-Louis Barrault";
+        << "Acteurs"
+        << "Arletty ; Jean-Louis Barrault" << int(kActors) << "Arletty;Jean-Louis Barrault";
     QTest::newRow("Tellico's several values")
-        << "Genre" << "Science-fiction; Drame" << int(kType) << "Science-fiction, Drame";
-    QTest::newRow("directors by commas stay") << "Directors" << "Joel Coen, Ethan Coen"
-                                              << int(kDirector) << "Joel Coen, Ethan Coen";
-    QTest::newRow("a formula guard in another file stays")
-        << "Title" << "\t=x" << int(kTitle) << "\t=x";
+        << "Genre"
+        << "Science-fiction; Drame" << int(kType) << "Science-fiction, Drame";
+    QTest::newRow("directors by commas stay")
+        << "Directors"
+        << "Joel Coen, Ethan Coen" << int(kDirector) << "Joel Coen, Ethan Coen";
+    QTest::newRow("a formula guard in another file stays") << "Title"
+                                                           << "\t=x" << int(kTitle) << "\t=x";
   }
   void valuesInTheCardsForms() {
     QFETCH(QString, header);
@@ -326,8 +330,8 @@ class TestCsv : public QObject {
   void ownTableReadAsWritten() {
     test::TempDir dir;
     std::string table(Csv::kUtf8Bom);
-    table += Csv::Row(std::vector<std::string>(Exchange::Header().begin(),
-                                               Exchange::Header().end()));
+    table +=
+        Csv::Row(std::vector<std::string>(Exchange::Header().begin(), Exchange::Header().end()));
     table += Csv::Row({Csv::Guarded("=1+1"), "Joel Coen; Ethan Coen", "1979-05-25", "", "A; B",
                        "117", "A:b|c", Csv::Guarded("\tx"), "", ""});
     table += Csv::Row({"\tAlien", "", "", "", "", "", "", "", "", ""});
@@ -336,10 +340,9 @@ class TestCsv : public QObject {
     QVERIFY(read.layout.own);
     QVERIFY(read.unused.empty());
     QCOMPARE(read.films.size(), std::size_t(2));
-    QCOMPARE(read.films[0].lines,
-             (std::array<std::string, Card::LineCount>{"=1+1", "Joel Coen; Ethan Coen",
-                                                        "1979-05-25", "", "A; B", "117", "A:b|c",
-                                                        "\tx"}));
+    QCOMPARE(read.films[0].lines, (std::array<std::string, Card::LineCount>{
+                                      "=1+1", "Joel Coen; Ethan Coen", "1979-05-25", "", "A; B",
+                                      "117", "A:b|c", "\tx"}));
     // A tab a user wrote before a letter is the user's.
     QCOMPARE(read.films[1].lines[kTitle], std::string("\tAlien"));
   }
@@ -369,15 +372,15 @@ class TestCsv : public QObject {
             << (charset[0] == 'u') << 4 << amelie << QStringList{"Ma note"};
       }
     }
-    QTest::newRow("IMDb ratings")
-        << "csv/imdb-ratings.csv" << ',' << true << 4
-        << QStringList{"Alien", "Ridley Scott", "1979", "", "Horror, Sci-Fi", "117 min", "", ""}
-        << QStringList{"Const",      "Your Rating", "Date Rated", "Original Title", "URL",
-                       "Title Type", "IMDb Rating", "Num Votes",  "Release Date"};
-    QTest::newRow("Letterboxd watched")
-        << "csv/letterboxd-watched.csv" << ',' << true << 3
-        << QStringList{"Alien", "", "1979", "", "", "", "", ""}
-        << QStringList{"Date", "Letterboxd URI"};
+    QTest::newRow("IMDb ratings") << "csv/imdb-ratings.csv" << ',' << true << 4
+                                  << QStringList{"Alien",          "Ridley Scott", "1979", "",
+                                                 "Horror, Sci-Fi", "117 min",      "",     ""}
+                                  << QStringList{"Const",          "Your Rating", "Date Rated",
+                                                 "Original Title", "URL",         "Title Type",
+                                                 "IMDb Rating",    "Num Votes",   "Release Date"};
+    QTest::newRow("Letterboxd watched") << "csv/letterboxd-watched.csv" << ',' << true << 3
+                                        << QStringList{"Alien", "", "1979", "", "", "", "", ""}
+                                        << QStringList{"Date", "Letterboxd URI"};
     QTest::newRow("Letterboxd diary")
         << "csv/letterboxd-diary.csv" << ',' << true << 2
         << QStringList{"Stalker", "", "1979", "", "", "", "", ""}
@@ -392,12 +395,30 @@ class TestCsv : public QObject {
                        "161 min",
                        "Alexandre Kaïdanovski;Anatoli Solonitsyne",
                        "La Zone, \"interdite\".\nTrois hommes y entrent."}
-        << QStringList{"Medium",       "Certification",      "Region",       "Format",
-                       "Producer",     "Writer",             "Composer",     "Studio",
-                       "Language Tracks", "Subtitle Languages", "Audio Tracks", "Aspect Ratio",
-                       "Widescreen",   "Color Mode",         "Director's Cut", "Personal Rating",
-                       "Purchase Date", "Gift",              "Purchase Price", "Loaned",
-                       "Keywords",     "Comments",           "ID",           "Date Created",
+        << QStringList{"Medium",
+                       "Certification",
+                       "Region",
+                       "Format",
+                       "Producer",
+                       "Writer",
+                       "Composer",
+                       "Studio",
+                       "Language Tracks",
+                       "Subtitle Languages",
+                       "Audio Tracks",
+                       "Aspect Ratio",
+                       "Widescreen",
+                       "Color Mode",
+                       "Director's Cut",
+                       "Personal Rating",
+                       "Purchase Date",
+                       "Gift",
+                       "Purchase Price",
+                       "Loaned",
+                       "Keywords",
+                       "Comments",
+                       "ID",
+                       "Date Created",
                        "Date Modified"};
   }
   void filesOtherProgramsWrote() {
@@ -429,9 +450,8 @@ class TestCsv : public QObject {
   // every one of the six files.
   void libreOfficeFilesAgree() {
     std::vector<Exchange::Film> first;
-    for (const char* name :
-         {"comma-utf8", "comma-cp1252", "semicolon-utf8", "semicolon-cp1252", "tab-utf8",
-          "tab-cp1252"}) {
+    for (const char* name : {"comma-utf8", "comma-cp1252", "semicolon-utf8", "semicolon-cp1252",
+                             "tab-utf8", "tab-cp1252"}) {
       const Read read = ReadTable(kFixtures + "/csv/libreoffice-" + name + ".csv");
       QCOMPARE(read.films.size(), std::size_t(4));
       if (first.empty()) {
@@ -441,9 +461,8 @@ class TestCsv : public QObject {
         QCOMPARE(first[2].lines[kSummary], std::string("Six personnages; la neige sur Paris."));
         QCOMPARE(first[3].lines[kTitle], std::string("- Trait d\xE2\x80\x99union"));
         QCOMPARE(first[3].lines[kDuration], std::string("12 min"));
-        QCOMPARE(first[3].lines[kSummary],
-                 std::string("=1+1 n\xE2\x80\x99"
-                             "est pas une formule"));
+        QCOMPARE(first[3].lines[kSummary], std::string("=1+1 n\xE2\x80\x99"
+                                                       "est pas une formule"));
         continue;
       }
       for (std::size_t i = 0; i < first.size(); ++i) {
@@ -455,15 +474,24 @@ class TestCsv : public QObject {
   void formulaGuard_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("written");
-    QTest::newRow("equals") << "=1+1" << "\"\t=1+1\"";
-    QTest::newRow("plus") << "+33 1 23" << "\"\t+33 1 23\"";
-    QTest::newRow("minus") << "-5" << "\"\t-5\"";
-    QTest::newRow("at") << "@SOMME(A1)" << "\"\t@SOMME(A1)\"";
-    QTest::newRow("tab") << "\tx" << "\"\t\tx\"";
-    QTest::newRow("tab then equals") << "\t=x" << "\"\t\t=x\"";
-    QTest::newRow("CR") << "\rx" << "\"\t\rx\"";
-    QTest::newRow("later equals") << "a=b" << "a=b";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("equals") << "=1+1"
+                            << "\"\t=1+1\"";
+    QTest::newRow("plus") << "+33 1 23"
+                          << "\"\t+33 1 23\"";
+    QTest::newRow("minus") << "-5"
+                           << "\"\t-5\"";
+    QTest::newRow("at") << "@SOMME(A1)"
+                        << "\"\t@SOMME(A1)\"";
+    QTest::newRow("tab") << "\tx"
+                         << "\"\t\tx\"";
+    QTest::newRow("tab then equals") << "\t=x"
+                                     << "\"\t\t=x\"";
+    QTest::newRow("CR") << "\rx"
+                        << "\"\t\rx\"";
+    QTest::newRow("later equals") << "a=b"
+                                  << "a=b";
+    QTest::newRow("empty") << ""
+                           << "";
   }
   void formulaGuard() {
     QFETCH(QString, text);

@@ -351,7 +351,9 @@ CsvLayout ReadCsvLayout(const std::string& path) {
     rank.fill(kAliasCount);
     bool allKnown = true;
     for (std::size_t i = 0; i < header.fields.size(); ++i) {
-      layout.header.push_back(ToUtf8(header.fields[i], layout.encoding));
+      // A byte of another encoding in a name is shown as U+FFFD, never passed on.
+      layout.header.push_back(
+          QString::fromUtf8(ToUtf8(header.fields[i], layout.encoding)).toStdString());
       const int alias = AliasOf(layout.header.back());
       if (alias < 0) {
         allKnown = false;

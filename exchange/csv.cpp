@@ -335,10 +335,16 @@ bool Reader::Next(Record& record) {
         // The quote that opened this field over several lines was a stray one.
         return againAfterBreak("texte après le guillemet fermant");
       }
+      // Taken for a quote the writer forgot to double ("un "mot" cité"): the
+      // field goes on to its true end, over lines if need be.
       if (error.empty()) {
         error = "texte après le guillemet fermant";
       }
+      field += '"';
+      field += static_cast<char>(c);
       afterQuote = false;
+      quoted = true;
+      continue;
     }
     field += static_cast<char>(c);
   }

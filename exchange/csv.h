@@ -55,12 +55,14 @@ struct Record {
 
 // Reads rows one at a time, with a bounded buffer: a file of any size costs
 // no more than its longest row. A malformed row is given once, with its
-// error and the line it began on. A stray quote in a field is read as text
-// to the row's end, so that the quoted fields after it (a summary over
-// several lines) stay inside the spoilt row; a quote that opens a field and
-// is never closed, or closed with text after it, is taken as the mistake:
-// reading starts again after the first line end inside that field, so no
-// later row is lost, whichever line ends (CR LF, LF, lone CR) the file has.
+// error and the line it began on. A stray quote in a bare field, or one left
+// undoubled inside a quoted field, is read as text to the row's end, so that
+// the quoted fields after it (a summary over several lines) stay inside the
+// spoilt row. A quote that opens a field and is never closed, or that opens
+// one over several lines closed with text after it, is taken as the
+// mistake: reading starts again after the first line end inside that
+// field. So no later row is lost, whichever line ends (CR LF, LF, lone CR)
+// the file has.
 class Reader {
  public:
   // Throws std::runtime_error (French) when the file cannot be opened.

@@ -116,6 +116,12 @@ class TestCsv : public QObject {
         {"a stray opening quote closed rows later",
          "a;b$\"x;y$c;d\"e$f;g$",
          {"1:a|b", "!2", "!3", "4:f|g"}},
+        {"quotes left undoubled in a summary over two lines",
+         "T;\"un \"mot\" cit\xC3\xA9$sur deux\"$next;n$",
+         {"!1", "3:next|n"}},
+        {"an undoubled quote, then quoted rows",
+         "\"a\"b;c$\"x\";y$z;\"w\"$",
+         {"!1", "2:x|y", "3:z|w"}},
         {"good quoted fields over lines", "\"1$2\";x$y$", {"1:1$2|x", "3:y"}},
         {"no end after the last row", "a$b\"", {"1:a", "!2"}},
     };

@@ -303,6 +303,10 @@ class CsvSource : public Source {
       case kYear:
         if (dates_[column]) {
           text = YearOf(text);
+        } else if (text.find(';') != std::string::npos) {
+          // Tellico's several years ("1977; 1997"): a card holds the first.
+          const std::vector<std::string> years = ListItems(text, false);
+          text = years.empty() ? std::string() : years.front();
         }
         break;
       case kDuration:

@@ -133,8 +133,13 @@ cmp -s "$into/alien.film" <(printf 'Alien\r\nRidley Scott\r\n1979\r\n\r\nHorror,
   { echo "FAIL IMDb's Alien: $(cat -A "$into/alien.film")"; failures=$((failures + 1)); }
 imported "$fixtures/csv/letterboxd-watched.csv" 0 \
   $'Importé : 3 ajoutée(s)\nColonnes non utilisées : « Date », « Letterboxd URI »' ""
-imported "$fixtures/tellico/tellico-csv-export.csv" 0 \
-  $'Importé : 2 ajoutée(s)\nColonnes non utilisées : « Medium », « Certification »' ""
+# Tellico's own CSV export (its French column names, several values in a field, a cast table).
+into="$scratch/into-tellico"
+mkdir -p "$into"
+"$program" --import "$fixtures/tellico/films.csv" --film-dir "$into" >"$scratch/out" 2>"$scratch/err"
+cmp -s "$into/no_country_for_old_men.film" <(printf 'No Country for Old Men\r\nJoel Coen, Ethan Coen\r\n2007\r\n\xc9tats-Unis\r\nThriller\r\n122 min\r\nTommy Lee Jones;Javier Bardem\r\nUn chasseur trouve une valise pleine d\x27argent pr\xe8s du Rio Grande.\r\n') &&
+  ! grep -q "Colonnes non utilisées" "$scratch/out" ||
+  { echo "FAIL Tellico's CSV: $(cat "$scratch/out" "$scratch/err") $(ls "$into")"; failures=$((failures + 1)); }
 imported "$fixtures/csv/libreoffice-comma-cp1252.csv" 0 \
   $'Importé : 4 ajoutée(s)\nColonnes non utilisées : « Ma note »' ""
 cmp -s "$into/c$(printf '\xc5\x93')urs.film" \

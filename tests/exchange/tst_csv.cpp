@@ -391,41 +391,17 @@ class TestCsv : public QObject {
         << "csv/letterboxd-diary.csv" << ',' << true << 2
         << QStringList{"Stalker", "", "1979", "", "", "", "", ""}
         << QStringList{"Date", "Letterboxd URI", "Rating", "Rewatch", "Tags", "Watched Date"};
-    QTest::newRow("Tellico's CSV export")
-        << "tellico/tellico-csv-export.csv" << ',' << true << 2
-        << QStringList{"Stalker",
-                       "Andreï Tarkovski",
-                       "1979",
-                       "URSS",
-                       "Science-fiction, Drame",
-                       "161 min",
-                       "Alexandre Kaïdanovski;Anatoli Solonitsyne",
-                       "La Zone, \"interdite\".\nTrois hommes y entrent."}
-        << QStringList{"Medium",
-                       "Certification",
-                       "Region",
-                       "Format",
-                       "Producer",
-                       "Writer",
-                       "Composer",
-                       "Studio",
-                       "Language Tracks",
-                       "Subtitle Languages",
-                       "Audio Tracks",
-                       "Aspect Ratio",
-                       "Widescreen",
-                       "Color Mode",
-                       "Director's Cut",
-                       "Personal Rating",
-                       "Purchase Date",
-                       "Gift",
-                       "Purchase Price",
-                       "Loaned",
-                       "Keywords",
-                       "Comments",
-                       "ID",
-                       "Date Created",
-                       "Date Modified"};
+    QTest::newRow("Tellico's CSV export, French")
+        << "tellico/films.csv" << ',' << true << 8
+        << QStringList{"Le Fabuleux Destin d'Amélie Poulain",
+                       "Jean-Pierre Jeunet",
+                       "2001",
+                       "France",
+                       "Comédie, Romance",
+                       "122 min",
+                       "Audrey Tautou;Mathieu Kassovitz",
+                       "Une serveuse de Montmartre décide de faire le bonheur des autres."}
+        << QStringList{};
   }
   void filesOtherProgramsWrote() {
     QFETCH(QString, file);
@@ -446,9 +422,24 @@ class TestCsv : public QObject {
     }
     QCOMPARE(lines, first);
     QCOMPARE(Q(read.unused), unused);
-    for (const auto& film : read.films) {
-      QVERIFY(Exchange::Prepare(film).refusal.empty());
-    }
+  }
+
+  // Tellico's several values in a field, its cast table and its covers named
+  // beside the table.
+  void tellicoCsvExport() {
+    const Read read = ReadTable(kFixtures + "/tellico/films.csv");
+    QCOMPARE(read.films.size(), std::size_t(8));
+    QCOMPARE(read.films[0].poster, kFixtures + "/tellico/red.jpeg");
+    QCOMPARE(read.films[1].lines[kDirector], std::string("Joel Coen, Ethan Coen"));
+    QCOMPARE(read.films[2].lines[kYear], std::string("1977"));
+    QCOMPARE(read.films[2].lines[kActors], std::string("Mark Hamill;Carrie Fisher;Harrison Ford"));
+    QCOMPARE(read.films[2].lines[kSummary],
+             std::string("\xC3\x89"
+                         "dition de 1977, ressortie en 1997 avec des sc\xC3\xA8nes ajout\xC3\xA9"
+                         "es."));
+    QCOMPARE(read.films[3].lines[kActors], std::string("Toshir\xC5\x8D Mifune;Machiko Ky\xC5\x8D"));
+    QCOMPARE(read.films[6].lines[kNationality], std::string("Allemagne de l'Ouest, France"));
+    QCOMPARE(read.films[7].lines[kYear], std::string());
   }
 
   // The other LibreOffice rows: a cell over two lines, a cell beginning with

@@ -107,6 +107,7 @@ int Import(const BatchRequest& request, const std::string& filmPath, std::ostrea
     Say(err, e.what());
     return 1;
   }
+  const std::vector<std::string> unused = source->UnusedColumns();
   Exchange::Importer importer(catalogue, std::move(source));
   const auto never = Exchange::Importer::Clock::time_point::max();
   importer.Scan(never);
@@ -125,6 +126,9 @@ int Import(const BatchRequest& request, const std::string& filmPath, std::ostrea
   }
   out << "Importé : " << report.added << " ajoutée(s), " << report.replaced << " remplacée(s), "
       << report.skipped << " ignorée(s), " << report.refused << " refusée(s)\n";
+  if (!unused.empty()) {
+    out << "Colonnes non utilisées : " << Exchange::UnusedColumnsText(unused) << "\n";
+  }
   return report.refused > 0 ? 1 : 0;
 }
 

@@ -166,6 +166,10 @@ void TFrm_Olun::PopMnu_ImportClick() {
                      .arg(report.skipped)
                      .arg(report.refused)
                      .arg(report.cancelled ? " ; importation annulée" : "");
+  if (!dialog.UnusedColumns().empty()) {
+    text += QString::fromStdString("\nColonnes non utilisées : " +
+                                   Exchange::UnusedColumnsText(dialog.UnusedColumns()));
+  }
   int shown = 0;
   for (const auto& message : report.messages.items) {
     if (++shown > 20) {

@@ -7,17 +7,20 @@
 #include <QElapsedTimer>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <chrono>
 #include <vector>
 
 #include "platform/guard.h"
 #include "platform/messages.h"
+#include "platform/text.h"
 
 namespace ExchangeUi {
 
@@ -35,13 +38,22 @@ bool ChooseCsvColumns(QWidget* parent, Exchange::CsvLayout& layout) {
     auto* box = new QComboBox(&dialog);
     box->setObjectName(QString("Cmb_Column%1").arg(column));
     box->addItem("(aucune)");
-    for (const auto& name : layout.header) {
-      box->addItem(QString::fromStdString(name));
+    for (std::size_t i = 0; i < layout.header.size(); ++i) {
+      // A nameless column is still a column.
+      const std::string& name = layout.header[i];
+      box->addItem(name.empty() ? QString("(colonne %1)").arg(i + 1)
+                                : QString::fromStdString(name));
     }
     box->setCurrentIndex(layout.column[column] + 1);
-    const QString label = QString::fromStdString(Exchange::Header()[column]);
-    box->setAccessibleName(label);
-    form->addRow(label + " :", box);
+    // Each box is named by the field it fills, for a screen reader as on screen.
+    const QString field = QString::fromStdString(Exchange::Header()[column]);
+    box->setAccessibleName(field);
+    box->setAccessibleDescription(
+        QString("Colonne du tableau qui donne le champ « %1 »").arg(field));
+    auto* label = new QLabel(field + " :", &dialog);
+    label->setObjectName(QString("Lbl_Column%1").arg(column));
+    label->setBuddy(box);
+    form->addRow(label, box);
     boxes.push_back(box);
   }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -130,15 +142,49 @@ void FillList(QListWidget* list, const Exchange::Listed& listed) {
   }
 }
 
+// Passes a source on unchanged, keeping a copy of the first films its
+// first pass (the preview's) reads.
+class FirstFilmsKept : public Exchange::Source {
+ public:
+  FirstFilmsKept(std::unique_ptr<Exchange::Source> source, std::vector<Exchange::Film>& kept)
+      : source_(std::move(source)), kept_(kept) {}
+
+  Read Next(Exchange::Film& film, std::string& problem) override {
+    const Read read = source_->Next(film, problem);
+    if (read == Read::Film && passes_ == 1 && kept_.size() < TFrm_Import::kFirstFilms) {
+      kept_.push_back(film);
+    }
+    return read;
+  }
+  void Rewind() override {
+    ++passes_;
+    source_->Rewind();
+  }
+  double Progress() const override { return source_->Progress(); }
+  std::vector<std::string> UnusedColumns() const override { return source_->UnusedColumns(); }
+
+ private:
+  std::unique_ptr<Exchange::Source> source_;
+  std::vector<Exchange::Film>& kept_;
+  int passes_ = 0;
+};
+
+std::unique_ptr<Exchange::Source> Keeping(std::unique_ptr<Exchange::Source> source,
+                                          std::vector<Exchange::Film>& kept) {
+  return std::make_unique<FirstFilmsKept>(std::move(source), kept);
+}
+
 }  // namespace
 
 TFrm_Import::TFrm_Import(Catalogue& catalogue, std::unique_ptr<Exchange::Source> source,
                          QWidget* parent)
     : QDialog(parent),
-      importer_(std::make_unique<Exchange::Importer>(catalogue, std::move(source))) {
+      unused_(source->UnusedColumns()),
+      importer_(std::make_unique<Exchange::Importer>(catalogue,
+                                                     Keeping(std::move(source), firstFilms_))) {
   setObjectName("Frm_Import");
   setWindowTitle("Importer une collection");
-  resize(520, 560);
+  resize(640, 720);
   Lbl_Summary = new QLabel(this);
   Lbl_Summary->setObjectName("Lbl_Summary");
   Lbl_Summary->setWordWrap(true);
@@ -167,6 +213,25 @@ TFrm_Import::TFrm_Import(Catalogue& catalogue, std::unique_ptr<Exchange::Source>
   }
   choice_->button(static_cast<int>(Exchange::Conflict::Skip))->setChecked(true);
 
+  Lbl_Unused = new QLabel(this);
+  Lbl_Unused->setObjectName("Lbl_Unused");
+  Lbl_Unused->setWordWrap(true);
+  Lbl_Unused->setVisible(false);
+
+  auto* firstLabel = new QLabel("Premières fiches, telles qu'elles seront écrites :", this);
+  Tbl_FirstFilms = new QTableWidget(0, Exchange::kColumnCount, this);
+  Tbl_FirstFilms->setObjectName("Tbl_FirstFilms");
+  Tbl_FirstFilms->setAccessibleName("Premières fiches telles qu'elles seront écrites");
+  Tbl_FirstFilms->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Tbl_FirstFilms->setMinimumHeight(110);
+  QStringList heads;
+  for (const auto& name : Exchange::Header()) {
+    heads << QString::fromStdString(name);
+  }
+  Tbl_FirstFilms->setHorizontalHeaderLabels(heads);
+  Tbl_FirstFilms->verticalHeader()->setVisible(false);
+  firstLabel->setBuddy(Tbl_FirstFilms);
+
   auto* replacedLabel = new QLabel("Caractères remplacés (absents de Windows-1252) :", this);
   Lst_Replaced = NewList(this, "Lst_Replaced", "Caractères remplacés");
   auto* problemsLabel = new QLabel("Lignes et fiches refusées :", this);
@@ -182,6 +247,9 @@ TFrm_Import::TFrm_Import(Catalogue& catalogue, std::unique_ptr<Exchange::Source>
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Lbl_Summary);
+  layout->addWidget(Lbl_Unused);
+  layout->addWidget(firstLabel);
+  layout->addWidget(Tbl_FirstFilms);
   layout->addWidget(existing);
   layout->addWidget(replacedLabel);
   layout->addWidget(Lst_Replaced);
@@ -220,12 +288,45 @@ void TFrm_Import::Fill() {
                            .arg(preview.existing.count)
                            .arg(preview.replaced.count)
                            .arg(preview.problems.count));
+  if (!unused_.empty()) {
+    Lbl_Unused->setText(
+        QString::fromStdString("Colonnes non utilisées : " + Exchange::UnusedColumnsText(unused_)));
+    Lbl_Unused->setVisible(true);
+  }
+  FillFirstFilms();
   FillList(Lst_Existing, preview.existing);
   FillList(Lst_Replaced, preview.replaced);
   FillList(Lst_Problems, preview.problems);
   for (QAbstractButton* button : choice_->buttons()) {
     button->setEnabled(preview.existing.count > 0);
   }
+}
+
+void TFrm_Import::FillFirstFilms() {
+  Tbl_FirstFilms->setRowCount(0);
+  for (const Exchange::Film& film : firstFilms_) {
+    const Exchange::Prepared prepared = Exchange::Prepare(film);
+    const int row = Tbl_FirstFilms->rowCount();
+    Tbl_FirstFilms->insertRow(row);
+    for (int column = 0; column < Exchange::kColumnCount; ++column) {
+      QString text;
+      if (column < Card::LineCount) {
+        text = Text::FromAnsi(prepared.lines[column]);
+      } else if (column == Exchange::kFile) {
+        text = QString::fromStdString(film.file);
+      } else {
+        text = QString::fromStdString(film.poster);
+      }
+      if (column == Exchange::kTitle && !prepared.refusal.empty()) {
+        // Shown as it comes, with why it will not be written.
+        text = QString::fromStdString(film.lines[0] + " (refusée : " + prepared.refusal + ")");
+      }
+      auto* item = new QTableWidgetItem(text);
+      item->setToolTip(text);
+      Tbl_FirstFilms->setItem(row, column, item);
+    }
+  }
+  Tbl_FirstFilms->resizeColumnsToContents();
 }
 
 const Exchange::Report& TFrm_Import::RunImport() {

@@ -14,6 +14,7 @@ class Catalogue;
 class QButtonGroup;
 class QLabel;
 class QListWidget;
+class QTableWidget;
 
 namespace ExchangeUi {
 
@@ -45,11 +46,21 @@ class TFrm_Import : public QDialog {
   // After the preview was accepted: writes the cards, with progress.
   const Exchange::Report& RunImport();
   Exchange::Conflict Choice() const;
+  // The file's columns that no field takes, for the report.
+  const std::vector<std::string>& UnusedColumns() const { return unused_; }
+
+  // How many of the first films the preview shows as they will be written.
+  static constexpr std::size_t kFirstFilms = 5;
 
  private:
   void Fill();
+  void FillFirstFilms();
+  std::vector<std::string> unused_;
+  std::vector<Exchange::Film> firstFilms_;  // filled by the preview's pass
   std::unique_ptr<Exchange::Importer> importer_;
   QLabel* Lbl_Summary = nullptr;
+  QLabel* Lbl_Unused = nullptr;
+  QTableWidget* Tbl_FirstFilms = nullptr;
   QListWidget* Lst_Existing = nullptr;
   QListWidget* Lst_Replaced = nullptr;
   QListWidget* Lst_Problems = nullptr;

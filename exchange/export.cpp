@@ -314,10 +314,10 @@ Table ReadTable(const std::string& filmPath, const TitleOrder& order,
           Card::Lines lines = Card::ReadCard(filmPath + card.file);
           std::vector<std::string> fields(kColumnCount);
           for (int i = 0; i < Card::LineCount; ++i) {
-            fields[i] = Ansi::ToUtf8(lines[i]);
+            fields[i] = Csv::Guarded(Ansi::ToUtf8(lines[i]));
           }
-          fields[kFile] = NameText(card.file);
-          fields[kPoster] = NameText(card.poster);
+          fields[kFile] = Csv::Guarded(NameText(card.file));
+          fields[kPoster] = Csv::Guarded(NameText(card.poster));
           rows[n] = Csv::Row(fields);
           titles[n] = std::move(lines[0]);
           read[n] = 1;

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QString>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "cards/text/ansi.h"
 
@@ -47,28 +49,147 @@ QString Folded(const QString& name) {
   return folded;
 }
 
-int ColumnOf(const QString& name) {
-  static const char* const kNames[kColumnCount][5] = {
-      {"titre", "title", "titreoriginal", nullptr},
-      {"realisateur", "director", "realisation", nullptr},
-      {"annee", "year", "date", nullptr},
-      {"nationalite", "nationality", "country", "pays", nullptr},
-      {"type", "genre", nullptr},
-      {"duree", "runningtime", "time", "length", nullptr},
-      {"acteurs", "actors", "cast", "interpretes", nullptr},
-      {"resume", "synopsis", "plot", "description", nullptr},
-      {"fichier", "file", nullptr},
-      {"affiche", "poster", "cover", "image", nullptr},
-  };
-  const QString folded = Folded(name);
-  for (int column = 0; column < kColumnCount; ++column) {
-    for (const char* const* alias = kNames[column]; *alias != nullptr; ++alias) {
-      if (folded == QLatin1String(*alias)) {
-        return column;
-      }
+// What a header name says of its column's text, beyond where it goes.
+enum class Kind { Plain, Date };
+
+struct Alias {
+  const char* folded;
+  int column;
+  Kind kind;
+};
+
+// Header names of this program, of Tellico, IMDb, Letterboxd and of
+// spreadsheets people make, folded; earlier ones win when two columns name
+// one field (IMDb's "Year" over its "Release Date", Letterboxd's "Year"
+// over the day it was watched, "Title" over "Original Title").
+constexpr Alias kAliases[] = {
+    {"titre", kTitle, Kind::Plain},
+    {"title", kTitle, Kind::Plain},
+    {"name", kTitle, Kind::Plain},
+    {"nom", kTitle, Kind::Plain},
+    {"film", kTitle, Kind::Plain},
+    {"realisateur", kDirector, Kind::Plain},
+    {"realisateurs", kDirector, Kind::Plain},
+    {"director", kDirector, Kind::Plain},
+    {"directors", kDirector, Kind::Plain},
+    {"realisation", kDirector, Kind::Plain},
+    {"directedby", kDirector, Kind::Plain},
+    {"annee", kYear, Kind::Plain},
+    {"year", kYear, Kind::Plain},
+    {"anneedesortie", kYear, Kind::Plain},
+    {"releaseyear", kYear, Kind::Plain},
+    {"productionyear", kYear, Kind::Plain},
+    {"nationalite", kNationality, Kind::Plain},
+    {"nationalites", kNationality, Kind::Plain},
+    {"nationality", kNationality, Kind::Plain},
+    {"country", kNationality, Kind::Plain},
+    {"countries", kNationality, Kind::Plain},
+    {"pays", kNationality, Kind::Plain},
+    {"type", kType, Kind::Plain},
+    {"genre", kType, Kind::Plain},
+    {"genres", kType, Kind::Plain},
+    {"duree", kDuration, Kind::Plain},
+    {"runtime", kDuration, Kind::Plain},
+    {"runtimemins", kDuration, Kind::Plain},
+    {"runningtime", kDuration, Kind::Plain},
+    {"dureemin", kDuration, Kind::Plain},
+    {"length", kDuration, Kind::Plain},
+    {"time", kDuration, Kind::Plain},
+    {"acteurs", kActors, Kind::Plain},
+    {"actors", kActors, Kind::Plain},
+    {"cast", kActors, Kind::Plain},
+    {"casting", kActors, Kind::Plain},
+    {"interpretes", kActors, Kind::Plain},
+    {"distribution", kActors, Kind::Plain},
+    {"starring", kActors, Kind::Plain},
+    {"resume", kSummary, Kind::Plain},
+    {"synopsis", kSummary, Kind::Plain},
+    {"plot", kSummary, Kind::Plain},
+    {"plotsummary", kSummary, Kind::Plain},
+    {"overview", kSummary, Kind::Plain},
+    {"summary", kSummary, Kind::Plain},
+    {"description", kSummary, Kind::Plain},
+    {"fichier", kFile, Kind::Plain},
+    {"file", kFile, Kind::Plain},
+    {"affiche", kPoster, Kind::Plain},
+    {"poster", kPoster, Kind::Plain},
+    {"cover", kPoster, Kind::Plain},
+    {"jaquette", kPoster, Kind::Plain},
+    {"image", kPoster, Kind::Plain},
+    // Second choices: used only when no column above names the field.
+    {"titreoriginal", kTitle, Kind::Plain},
+    {"originaltitle", kTitle, Kind::Plain},
+    {"datedesortie", kYear, Kind::Date},
+    {"releasedate", kYear, Kind::Date},
+    {"sortie", kYear, Kind::Date},
+    {"date", kYear, Kind::Date},
+};
+constexpr int kAliasCount = static_cast<int>(std::size(kAliases));
+
+// The index in kAliases of a header name, or -1.
+int AliasOf(const std::string& utf8Name) {
+  const QString folded = Folded(QString::fromStdString(utf8Name));
+  for (int i = 0; i < kAliasCount; ++i) {
+    if (folded == QLatin1String(kAliases[i].folded)) {
+      return i;
     }
   }
   return -1;
+}
+
+bool AllDigits(const std::string& text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string Trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) {
+    return {};
+  }
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The items of a list another program wrote: joined by ";" (Tellico writes
+// "; "), by "|" (Tellico's rows of a table, a cast member then ":" and the
+// role), else by ",". With `roles`, what follows a ":" is left out.
+std::vector<std::string> ListItems(const std::string& text, bool roles) {
+  char by = ',';
+  if (text.find(';') != std::string::npos) {
+    by = ';';
+  } else if (text.find('|') != std::string::npos) {
+    by = '|';
+  }
+  std::vector<std::string> items;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t to = text.find(by, from);
+    std::string item = text.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    if (const std::size_t role = item.find(':'); roles && role != std::string::npos) {
+      item.resize(role);
+    }
+    if (item = Trimmed(item); !item.empty()) {
+      items.push_back(std::move(item));
+    }
+    if (to == std::string::npos) {
+      return items;
+    }
+    from = to + 1;
+  }
+}
+
+bool ValidUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    char32_t cp = 0;
+    if (!Ansi::DecodeUtf8(text, i, cp)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::string ToUtf8(const std::string& text, Csv::Encoding encoding) {
@@ -94,6 +215,14 @@ class CsvSource : public Source {
       : reader_(path),
         layout_(layout),
         folder_(QFileInfo(QString::fromStdString(path)).absolutePath().toStdString() + "/") {
+    reader_.SetSeparator(layout.separator);
+    for (int column = 0; column < kColumnCount; ++column) {
+      const int at = layout_.column[column];
+      if (at >= 0 && static_cast<std::size_t>(at) < layout_.header.size()) {
+        const int alias = AliasOf(layout_.header[at]);
+        dates_[column] = alias >= 0 && kAliases[alias].kind == Kind::Date;
+      }
+    }
     Rewind();
   }
 
@@ -123,8 +252,25 @@ class CsvSource : public Source {
     into[kPoster] = &film.poster;
     for (int column = 0; column < kColumnCount; ++column) {
       const int at = layout_.column[column];
-      if (at >= 0 && static_cast<std::size_t>(at) < record.fields.size()) {
-        *into[column] = ToUtf8(record.fields[at], layout_.encoding);
+      if (at < 0 || static_cast<std::size_t>(at) >= record.fields.size()) {
+        continue;
+      }
+      std::string& field = record.fields[at];
+      if (layout_.encoding == Csv::Encoding::Utf8) {
+        if (!ValidUtf8(field)) {
+          problem = film.where + " : « " + Header()[column] +
+                    " » n'est pas de l'UTF-8 valide comme le reste du fichier (un caractère "
+                    "d'un autre codage ?), ligne ignorée";
+          return Read::Skipped;
+        }
+        *into[column] = std::move(field);
+      } else {
+        *into[column] = Ansi::ToUtf8(field);
+      }
+      if (layout_.own) {
+        *into[column] = Csv::Unguarded(std::move(*into[column]));
+      } else {
+        Convert(column, *into[column]);
       }
     }
     // A poster named relative to the table lies beside it.
@@ -145,10 +291,50 @@ class CsvSource : public Source {
     return reader_.Size() > 0 ? static_cast<double>(reader_.Position()) / reader_.Size() : 1.0;
   }
 
+  std::vector<std::string> UnusedColumns() const override {
+    return Exchange::UnusedColumns(layout_);
+  }
+
  private:
+  // Another program's text in the card's forms: a year out of a date, a
+  // bare number of minutes as "N min", lists joined as cards join them.
+  void Convert(int column, std::string& text) const {
+    switch (column) {
+      case kYear:
+        if (dates_[column]) {
+          text = YearOf(text);
+        } else if (text.find(';') != std::string::npos) {
+          // Tellico's several years ("1977; 1997"): a card holds the first.
+          const std::vector<std::string> years = ListItems(text, false);
+          text = years.empty() ? std::string() : years.front();
+        }
+        break;
+      case kDuration:
+        if (const std::string minutes = Trimmed(text); AllDigits(minutes)) {
+          text = minutes + " min";
+        }
+        break;
+      case kActors:
+        if (text.find_first_of(";,:|") != std::string::npos) {
+          text = Card::JoinActors(ListItems(text, true));
+        }
+        break;
+      case kDirector:
+      case kNationality:
+      case kType:
+        if (text.find(';') != std::string::npos) {
+          text = Join(ListItems(text, false), ", ");
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
   Csv::Reader reader_;
   CsvLayout layout_;
   std::string folder_;
+  std::array<bool, kColumnCount> dates_{};
 };
 
 }  // namespace
@@ -157,27 +343,62 @@ CsvLayout ReadCsvLayout(const std::string& path) {
   CsvLayout layout;
   try {
     layout.encoding = Csv::DetectEncoding(path);
+    layout.separator = Csv::DetectSeparator(path);
     Csv::Reader reader(path);
+    reader.SetSeparator(layout.separator);
     Csv::Record header;
     if (!reader.Next(header) || !header.error.empty()) {
       throw SourceError("Le fichier « " + path + " » n'a pas de ligne d'en-tête lisible.");
     }
     layout.column.fill(-1);
+    std::array<int, kColumnCount> rank;
+    rank.fill(kAliasCount);
     bool allKnown = true;
     for (std::size_t i = 0; i < header.fields.size(); ++i) {
-      layout.header.push_back(ToUtf8(header.fields[i], layout.encoding));
-      const int column = ColumnOf(QString::fromStdString(layout.header.back()));
-      if (column < 0) {
+      // A byte of another encoding in a name is shown as U+FFFD, never passed on.
+      layout.header.push_back(
+          QString::fromUtf8(ToUtf8(header.fields[i], layout.encoding)).toStdString());
+      const int alias = AliasOf(layout.header.back());
+      if (alias < 0) {
         allKnown = false;
-      } else if (layout.column[column] < 0) {
+      } else if (const int column = kAliases[alias].column; alias < rank[column]) {
+        rank[column] = alias;
         layout.column[column] = static_cast<int>(i);
       }
     }
     layout.complete = allKnown && layout.column[kTitle] >= 0;
+    layout.own =
+        std::equal(layout.header.begin(), layout.header.end(), Header().begin(), Header().end());
   } catch (const std::runtime_error& e) {
     throw SourceError(e.what());
   }
   return layout;
+}
+
+std::vector<std::string> UnusedColumns(const CsvLayout& layout) {
+  std::vector<std::string> unused;
+  for (std::size_t i = 0; i < layout.header.size(); ++i) {
+    if (std::find(layout.column.begin(), layout.column.end(), static_cast<int>(i)) ==
+        layout.column.end()) {
+      unused.push_back(layout.header[i].empty() ? "colonne " + std::to_string(i + 1)
+                                                : layout.header[i]);
+    }
+  }
+  return unused;
+}
+
+std::string UnusedColumnsText(const std::vector<std::string>& unused) {
+  constexpr std::size_t kNamed = 20;
+  std::string text;
+  for (std::size_t i = 0; i < unused.size() && i < kNamed; ++i) {
+    // A name is a header cell: kept short in a message.
+    const std::string name = unused[i].size() > 60 ? unused[i].substr(0, 57) + "..." : unused[i];
+    text += (text.empty() ? "" : ", ") + ("« " + name + " »");
+  }
+  if (unused.size() > kNamed) {
+    text += " et " + std::to_string(unused.size() - kNamed) + " autre(s)";
+  }
+  return text;
 }
 
 std::unique_ptr<Source> OpenCsv(const std::string& path, const CsvLayout& layout) {
@@ -335,7 +556,10 @@ std::unique_ptr<Source> OpenAny(const std::string& path) {
   if (suffix == QLatin1String("csv") || suffix == QLatin1String("txt")) {
     const CsvLayout layout = ReadCsvLayout(path);
     if (layout.column[kTitle] < 0) {
-      throw SourceError("Le fichier « " + path + " » n'a pas de colonne « Titre ».");
+      throw SourceError("Le fichier « " + path +
+                        " » n'a pas de colonne de titre (« Titre », « Title » ou « Name ») ; "
+                        "colonnes lues : " +
+                        UnusedColumnsText(layout.header) + ".");
     }
     return OpenCsv(path, layout);
   }

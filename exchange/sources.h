@@ -53,6 +53,8 @@ class Source {
   virtual void Rewind() = 0;
   // How far the reading went, 0 to 1.
   virtual double Progress() const = 0;
+  // The names of the file's columns that no field takes (UTF-8).
+  virtual std::vector<std::string> UnusedColumns() const { return {}; }
 };
 
 // Thrown when a source cannot be opened at all (French text).
@@ -64,12 +66,23 @@ class SourceError : public std::runtime_error {
 // Where each column is in a CSV file: the index of its column, or -1.
 struct CsvLayout {
   Csv::Encoding encoding = Csv::Encoding::Utf8;
-  std::vector<std::string> header;  // the file's first row, in UTF-8
+  char separator = Csv::kSeparator;  // found from the header row
+  std::vector<std::string> header;   // the file's first row, in UTF-8
   std::array<int, kColumnCount> column{};
   // Every header name was one the import knows, the title among them.
   bool complete = false;
+  // This program's own table (its header exactly): read back as written,
+  // where other programs' text is put into the card's forms ("N min", a
+  // year out of a date, lists joined as cards join them).
+  bool own = false;
 };
+// The separator, the encoding and the columns of other programs' names
+// (Title, Name, Directors, Runtime (mins), Genres, Plot...) too.
 CsvLayout ReadCsvLayout(const std::string& path);
+// The header names of the columns no field takes ("colonne 4" for a
+// nameless one), and that list for a message: « Const », « URL ».
+std::vector<std::string> UnusedColumns(const CsvLayout& layout);
+std::string UnusedColumnsText(const std::vector<std::string>& unused);
 std::unique_ptr<Source> OpenCsv(const std::string& path, const CsvLayout& layout);
 
 std::unique_ptr<Source> OpenGcstar(const std::string& path);

@@ -4,6 +4,7 @@
 set -uo pipefail
 program="$1"
 version="$2"
+fixtures="$(cd "$(dirname "$0")/../fixtures" && pwd)"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
@@ -246,6 +247,44 @@ if grep -q $'\e' "$scratch/err"; then
 fi
 usage 0 'Exporté : 2 fiche(s) dans « t\x1B[31m.csv »' "" --export-csv $'t\e[31m.csv' --film-dir "$films"
 usage 2 "" 'argument inattendu « \x1B[2J »' $'\e[2J'
+
+# Tables other programs wrote: their separator, encoding and column names found, the columns no
+# field takes named after the summary.
+# imported FILE STATUS OUT ERR: imports FILE into a fresh folder, $into.
+imported() {
+  into="$scratch/into-$(basename "$1" .csv)"
+  mkdir -p "$into"
+  local file="$1"
+  shift
+  usage "$1" "$2" "$3" --import "$file" --film-dir "$into"
+}
+imported "$fixtures/csv/imdb-ratings.csv" 0 \
+  $'Importé : 4 ajoutée(s), 0 remplacée(s), 0 ignorée(s), 0 refusée(s)\nColonnes non utilisées : « Const », « Your Rating », « Date Rated », « Original Title », « URL »' ""
+cmp -s "$into/alien.film" <(printf 'Alien\r\nRidley Scott\r\n1979\r\n\r\nHorror, Sci-Fi\r\n117 min\r\n\r\n\r\n') ||
+  { echo "FAIL IMDb's Alien: $(cat -A "$into/alien.film")"; failures=$((failures + 1)); }
+imported "$fixtures/csv/letterboxd-watched.csv" 0 \
+  $'Importé : 3 ajoutée(s)\nColonnes non utilisées : « Date », « Letterboxd URI »' ""
+# Tellico's own CSV export (its French column names, several values in a field, a cast table).
+into="$scratch/into-tellico"
+mkdir -p "$into"
+"$program" --import "$fixtures/tellico/films.csv" --film-dir "$into" >"$scratch/out" 2>"$scratch/err"
+cmp -s "$into/no_country_for_old_men.film" <(printf 'No Country for Old Men\r\nJoel Coen, Ethan Coen\r\n2007\r\n\xc9tats-Unis\r\nThriller\r\n122 min\r\nTommy Lee Jones;Javier Bardem\r\nUn chasseur trouve une valise pleine d\x27argent pr\xe8s du Rio Grande.\r\n') &&
+  ! grep -q "Colonnes non utilisées" "$scratch/out" ||
+  { echo "FAIL Tellico's CSV: $(cat "$scratch/out" "$scratch/err") $(ls "$into")"; failures=$((failures + 1)); }
+imported "$fixtures/csv/libreoffice-comma-cp1252.csv" 0 \
+  $'Importé : 4 ajoutée(s)\nColonnes non utilisées : « Ma note »' ""
+cmp -s "$into/c$(printf '\xc5\x93')urs.film" \
+  <(printf 'C\x9curs\r\nAlain Resnais\r\n2006\r\nFrance\r\nDrame\r\n120 min\r\nSabine Az\xe9ma;Lambert Wilson\r\nSix personnages; la neige sur Paris.\r\n') ||
+  { echo "FAIL LibreOffice's Cœurs: $(ls "$into")"; failures=$((failures + 1)); }
+# One Windows-1252 byte in a UTF-8 table: its row refused and named, the others' accents whole.
+printf 'Titre;R\xc3\xa9sum\xc3\xa9\r\nAm\xc3\xa9lie;\xc3\xa9t\xc3\xa9\r\nCaf\xe9;x\r\n' >stray.csv
+imported stray.csv 1 "Importé : 1 ajoutée(s), 0 remplacée(s), 0 ignorée(s), 1 refusée(s)" \
+  "ligne 3 : « Titre » n'est pas de l'UTF-8 valide"
+cmp -s "$into/am$(printf '\xc3\xa9')lie.film" <(printf 'Am\xe9lie\r\n\r\n\r\n\r\n\r\n\r\n\r\n\xe9t\xe9\r\n') ||
+  { echo "FAIL the stray byte spoilt the other accents: $(ls "$into")"; failures=$((failures + 1)); }
+# No title column among the file's columns: said so, with the names read.
+printf 'Const,URL\ntt1,x\n' >notitle.csv
+imported notitle.csv 1 "" $'n\'a pas de colonne de titre\ncolonnes lues : « Const », « URL »'
 
 # The settings' film directory when no --film-dir is given; the settings stay as they were.
 mkdir -p "$XDG_CONFIG_HOME/Brisavel"

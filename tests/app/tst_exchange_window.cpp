@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -140,6 +143,63 @@ class ExchangeWindowTest : public QObject {
     QCOMPARE(App().Olun->Frame_LstFilm->title(), QString("Liste des films (2)"));
     QCOMPARE(ReadFile(fx_->FilmFile("alien.film")),
              CardBytes({"Alien", "Scott", "", "", "", "", "", ""}));
+  }
+
+  // IMDb's ratings export: its columns found and offered, each box named by
+  // its field; the preview's first rows as they will be written; the columns
+  // no field takes named in the preview and in the report.
+  void importOfAnotherProgramsTable() {
+    Open();
+    const QString csv = fx_->OutsideFile("ratings.csv");
+    QVERIFY(QFile::copy(OMBRELUNE_FIXTURES "/csv/imdb-ratings.csv", csv));
+    fx_->files = {csv};
+    QStringList boxNames;
+    QString titleColumn;
+    QString durationColumn;
+    QStringList firstRow;
+    QString unused;
+    ModalWatch watch(
+        [&](QWidget* modal) {
+          if (modal->objectName() == "Frm_CsvColumns") {
+            for (int column = 0; column < 10; ++column) {
+              auto* box = modal->findChild<QComboBox*>(QString("Cmb_Column%1").arg(column));
+              boxNames << box->accessibleName();
+            }
+            titleColumn = modal->findChild<QComboBox*>("Cmb_Column0")->currentText();
+            durationColumn = modal->findChild<QComboBox*>("Cmb_Column5")->currentText();
+            modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            return;
+          }
+          if (modal->objectName() != "Frm_Import") {
+            return;
+          }
+          auto* table = modal->findChild<QTableWidget*>("Tbl_FirstFilms");
+          QVERIFY(!table->accessibleName().isEmpty());
+          for (int column = 0; column < table->columnCount(); ++column) {
+            firstRow << table->item(1, column)->text();
+          }
+          QCOMPARE(table->rowCount(), 4);
+          unused = modal->findChild<QLabel*>("Lbl_Unused")->text();
+          modal->findChild<QPushButton*>("Btn_DoImport")->click();
+        },
+        ModalWatch::Times::Every);
+    App().Olun->PopMnu_Import->trigger();
+    QCOMPARE(watch.Seen().mid(0, 2), (QStringList{"Frm_CsvColumns", "Frm_Import"}));
+    QCOMPARE(boxNames, (QStringList{"Titre", "Réalisateur", "Année", "Nationalité", "Type", "Durée",
+                                    "Acteurs", "Résumé", "Fichier", "Affiche"}));
+    QCOMPARE(titleColumn, QString("Title"));
+    QCOMPARE(durationColumn, QString("Runtime (mins)"));
+    QCOMPARE(firstRow, (QStringList{"Fargo", "Joel Coen, Ethan Coen", "1996", "",
+                                    "Crime, Drama, Thriller", "98 min", "", "", "", ""}));
+    QVERIFY2(unused.startsWith("Colonnes non utilisées : « Const », « Your Rating »"),
+             qPrintable(unused));
+    const QString report = fx_->Texts(Msg::Kind::Information).join("");
+    QVERIFY2(report.contains("3 fiche(s) ajoutée(s), 0 remplacée(s), 1 ignorée(s)"),
+             qPrintable(report));
+    QVERIFY(report.contains("Colonnes non utilisées : « Const »"));
+    QCOMPARE(ReadFile(fx_->FilmFile("fargo.film")),
+             CardBytes({"Fargo", "Joel Coen, Ethan Coen", "1996", "", "Crime, Drama, Thriller",
+                        "98 min", "", ""}));
   }
 
   void importCancelledAtThePreviewWritesNothing() {

@@ -172,6 +172,7 @@ class TestExchange : public QObject {
     QTest::newRow("lone LF") << QByteArray("a\nb") << QByteArray("\"a\nb\"");
     QTest::newRow("CR LF") << QByteArray("a\r\nb") << QByteArray("\"a\r\nb\"");
     QTest::newRow("comma stays bare") << QByteArray("a, b") << QByteArray("a, b");
+    QTest::newRow("tab, another file's separator") << QByteArray("a\tb") << QByteArray("\"a\tb\"");
   }
   void csvQuoting() {
     QFETCH(QByteArray, field);

@@ -120,7 +120,8 @@ class GcstarSource : public Source {
   void CheckKind(const std::string& path) {
     Rewind();
     if (!xml_.readNextStartElement()) {
-      throw SourceError("« " + path + " » n'est pas une collection GCstar lisible (XML mal formé à la ligne " +
+      throw SourceError("« " + path +
+                        " » n'est pas une collection GCstar lisible (XML mal formé à la ligne " +
                         std::to_string(xml_.lineNumber()) + ").");
     }
     if (xml_.name() != QLatin1String("collection")) {
@@ -217,9 +218,8 @@ class GcstarSource : public Source {
     }
     if (!image.empty()) {
       // An address is the import's to refuse; a path must stay in the tree.
-      film.poster = image.find("://") != std::string::npos
-                        ? image
-                        : PictureInside(folder_, image, film.note);
+      film.poster =
+          image.find("://") != std::string::npos ? image : PictureInside(folder_, image, film.note);
     }
     return Read::Film;
   }

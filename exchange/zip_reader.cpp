@@ -27,8 +27,19 @@ std::string OpenFailure(int code, const std::string& path) {
     case ZIP_ER_READ:
     case ZIP_ER_SEEK:
       return "Impossible d'ouvrir le fichier " + Quoted(path) + ".";
-    case ZIP_ER_NOZIP:
-      return Quoted(path) + " n'est pas une archive zip.";
+    case ZIP_ER_NOZIP: {
+      // A file that starts as a zip but whose entries do not fit together.
+      char magic[4] = {};
+      std::FILE* file = std::fopen(path.c_str(), "rbe");
+      const bool zipLike = file != nullptr && std::fread(magic, 1, 4, file) == 4 &&
+                           std::string(magic, 4) == std::string("PK\x03\x04", 4);
+      if (file != nullptr) {
+        std::fclose(file);
+      }
+      return zipLike
+                 ? Quoted(path) + " : archive zip endommagée ou incohérente, elle n'est pas lue."
+                 : Quoted(path) + " n'est pas une archive zip.";
+    }
     case ZIP_ER_INCONS:
       return Quoted(path) +
              " : archive incohérente (ses en-têtes ne s'accordent pas avec son répertoire), "

@@ -131,8 +131,8 @@ class TestCollections : public QObject {
               actors = Exchange::kActors, duration = Exchange::kDuration,
               summary = Exchange::kSummary, title = Exchange::kTitle;
     QTest::newRow("one year") << "<year>1979</year>" << year << "1979";
-    QTest::newRow("years, several") << "<years><year>1979</year><year>1980</year></years>" << year
-                                    << "1979";
+    QTest::newRow("years, several")
+        << "<years><year>1979</year><year>1980</year></years>" << year << "1979";
     QTest::newRow("years, one") << "<years>\n <year>1996</year>\n</years>" << year << "1996";
     QTest::newRow("an empty year first")
         << "<years><year></year><year>1996</year></years>" << year << "1996";
@@ -151,10 +151,10 @@ class TestCollections : public QObject {
     QTest::newRow("nationalities") << "<nationalities><nationality>France</nationality>"
                                       "</nationalities>"
                                    << nationality << "France";
-    QTest::newRow("one nationality") << "<nationality>Italie</nationality>" << nationality
-                                     << "Italie";
-    QTest::newRow("genres") << "<genres><genre>Drame</genre><genre>Guerre</genre></genres>"
-                            << type << "Drame, Guerre";
+    QTest::newRow("one nationality")
+        << "<nationality>Italie</nationality>" << nationality << "Italie";
+    QTest::newRow("genres") << "<genres><genre>Drame</genre><genre>Guerre</genre></genres>" << type
+                            << "Drame, Guerre";
     QTest::newRow("one genre") << "<genre>Comédie</genre>" << type << "Comédie";
     QTest::newRow("cast, rows of columns")
         << "<casts><cast><column>Jean Gabin</column><column>Maréchal</column></cast>\n"
@@ -165,8 +165,8 @@ class TestCollections : public QObject {
                                    << actors << "Dita Parlo";
     QTest::newRow("cast, a row without role")
         << "<casts><cast><column>Carette</column></cast></casts>" << actors << "Carette";
-    QTest::newRow("cast, plain values") << "<casts><cast>Julien Carette</cast></casts>" << actors
-                                        << "Julien Carette";
+    QTest::newRow("cast, plain values")
+        << "<casts><cast>Julien Carette</cast></casts>" << actors << "Julien Carette";
     QTest::newRow("running times") << "<running-times><running-time>114</running-time>"
                                       "<running-time>120</running-time></running-times>"
                                    << duration << "114";
@@ -187,8 +187,8 @@ class TestCollections : public QObject {
     QFETCH(QString, expected);
     test::TempDir dir;
     test::WriteFile(dir / "c.xml", TellicoXml("<entry id=\"1\">" + fields.toStdString() +
-                                               "</entry>\n<entry id=\"2\"><title>Après</title>"
-                                               "</entry>\n"));
+                                              "</entry>\n<entry id=\"2\"><title>Après</title>"
+                                              "</entry>\n"));
     const auto source = Exchange::OpenAny(dir / "c.xml");
     const Read read = ReadAll(*source);
     QVERIFY2(read.problems.empty(), Joined(read.problems).c_str());
@@ -207,15 +207,34 @@ class TestCollections : public QObject {
     QTest::addColumn<QString>("as");      // the name it is imported under
     QTest::addColumn<QString>("stalkerYear");
     QTest::addColumn<int>("posters");
-    QTest::newRow("zip, one year each") << "movies-single.tc" << "" << "films.tc" << "1979" << 2;
-    QTest::newRow("zip, several years") << "movies-years.tc" << "" << "films.tc" << "1979" << 2;
-    QTest::newRow("zip, images beside it")
-        << "movies-beside.tc" << "movies-beside_files" << "mes films.tc" << "1979" << 2;
-    QTest::newRow("plain XML export") << "movies-years.xml" << "" << "films.xml" << "1979" << 0;
-    QTest::newRow("plain XML .tc, images beside it")
-        << "movies-years.xml" << "movies-beside_files" << "films.tc" << "1979" << 2;
-    QTest::newRow("ZIP64 by Python") << "zip64-python.tc" << "" << "films.tc" << "1979" << 2;
-    QTest::newRow("ZIP64 by Info-ZIP") << "zip64-infozip.tc" << "" << "films.tc" << "1979" << 2;
+    QTest::newRow("zip, one year each") << "movies-single.tc"
+                                        << ""
+                                        << "films.tc"
+                                        << "1979" << 2;
+    QTest::newRow("zip, several years") << "movies-years.tc"
+                                        << ""
+                                        << "films.tc"
+                                        << "1979" << 2;
+    QTest::newRow("zip, images beside it") << "movies-beside.tc"
+                                           << "movies-beside_files"
+                                           << "mes films.tc"
+                                           << "1979" << 2;
+    QTest::newRow("plain XML export") << "movies-years.xml"
+                                      << ""
+                                      << "films.xml"
+                                      << "1979" << 0;
+    QTest::newRow("plain XML .tc, images beside it") << "movies-years.xml"
+                                                     << "movies-beside_files"
+                                                     << "films.tc"
+                                                     << "1979" << 2;
+    QTest::newRow("ZIP64 by Python") << "zip64-python.tc"
+                                     << ""
+                                     << "films.tc"
+                                     << "1979" << 2;
+    QTest::newRow("ZIP64 by Info-ZIP") << "zip64-infozip.tc"
+                                       << ""
+                                       << "films.tc"
+                                       << "1979" << 2;
   }
   void tellicoFilesAsWritten() {
     QFETCH(QString, fixture);
@@ -244,7 +263,8 @@ class TestCollections : public QObject {
     QCOMPARE(fargo[1], std::string("Joel Coen, Ethan Coen"));
     QCOMPARE(fargo[2], std::string("1996"));
     QCOMPARE(fargo[3], std::string("USA, Royaume-Uni"));
-    const int copied = int(test::Exists(films + "stalker.jpg")) + int(test::Exists(films + "fargo.jpg"));
+    const int copied =
+        int(test::Exists(films + "stalker.jpg")) + int(test::Exists(films + "fargo.jpg"));
     QCOMPARE(copied, posters);
     if (posters > 0) {
       QCOMPARE(test::ReadFile(films + "stalker.jpg").substr(0, 3), std::string("\xFF\xD8\xFF"));
@@ -257,15 +277,17 @@ class TestCollections : public QObject {
   void otherCollectionsAreRefused_data() {
     QTest::addColumn<QString>("fixture");  // a file of tests/fixtures/tellico, or GCstar text
     QTest::addColumn<QString>("said");
-    QTest::newRow("Tellico books") << "books.tc" << "est une collection de livres de Tellico";
-    QTest::newRow("Tellico music") << "music.tc" << "est une collection de musique de Tellico";
-    QTest::newRow("Tellico custom") << "custom.tc" << "est une collection personnalisée";
+    QTest::newRow("Tellico books") << "books.tc"
+                                   << "est une collection de livres de Tellico";
+    QTest::newRow("Tellico music") << "music.tc"
+                                   << "est une collection de musique de Tellico";
+    QTest::newRow("Tellico custom") << "custom.tc"
+                                    << "est une collection personnalisée";
     QTest::newRow("Tellico wines")
         << "xml:" + QString::fromStdString(TellicoXml("<entry><title>Margaux</title></entry>", "7"))
         << "une collection de vins";
     QTest::newRow("Tellico without a type")
-        << "xml:" + QString::fromStdString(TellicoXml("", ""))
-        << "une collection sans type";
+        << "xml:" + QString::fromStdString(TellicoXml("", "")) << "une collection sans type";
     QTest::newRow("not Tellico") << "xml:<?xml version=\"1.0\"?><html><entry/></html>"
                                  << "n'est pas une collection Tellico";
     QTest::newRow("GCstar books") << "gcs:<collection type=\"GCbooks\" items=\"1\">"
@@ -295,8 +317,8 @@ class TestCollections : public QObject {
   void gcstarActors_data() {
     QTest::addColumn<QString>("attribute");
     QTest::addColumn<QStringList>("actors");
-    QTest::newRow("names and roles")
-        << "Jean Gabin (Maréchal), Pierre Fresnay (Boeldieu)" << QStringList{"Jean Gabin", "Pierre Fresnay"};
+    QTest::newRow("names and roles") << "Jean Gabin (Maréchal), Pierre Fresnay (Boeldieu)"
+                                     << QStringList{"Jean Gabin", "Pierre Fresnay"};
     QTest::newRow("no roles") << "Dita Parlo, Carette" << QStringList{"Dita Parlo", "Carette"};
     QTest::newRow("a comma inside a role")
         << "Erich von Stroheim (von Rauffenstein, commandant), Dalio (Rosenthal)"
@@ -329,9 +351,11 @@ class TestCollections : public QObject {
     test::WriteFile(dir / "c.gcs",
                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                     "<collection type=\"GCfilms\" items=\"2\" version=\"1.5.0\">\n"
-                    "<item id=\"1\" title=\"Ancien\" actors=\"" + many + "\"/>\n"
-                    "<item id=\"2\" title=\"Texte\"><actors>Un (x), Deux</actors></item>\n"
-                    "</collection>\n");
+                    "<item id=\"1\" title=\"Ancien\" actors=\"" +
+                        many +
+                        "\"/>\n"
+                        "<item id=\"2\" title=\"Texte\"><actors>Un (x), Deux</actors></item>\n"
+                        "</collection>\n");
     const Imported done = Import(films, dir / "c.gcs");
     QCOMPARE(done.report.added, 2);
     const std::string actors = Card::ReadCard(films + "ancien.film")[Exchange::kActors];
@@ -349,26 +373,42 @@ class TestCollections : public QObject {
     QTest::addColumn<QString>("image");   // "@" stands for the collection's folder
     QTest::addColumn<bool>("taken");
     QTest::addColumn<QString>("said");
-    QTest::newRow("gcs, beside") << "gcs" << "in.jpg" << true << "";
-    QTest::newRow("gcs, in a subfolder") << "gcs" << "pics/in.jpg" << true << "";
-    QTest::newRow("gcs, .. that stays inside") << "gcs" << "pics/../in.jpg" << true << "";
-    QTest::newRow("gcs, absolute inside") << "gcs" << "@/in.jpg" << true << "";
-    QTest::newRow("gcs, a link inside") << "gcs" << "near.jpg" << true << "";
-    QTest::newRow("gcs, ../") << "gcs" << "../secret.jpg" << false << "sort du dossier";
+    QTest::newRow("gcs, beside") << "gcs"
+                                 << "in.jpg" << true << "";
+    QTest::newRow("gcs, in a subfolder") << "gcs"
+                                         << "pics/in.jpg" << true << "";
+    QTest::newRow("gcs, .. that stays inside") << "gcs"
+                                               << "pics/../in.jpg" << true << "";
+    QTest::newRow("gcs, absolute inside") << "gcs"
+                                          << "@/in.jpg" << true << "";
+    QTest::newRow("gcs, a link inside") << "gcs"
+                                        << "near.jpg" << true << "";
+    QTest::newRow("gcs, ../") << "gcs"
+                              << "../secret.jpg" << false << "sort du dossier";
     QTest::newRow("gcs, .. through a subfolder")
-        << "gcs" << "pics/../../secret.jpg" << false << "sort du dossier";
-    QTest::newRow("gcs, absolute outside") << "gcs" << "@/../secret.jpg" << false
-                                           << "sort du dossier";
-    QTest::newRow("gcs, /etc") << "gcs" << "/etc/passwd" << false << "sort du dossier";
-    QTest::newRow("gcs, a link leaving") << "gcs" << "away.jpg" << false << "sort du dossier";
+        << "gcs"
+        << "pics/../../secret.jpg" << false << "sort du dossier";
+    QTest::newRow("gcs, absolute outside") << "gcs"
+                                           << "@/../secret.jpg" << false << "sort du dossier";
+    QTest::newRow("gcs, /etc") << "gcs"
+                               << "/etc/passwd" << false << "sort du dossier";
+    QTest::newRow("gcs, a link leaving") << "gcs"
+                                         << "away.jpg" << false << "sort du dossier";
     QTest::newRow("gcs, a folder link leaving")
-        << "gcs" << "outdir/secret.jpg" << false << "sort du dossier";
-    QTest::newRow("gcs, missing") << "gcs" << "none.jpg" << false << "est introuvable";
-    QTest::newRow("gcs, a folder") << "gcs" << "pics" << false << "n'est pas un fichier";
-    QTest::newRow("tc, beside") << "tc" << "in.jpg" << true << "";
-    QTest::newRow("tc, a link leaving") << "tc" << "away.jpg" << false << "sort du dossier";
-    QTest::newRow("tc, ../") << "tc" << "../secret.jpg" << false << "sort de l'archive";
-    QTest::newRow("tc, absolute") << "tc" << "/etc/passwd" << false << "sort de l'archive";
+        << "gcs"
+        << "outdir/secret.jpg" << false << "sort du dossier";
+    QTest::newRow("gcs, missing") << "gcs"
+                                  << "none.jpg" << false << "est introuvable";
+    QTest::newRow("gcs, a folder") << "gcs"
+                                   << "pics" << false << "n'est pas un fichier";
+    QTest::newRow("tc, beside") << "tc"
+                                << "in.jpg" << true << "";
+    QTest::newRow("tc, a link leaving") << "tc"
+                                        << "away.jpg" << false << "sort du dossier";
+    QTest::newRow("tc, ../") << "tc"
+                             << "../secret.jpg" << false << "sort de l'archive";
+    QTest::newRow("tc, absolute") << "tc"
+                                  << "/etc/passwd" << false << "sort de l'archive";
   }
   void postersStayInsideTheCollection() {
     QFETCH(QString, format);
@@ -398,14 +438,15 @@ class TestCollections : public QObject {
     std::string file;
     if (format == "gcs") {
       file = dir / "coll/c.gcs";
-      test::WriteFile(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                            "<collection type=\"GCfilms\" items=\"1\" version=\"1.7.3\">\n"
-                            "<item id=\"1\" title=\"Affiche\" image=\"" +
-                                named + "\"/>\n</collection>\n");
+      test::WriteFile(file,
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<collection type=\"GCfilms\" items=\"1\" version=\"1.7.3\">\n"
+                      "<item id=\"1\" title=\"Affiche\" image=\"" +
+                          named + "\"/>\n</collection>\n");
     } else {
       file = dir / "coll/c.tc";
-      test::WriteFile(file, TellicoXml("<entry><title>Affiche</title><cover>" + named +
-                                       "</cover></entry>"));
+      test::WriteFile(
+          file, TellicoXml("<entry><title>Affiche</title><cover>" + named + "</cover></entry>"));
     }
     const Imported done = Import(films, file);
     QCOMPARE(done.report.added, 1);
@@ -455,11 +496,16 @@ class TestCollections : public QObject {
   void ambiguousZipsAreRefused_data() {
     QTest::addColumn<QString>("layout");
     QTest::addColumn<QString>("said");
-    QTest::newRow("tellico.xml twice") << "twice" << "deux entrées nommées « tellico.xml »";
-    QTest::newRow("local name differs") << "local" << "archive incohérente";
-    QTest::newRow("an image's local name differs") << "image" << "archive incohérente";
-    QTest::newRow("a shorter local name") << "shorter" << "archive zip endommagée ou incohérente";
-    QTest::newRow("no zip") << "none" << "n'est pas une archive zip";
+    QTest::newRow("tellico.xml twice") << "twice"
+                                       << "deux entrées nommées « tellico.xml »";
+    QTest::newRow("local name differs") << "local"
+                                        << "archive incohérente";
+    QTest::newRow("an image's local name differs") << "image"
+                                                   << "archive incohérente";
+    QTest::newRow("a shorter local name") << "shorter"
+                                          << "archive zip endommagée ou incohérente";
+    QTest::newRow("no zip") << "none"
+                            << "n'est pas une archive zip";
   }
   void ambiguousZipsAreRefused() {
     QFETCH(QString, layout);
@@ -580,9 +626,12 @@ class TestCollections : public QObject {
     QTest::addColumn<QString>("shown");
     QTest::newRow("plain") << QByteArray("images/é.jpeg") << "images/é.jpeg";
     QTest::newRow("terminal title") << QByteArray("\x1B]0;pwned\x07") << "\\x1B]0;pwned\\x07";
-    QTest::newRow("C1 control") << QByteArray("a\xC2\x9B" "31m") << "a\\xC2\\x9B31m";
-    QTest::newRow("right-to-left override") << QByteArray("a\xE2\x80\xAEgpj.exe")
-                                            << "a\\xE2\\x80\\xAEgpj.exe";
+    QTest::newRow("C1 control") << QByteArray(
+                                       "a\xC2\x9B"
+                                       "31m")
+                                << "a\\xC2\\x9B31m";
+    QTest::newRow("right-to-left override")
+        << QByteArray("a\xE2\x80\xAEgpj.exe") << "a\\xE2\\x80\\xAEgpj.exe";
     QTest::newRow("no UTF-8") << QByteArray("caf\xE9") << "caf\\xE9";
     QTest::newRow("overlong") << QByteArray("\xC0\xAF") << "\\xC0\\xAF";
     QTest::newRow("backslash") << QByteArray("a\\x1B") << "a\\\\x1B";

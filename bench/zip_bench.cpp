@@ -30,7 +30,8 @@ std::string NewFolder() {
 }
 
 void Write(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 void Copy(const std::string& from, const std::string& to) {
@@ -79,6 +80,18 @@ void BM_EveryCover(benchmark::State& state) {
   }
 }
 
+// The directory read (every local header checked against it) and each name
+// found, without the files written.
+void BM_FindEveryCover(benchmark::State& state) {
+  Covers& covers = TheCovers();
+  for (auto _ : state) {
+    Zip::Reader zip(covers.folder + "covers.tc");
+    for (int i = kCovers - 1; i >= 0; --i) {
+      benchmark::DoNotOptimize(zip.Has("images/" + std::to_string(i) + ".jpeg"));
+    }
+  }
+}
+
 int Films() {
   const char* wanted = std::getenv("OMBRELUNE_BENCH_FILMS");
   return wanted != nullptr ? std::atoi(wanted) : 300'000;
@@ -86,20 +99,31 @@ int Films() {
 
 struct LargeXml {
   LargeXml() : folder(NewFolder()) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tellico syntaxVersion=\"11\">\n"
-                      "<collection title=\"Films\" type=\"3\">\n";
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tellico syntaxVersion=\"11\">\n"
+        "<collection title=\"Films\" type=\"3\">\n";
     for (int i = 0; i < Films(); ++i) {
       const std::string n = std::to_string(i);
-      xml += " <entry id=\"" + n + "\">\n  <title>Film numéro " + n + "</title>\n  <year>" +
-             std::to_string(1900 + i % 125) + "</year>\n  <directors><director>Réalisateur " +
-             std::to_string(i % 5000) + "</director></directors>\n  <genres><genre>Drame</genre>"
-             "<genre>Comédie</genre></genres>\n  <casts><cast><column>Acteur " +
-             std::to_string(i % 20000) + "</column><column>Rôle</column></cast><cast><column>"
-             "Actrice " + std::to_string(i % 17000) + "</column><column>Rôle</column></cast>"
-             "</casts>\n  <running-time>" + std::to_string(80 + i % 90) + "</running-time>\n"
-             "  <plot>Un résumé d'une ou deux lignes, assez long pour ressembler à ceux des "
-             "collections réelles, pour le film " + n + ".</plot>\n  <cover>" + n +
-             ".jpeg</cover>\n </entry>\n";
+      xml +=
+          " <entry id=\"" + n + "\">\n  <title>Film numéro " + n + "</title>\n  <year>" +
+          std::to_string(1900 + i % 125) + "</year>\n  <directors><director>Réalisateur " +
+          std::to_string(i % 5000) +
+          "</director></directors>\n  <genres><genre>Drame</genre>"
+          "<genre>Comédie</genre></genres>\n  <casts><cast><column>Acteur " +
+          std::to_string(i % 20000) +
+          "</column><column>Rôle</column></cast><cast><column>"
+          "Actrice " +
+          std::to_string(i % 17000) +
+          "</column><column>Rôle</column></cast>"
+          "</casts>\n  <running-time>" +
+          std::to_string(80 + i % 90) +
+          "</running-time>\n"
+          "  <plot>Un résumé d'une ou deux lignes, assez long pour ressembler à ceux des "
+          "collections réelles, pour le film " +
+          n + ".</plot>\n  <cover>" + n + ".jpeg</cover>\n  <id>" + n +
+          "</id>\n  <cdate calendar=\"gregorian\">\n   <year>2027</year>\n   <month>01</month>\n"
+          "   <day>03</day>\n  </cdate>\n  <mdate calendar=\"gregorian\">\n   <year>2027</year>\n"
+          "   <month>01</month>\n   <day>03</day>\n  </mdate>\n </entry>\n";
     }
     xml += "</collection>\n</tellico>\n";
     size = xml.size();
@@ -131,11 +155,13 @@ void BM_LargeXml(benchmark::State& state) {
     zip.Extract("tellico.xml", large.folder + "out.xml");
   }
   state.counters["MB"] = static_cast<double>(large.size) / 1e6;
-  state.counters["ratio"] = static_cast<double>(large.size) /
-                            static_cast<double>(std::filesystem::file_size(large.folder + "large.tc"));
+  state.counters["ratio"] =
+      static_cast<double>(large.size) /
+      static_cast<double>(std::filesystem::file_size(large.folder + "large.tc"));
 }
 
 BENCHMARK(BM_CoverCopyFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindEveryCover)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EveryCover)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeXmlCopyFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeXml)->Iterations(1)->Unit(benchmark::kMillisecond);

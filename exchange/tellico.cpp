@@ -88,6 +88,13 @@ class TellicoSource : public Source {
         if (!temp_.isValid()) {
           throw SourceError("Impossible de créer un dossier temporaire pour « " + path + " ».");
         }
+        if (zip_->Refuses("tellico.xml")) {
+          for (const auto& refused : zip_->Refused()) {
+            if (refused.find("« tellico.xml »") != std::string::npos) {
+              throw SourceError("« " + path + " » : " + refused + ".");
+            }
+          }
+        }
         xmlPath_ = temp_.filePath("tellico.xml").toStdString();
         zip_->Extract("tellico.xml", xmlPath_);
       } catch (const Zip::Error& e) {

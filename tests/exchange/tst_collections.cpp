@@ -617,6 +617,10 @@ class TestCollections : public QObject {
     } else {
       QVERIFY2(QString::fromStdString(thrown).contains(said), thrown.c_str());
       QVERIFY(!test::Exists(dir / "x"));
+      // As the import opens it, with the limits of every day.
+      const std::string opened = Thrown([&] { Exchange::OpenTellico(dir / "b.zip"); });
+      QVERIFY2(opened.find("« tellico.xml » : taux de compression suspect") != std::string::npos,
+               opened.c_str());
     }
   }
 

@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "exchange/zip_reader.h"
 
@@ -21,6 +23,29 @@ std::string RealPath(const std::string& path, int* error = nullptr) {
   return real ? std::string(real.get()) : std::string();
 }
 
+// An absolute path with its "." and ".." parts taken away, no link followed.
+std::string Lexical(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string part = path.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) {
+        parts.pop_back();
+      }
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string joined;
+  for (const auto& part : parts) {
+    joined += "/" + part;
+  }
+  return joined.empty() ? "/" : joined;
+}
+
 }  // namespace
 
 std::string PictureInside(const std::string& root, const std::string& name, std::string& note) {
@@ -31,15 +56,24 @@ std::string PictureInside(const std::string& root, const std::string& name, std:
     note = shown + " est introuvable" + without;
     return {};
   }
+  const std::string prefix = realRoot == "/" ? realRoot : realRoot + "/";
+  auto under = [&](const std::string& path) { return path.compare(0, prefix.size(), prefix) == 0; };
+  const std::string candidate = name.front() == '/' ? name : root + "/" + name;
   int error = 0;
-  const std::string real = RealPath(name.front() == '/' ? name : root + "/" + name, &error);
+  const std::string real = RealPath(candidate, &error);
   if (real.empty()) {
-    note = shown + (error == ENOENT || error == ENOTDIR ? " est introuvable" : " est illisible") +
+    // Missing, but said to be outside when its very name leaves the tree.
+    const std::string lexical = Lexical(candidate);
+    const std::string lexicalRoot = Lexical(root) == "/" ? "/" : Lexical(root) + "/";
+    const bool inside = under(lexical) || lexical.compare(0, lexicalRoot.size(), lexicalRoot) == 0;
+    note = shown +
+           (!inside                               ? " sort du dossier de la collection"
+            : error == ENOENT || error == ENOTDIR ? " est introuvable"
+                                                  : " est illisible") +
            without;
     return {};
   }
-  const std::string prefix = realRoot == "/" ? realRoot : realRoot + "/";
-  if (real.compare(0, prefix.size(), prefix) != 0) {
+  if (!under(real)) {
     note = shown + " sort du dossier de la collection" + without;
     return {};
   }

@@ -314,6 +314,29 @@ class TestCollections : public QObject {
     QVERIFY(thrown.find('\x1B') == std::string::npos);
   }
 
+  // Tellico's GCstar export, as GCstar keeps it: pictures in GCstar's own
+  // folder, named by absolute paths outside the collection's folder.
+  void gcstarAsTellicoExportsIt() {
+    test::TempDir dir;
+    const std::string films = dir / "films/";
+    QDir().mkpath(QString::fromStdString(films));
+    QVERIFY(QFile::copy(QString::fromStdString(kFixtures + "movies-gcstar.gcs"),
+                        QString::fromStdString(dir / "films.gcs")));
+    const Imported done = Import(films, dir / "films.gcs");
+    QCOMPARE(done.report.added, 3);
+    QCOMPARE(
+        Card::ReadCard(films + "stalker.film"),
+        (Card::Lines{"Stalker", Cp("Andreï Tarkovski"), "1979", "URSS", "Science-fiction, Drame",
+                     "161 min", Cp("Alexandre Kaïdanovski;Anatoli Solonitsyne"),
+                     Cp("La Zone & ses pièges.")}));
+    QCOMPARE(Card::ReadCard(films + "fargo.film")[1], std::string("Joel Coen, Ethan Coen"));
+    QVERIFY(!test::Exists(films + "stalker.jpg"));
+    QVERIFY(AnyContains(done.report.messages.items,
+                        "film 1 : l'affiche « /tmp/tlc/home/.local/share/gcstar/images/"
+                        "cover1.jpeg » sort du dossier de la collection, la fiche est écrite "
+                        "sans elle"));
+  }
+
   void gcstarActors_data() {
     QTest::addColumn<QString>("attribute");
     QTest::addColumn<QStringList>("actors");
@@ -399,6 +422,10 @@ class TestCollections : public QObject {
         << "outdir/secret.jpg" << false << "sort du dossier";
     QTest::newRow("gcs, missing") << "gcs"
                                   << "none.jpg" << false << "est introuvable";
+    QTest::newRow("gcs, missing outside") << "gcs"
+                                          << "../none.jpg" << false << "sort du dossier";
+    QTest::newRow("gcs, missing elsewhere") << "gcs"
+                                            << "/nowhere/none.jpg" << false << "sort du dossier";
     QTest::newRow("gcs, a folder") << "gcs"
                                    << "pics" << false << "n'est pas un fichier";
     QTest::newRow("tc, beside") << "tc"

@@ -26,4 +26,8 @@ std::string Trimmed(const std::string& text);
 // without their roles.
 std::vector<std::string> SplitGcstarActors(const std::string& list);
 
+// A list in one of GCstar's attributes, its countries or genres: parted by
+// ",", ";" or "/" (Tellico's GCstar export writes "USA / Royaume-Uni").
+std::vector<std::string> SplitGcstarList(const std::string& list);
+
 }  // namespace Exchange

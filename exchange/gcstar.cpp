@@ -80,6 +80,26 @@ std::vector<std::string> SplitGcstarActors(const std::string& list) {
   return actors;
 }
 
+std::vector<std::string> SplitGcstarList(const std::string& list) {
+  std::vector<std::string> items;
+  std::string item;
+  auto end = [&] {
+    if (std::string kept = Trimmed(item); !kept.empty()) {
+      items.push_back(std::move(kept));
+    }
+    item.clear();
+  };
+  for (const char c : list) {
+    if (c == ',' || c == ';' || c == '/') {
+      end();
+    } else {
+      item += c;
+    }
+  }
+  end();
+  return items;
+}
+
 namespace {
 
 class GcstarSource : public Source {
@@ -156,8 +176,8 @@ class GcstarSource : public Source {
     film.lines[kYear] = YearOf(attribute("date"));
     film.lines[kDuration] = attribute("time");
     film.lines[kDirector] = attribute("director");
-    film.lines[kNationality] = attribute("country");
-    film.lines[kType] = attribute("genre");
+    film.lines[kNationality] = Join(SplitGcstarList(attribute("country")), ", ");
+    film.lines[kType] = Join(SplitGcstarList(attribute("genre")), ", ");
     film.lines[kActors] = Card::JoinActors(SplitGcstarActors(attribute("actors")));
     film.lines[kSummary] = attribute("synopsis");
     const std::string image = attribute("image");

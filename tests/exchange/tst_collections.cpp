@@ -330,6 +330,7 @@ class TestCollections : public QObject {
                      "161 min", Cp("Alexandre Kaïdanovski;Anatoli Solonitsyne"),
                      Cp("La Zone & ses pièges.")}));
     QCOMPARE(Card::ReadCard(films + "fargo.film")[1], std::string("Joel Coen, Ethan Coen"));
+    QCOMPARE(Card::ReadCard(films + "fargo.film")[3], std::string("USA, Royaume-Uni"));
     QVERIFY(!test::Exists(films + "stalker.jpg"));
     QVERIFY(AnyContains(done.report.messages.items,
                         "film 1 : l'affiche « /tmp/tlc/home/.local/share/gcstar/images/"

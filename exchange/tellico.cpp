@@ -1,7 +1,8 @@
 // Tellico collections (.tc, or the .xml Tellico exports): a zip holding
 // tellico.xml and, under images/, the pictures its entries name, or the XML
-// alone; pictures may also lie in the folder NAME_files/ beside the file
-// (Tellico's "images in a folder next to the data file"). Only the entries
+// alone, which may hold its pictures itself (<images>, in base64); pictures
+// may also lie in the folder NAME_files/ beside the file (Tellico's "images
+// in a folder next to the data file"). Only the entries
 // needed are inflated, into a temporary folder that goes with the source.
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <deque>
+#include <unordered_map>
 
 #include "exchange/collection_files.h"
 #include "exchange/sources.h"
@@ -106,6 +108,7 @@ class TellicoSource : public Source {
       throw SourceError("« " + path + " » : tellico.xml illisible.");
     }
     CheckKind(path);
+    ReadEmbeddedImages();
     Rewind();
   }
 
@@ -144,6 +147,7 @@ class TellicoSource : public Source {
     if (zip_) {
       pending_.assign(zip_->Refused().begin(), zip_->Refused().end());
     }
+    pending_.insert(pending_.end(), imageProblems_.begin(), imageProblems_.end());
   }
 
   double Progress() const override {
@@ -165,6 +169,83 @@ class TellicoSource : public Source {
     if (type != QLatin1String("3")) {
       throw SourceError("« " + path + " » est " + KindOf(type) +
                         " de Tellico, pas une collection de films : rien n'est importé.");
+    }
+  }
+
+  // The pictures the XML holds (<images><image id="x.jpeg">base64</image>),
+  // each decoded once into the temporary folder; the same limits as a zip's.
+  void ReadEmbeddedImages() {
+    static constexpr std::size_t kLargest = 64u << 20;
+    static constexpr std::uint64_t kTotal = 2ull << 30;
+    xmlFile_.seek(0);
+    QXmlStreamReader xml(&xmlFile_);
+    std::uint64_t total = 0;
+    int depth = 0;
+    int imagesAt = -1;  // the depth of <images>
+    while (!xml.atEnd()) {
+      xml.readNext();
+      if (xml.isEndElement()) {
+        if (--depth < imagesAt) {
+          imagesAt = -1;
+        }
+        continue;
+      }
+      if (!xml.isStartElement()) {
+        continue;
+      }
+      ++depth;
+      if (xml.name() == QLatin1String("images")) {
+        imagesAt = depth;
+        continue;
+      }
+      if (imagesAt < 0 || depth != imagesAt + 1 || xml.name() != QLatin1String("image")) {
+        continue;
+      }
+      const std::string id = xml.attributes().value(QLatin1String("id")).toString().toStdString();
+      QByteArray encoded;
+      bool tooLarge = false;
+      while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isCharacters() && !tooLarge) {
+          encoded += xml.text().toLatin1();
+          tooLarge = static_cast<std::size_t>(encoded.size()) / 4 * 3 > kLargest;
+          if (tooLarge) {
+            encoded.clear();
+          }
+        } else if (xml.isStartElement()) {
+          xml.skipCurrentElement();
+        } else if (xml.isEndElement()) {
+          break;
+        }
+      }
+      --depth;  // the image's end
+      const std::string where = "image « " + Zip::Printable(id) + " » de tellico.xml";
+      if (id.empty() || embedded_.count(id) > 0) {
+        continue;
+      }
+      if (tooLarge) {
+        imageProblems_.push_back(where + " : plus de " + std::to_string(kLargest >> 20) +
+                                 " Mo, ignorée");
+        continue;
+      }
+      // A zip's tellico.xml lists its pictures here without their bytes.
+      const QByteArray bytes = QByteArray::fromBase64(encoded);
+      if (bytes.isEmpty()) {
+        continue;
+      }
+      total += static_cast<std::uint64_t>(bytes.size());
+      if (total > kTotal) {
+        imageProblems_.push_back("tellico.xml : plus de " + std::to_string(kTotal >> 30) +
+                                 " Go d'images, les suivantes sont ignorées");
+        break;
+      }
+      QFile out(temp_.filePath(QString("embedded%1").arg(embedded_.size())));
+      if (!temp_.isValid() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() ||
+          !out.flush()) {
+        imageProblems_.push_back(where + " : impossible de l'écrire dans un dossier temporaire");
+        continue;
+      }
+      embedded_[id] = out.fileName().toStdString();
     }
   }
 
@@ -284,9 +365,15 @@ class TellicoSource : public Source {
       film.note = shown + " est une adresse extérieure, elle est ignorée";
       return;
     }
+    // The file's own bytes, whatever their name.
+    if (const auto found = embedded_.find(cover); found != embedded_.end()) {
+      film.poster = found->second;
+      return;
+    }
     const std::string entry = "images/" + cover;
     if (!Zip::SafeName(entry) || cover.find('/') != std::string::npos) {
-      film.note = shown + " sort de l'archive, elle est ignorée";
+      film.note = shown + (zip_ ? " sort de l'archive" : " sort du dossier de la collection") +
+                  ", elle est ignorée";
       return;
     }
     if (zip_ && zip_->Refuses(entry)) {
@@ -313,6 +400,8 @@ class TellicoSource : public Source {
   QFile xmlFile_;
   QXmlStreamReader xml_;
   std::deque<std::string> pending_;
+  std::unordered_map<std::string, std::string> embedded_;  // picture id -> its file
+  std::vector<std::string> imageProblems_;
   int count_ = 0;
   int images_ = 0;
   bool broken_ = false;

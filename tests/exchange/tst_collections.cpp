@@ -219,6 +219,10 @@ class TestCollections : public QObject {
                                            << "movies-beside_files"
                                            << "mes films.tc"
                                            << "1979" << 2;
+    QTest::newRow("plain XML export with its images") << "movies-embedded.xml"
+                                                      << ""
+                                                      << "films.xml"
+                                                      << "1979" << 2;
     QTest::newRow("plain XML export") << "movies-years.xml"
                                       << ""
                                       << "films.xml"
@@ -265,13 +269,41 @@ class TestCollections : public QObject {
     QCOMPARE(fargo[3], std::string("USA, Royaume-Uni"));
     const int copied =
         int(test::Exists(films + "stalker.jpg")) + int(test::Exists(films + "fargo.jpg"));
-    QCOMPARE(copied, posters);
+    QVERIFY2(copied == posters, Joined(done.report.messages.items).c_str());
     if (posters > 0) {
       QCOMPARE(test::ReadFile(films + "stalker.jpg").substr(0, 3), std::string("\xFF\xD8\xFF"));
     } else {
       QVERIFY(AnyContains(done.report.messages.items,
                           "film 1 : l'affiche « cover1.jpeg » est introuvable"));
     }
+  }
+
+  // Pictures the XML holds are its own, whatever their names; a list of
+  // them without their bytes (a zip's tellico.xml) takes nothing.
+  void picturesInTheXml() {
+    test::TempDir dir;
+    const std::string films = dir / "films/";
+    QDir().mkpath(QString::fromStdString(films));
+    QDir().mkpath(QString::fromStdString(dir / "coll"));
+    test::WriteFile(dir / "secret.jpg", "\xFF\xD8\xFF secret");
+    const std::string base64 = QByteArray::fromStdString(kJpeg).toBase64().toStdString();
+    test::WriteFile(dir / "coll/c.xml",
+                    TellicoXml("<entry><title>Un</title><cover>../../secret.jpg</cover></entry>"
+                               "<entry><title>Deux</title><cover>deux.jpeg</cover></entry>"
+                               "<entry><title>Trois</title><cover>../secret.jpg</cover></entry>"
+                               "<images><image id=\"../../secret.jpg\" format=\"JPEG\">\n" +
+                               base64.substr(0, 10) + "\n" + base64.substr(10) +
+                               "</image><image id=\"deux.jpeg\" format=\"JPEG\"/>"
+                               "<image id=\"../secret.jpg\"></image></images>"));
+    const Imported done = Import(films, dir / "coll/c.xml");
+    QCOMPARE(done.report.added, 3);
+    QCOMPARE(test::ReadFile(films + "un.jpg"), kJpeg);
+    QVERIFY(!test::Exists(films + "deux.jpg"));
+    QVERIFY(!test::Exists(films + "trois.jpg"));
+    QVERIFY(AnyContains(done.report.messages.items,
+                        "film 2 : l'affiche « deux.jpeg » est introuvable"));
+    QVERIFY(AnyContains(done.report.messages.items,
+                        "film 3 : l'affiche « ../secret.jpg » sort du dossier de la collection"));
   }
 
   void otherCollectionsAreRefused_data() {
@@ -434,9 +466,9 @@ class TestCollections : public QObject {
     QTest::newRow("tc, a link leaving") << "tc"
                                         << "away.jpg" << false << "sort du dossier";
     QTest::newRow("tc, ../") << "tc"
-                             << "../secret.jpg" << false << "sort de l'archive";
+                             << "../secret.jpg" << false << "sort du dossier";
     QTest::newRow("tc, absolute") << "tc"
-                                  << "/etc/passwd" << false << "sort de l'archive";
+                                  << "/etc/passwd" << false << "sort du dossier";
   }
   void postersStayInsideTheCollection() {
     QFETCH(QString, format);

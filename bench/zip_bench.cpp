@@ -2,7 +2,8 @@
 // 65,535 covers a zip without ZIP64 holds, each looked up and inflated (a
 // lookup through the whole directory each time took 77 s), against copying
 // as many files of the same sizes; and the tellico.xml of 300,000 films
-// (about 250 MB, past the old 100 MB limit), inflated against copying it.
+// (about 250 MB, past the old 100 MB limit), inflated against copying it,
+// and read whole as the import's source.
 // OMBRELUNE_BENCH_FILMS sets another number of films.
 
 #include <benchmark/benchmark.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/sources.h"
 #include "exchange/zip_reader.h"
 #include "tests/support/zip_files.h"
 
@@ -160,11 +162,29 @@ void BM_LargeXml(benchmark::State& state) {
       static_cast<double>(std::filesystem::file_size(large.folder + "large.tc"));
 }
 
+// The whole source as an import's pass reads it: the archive opened, its
+// XML inflated and read through, every film given out.
+void BM_LargeTellicoRead(benchmark::State& state) {
+  LargeXml& large = TheLargeXml();
+  int films = 0;
+  for (auto _ : state) {
+    const auto source = Exchange::OpenTellico(large.folder + "large.tc");
+    Exchange::Film film;
+    std::string problem;
+    films = 0;
+    while (source->Next(film, problem) != Exchange::Source::Read::End) {
+      ++films;
+    }
+  }
+  state.counters["films"] = films;
+}
+
 BENCHMARK(BM_CoverCopyFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindEveryCover)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EveryCover)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeXmlCopyFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeXml)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeTellicoRead)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -108,7 +108,6 @@ class TellicoSource : public Source {
       throw SourceError("« " + path + " » : tellico.xml illisible.");
     }
     CheckKind(path);
-    ReadEmbeddedImages();
     Rewind();
   }
 
@@ -173,12 +172,20 @@ class TellicoSource : public Source {
   }
 
   // The pictures the XML holds (<images><image id="x.jpeg">base64</image>),
-  // each decoded once into the temporary folder; the same limits as a zip's.
+  // after its entries: read through once, when a cover is found nowhere
+  // else, each decoded into the temporary folder, with limits as a zip's.
   void ReadEmbeddedImages() {
     static constexpr std::size_t kLargest = 64u << 20;
     static constexpr std::uint64_t kTotal = 2ull << 30;
-    xmlFile_.seek(0);
-    QXmlStreamReader xml(&xmlFile_);
+    if (embeddedRead_) {
+      return;
+    }
+    embeddedRead_ = true;
+    QFile file(QString::fromStdString(xmlPath_));
+    if (!file.open(QIODevice::ReadOnly)) {
+      return;
+    }
+    QXmlStreamReader xml(&file);
     std::uint64_t total = 0;
     int depth = 0;
     int imagesAt = -1;  // the depth of <images>
@@ -247,6 +254,8 @@ class TellicoSource : public Source {
       }
       embedded_[id] = out.fileName().toStdString();
     }
+    // Said now, and again at the start of every later pass.
+    pending_.insert(pending_.end(), imageProblems_.begin(), imageProblems_.end());
   }
 
   // The value of the element just opened: its text, or the first column of
@@ -365,21 +374,12 @@ class TellicoSource : public Source {
       film.note = shown + " est une adresse extérieure, elle est ignorée";
       return;
     }
-    // The file's own bytes, whatever their name.
-    if (const auto found = embedded_.find(cover); found != embedded_.end()) {
-      film.poster = found->second;
-      return;
-    }
     const std::string entry = "images/" + cover;
-    if (!Zip::SafeName(entry) || cover.find('/') != std::string::npos) {
-      film.note = shown + (zip_ ? " sort de l'archive" : " sort du dossier de la collection") +
-                  ", elle est ignorée";
-      return;
-    }
-    if (zip_ && zip_->Refuses(entry)) {
+    const bool plain = Zip::SafeName(entry) && cover.find('/') == std::string::npos;
+    if (plain && zip_ && zip_->Refuses(entry)) {
       return;  // said already
     }
-    if (zip_ && zip_->Has(entry)) {
+    if (plain && zip_ && zip_->Has(entry)) {
       // Two files in turn: the import copies each before asking the next.
       const std::string to = temp_.filePath(QString("image%1").arg(++images_ % 2)).toStdString();
       try {
@@ -388,6 +388,17 @@ class TellicoSource : public Source {
       } catch (const Zip::Error& e) {
         film.note = std::string(e.what()) + " ; la fiche est écrite sans affiche";
       }
+      return;
+    }
+    // The file's own bytes, whatever their name.
+    ReadEmbeddedImages();
+    if (const auto found = embedded_.find(cover); found != embedded_.end()) {
+      film.poster = found->second;
+      return;
+    }
+    if (!plain) {
+      film.note = shown + (zip_ ? " sort de l'archive" : " sort du dossier de la collection") +
+                  ", elle est ignorée";
       return;
     }
     film.poster = PictureInside(beside_, cover, film.note);
@@ -402,6 +413,7 @@ class TellicoSource : public Source {
   std::deque<std::string> pending_;
   std::unordered_map<std::string, std::string> embedded_;  // picture id -> its file
   std::vector<std::string> imageProblems_;
+  bool embeddedRead_ = false;
   int count_ = 0;
   int images_ = 0;
   bool broken_ = false;

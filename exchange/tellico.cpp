@@ -2,8 +2,8 @@
 // tellico.xml and, under images/, the pictures its entries name, or the XML
 // alone, which may hold its pictures itself (<images>, in base64); pictures
 // may also lie in the folder NAME_files/ beside the file (Tellico's "images
-// in a folder next to the data file"). Only the entries
-// needed are inflated, into a temporary folder that goes with the source.
+// in a folder next to the data file"). Only the entries needed are
+// inflated, into a temporary folder that goes with the source.
 
 #include <QDir>
 #include <QFile>
@@ -105,7 +105,8 @@ class TellicoSource : public Source {
     }
     xmlFile_.setFileName(QString::fromStdString(xmlPath_));
     if (!xmlFile_.open(QIODevice::ReadOnly)) {
-      throw SourceError("« " + path + " » : tellico.xml illisible.");
+      throw SourceError(zip_ ? "« " + path + " » : tellico.xml illisible."
+                             : "Impossible d'ouvrir le fichier « " + path + " ».");
     }
     CheckKind(path);
     Rewind();

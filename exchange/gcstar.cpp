@@ -236,7 +236,9 @@ class GcstarSource : public Source {
     if (xml_.hasError()) {
       return Finish(problem);
     }
-    if (!image.empty()) {
+    // Tellico's GCstar export names the pictures' folder alone for a film
+    // without one.
+    if (!image.empty() && image.back() != '/') {
       // An address is the import's to refuse; a path must stay in the tree.
       film.poster =
           image.find("://") != std::string::npos ? image : PictureInside(folder_, image, film.note);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTest>
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -306,6 +307,58 @@ class TestCollections : public QObject {
                         "film 3 : l'affiche « ../secret.jpg » sort du dossier de la collection"));
   }
 
+  // The files the test kit's script had Tellico write (scripts/make-fuzz-seeds):
+  // each film's fields, the first of its years, its poster when the
+  // collection holds it.
+  void filesTheKitsScriptMade_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<bool>("posters");
+    QTest::newRow("zip") << "films.tc" << true;
+    QTest::newRow("plain XML .tc, images beside it") << "films-dossier.tc" << true;
+    QTest::newRow("zip, images beside it") << "films-dossier-zip.tc" << true;
+    QTest::newRow("XML export") << "films.xml" << false;
+    QTest::newRow("GCstar export") << "films.gcs" << false;
+  }
+  void filesTheKitsScriptMade() {
+    QFETCH(QString, fixture);
+    QFETCH(bool, posters);
+    test::TempDir dir;
+    const std::string films = dir / "films/";
+    QDir().mkpath(QString::fromStdString(films));
+    const QString file = QString::fromStdString(dir.path()) + fixture;
+    const QString fixtures = QString::fromStdString(kFixtures);
+    QVERIFY(QFile::copy(fixtures + fixture, file));
+    const QString beside = fixture.left(fixture.lastIndexOf('.')) + "_files";
+    if (QDir(fixtures + beside).exists()) {
+      CopyTree(fixtures + beside, QString::fromStdString(dir.path()) + beside);
+    }
+    const Imported done = Import(films, file.toStdString());
+    std::map<std::string, std::pair<Card::Lines, bool>> byTitle;  // lines, poster
+    for (const auto& name : test::Names(films)) {
+      if (name.size() > 5 && name.compare(name.size() - 5, 5, ".film") == 0) {
+        byTitle[Ansi::ToUtf8(Card::ReadCard(films + name)[0])] = {
+            Card::ReadCard(films + name),
+            test::Exists(films + name.substr(0, name.size() - 5) + ".jpg")};
+      }
+    }
+    QVERIFY2(byTitle.count("La Guerre des étoiles") == 1,
+             Joined(done.report.messages.items).c_str());
+    const auto& [stars, starsPoster] = byTitle["La Guerre des étoiles"];
+    QCOMPARE(stars[Exchange::kYear], std::string("1977"));
+    QCOMPARE(stars[Exchange::kDirector], std::string("George Lucas"));
+    QCOMPARE(starsPoster, posters);
+    const auto& [amelie, ameliePoster] = byTitle["Le Fabuleux Destin d'Amélie Poulain"];
+    QCOMPARE(amelie[Exchange::kActors].substr(0, 25), Cp("Audrey Tautou;Mathieu Kas"));
+    QCOMPARE(ameliePoster, posters);
+    const auto& noCountry = byTitle["No Country for Old Men"].first;
+    QCOMPARE(noCountry[Exchange::kDirector], std::string("Joel Coen, Ethan Coen"));
+    QCOMPARE(noCountry[Exchange::kYear], std::string("2007"));
+    QCOMPARE(noCountry[Exchange::kActors].substr(0, 27),
+             std::string("Tommy Lee Jones;Javier Bard"));
+    // A film without a poster is said nothing about.
+    QVERIFY(!AnyContains(done.report.messages.items, "film 2 : l'affiche"));
+  }
+
   void otherCollectionsAreRefused_data() {
     QTest::addColumn<QString>("fixture");  // a file of tests/fixtures/tellico, or GCstar text
     QTest::addColumn<QString>("said");
@@ -315,6 +368,10 @@ class TestCollections : public QObject {
                                    << "est une collection de musique de Tellico";
     QTest::newRow("Tellico custom") << "custom.tc"
                                     << "est une collection personnalisée";
+    QTest::newRow("Tellico books, the kit's") << "livres.tc"
+                                              << "une collection de livres";
+    QTest::newRow("Tellico records, the kit's") << "disques.tc"
+                                                << "une collection de musique";
     QTest::newRow("Tellico wines")
         << "xml:" + QString::fromStdString(TellicoXml("<entry><title>Margaux</title></entry>", "7"))
         << "une collection de vins";

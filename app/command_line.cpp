@@ -20,7 +20,7 @@ constexpr char kHelp[] =
     "Sans fenêtre :\n"
     "  --export-csv FICHIER  exporte le catalogue en tableau CSV (« - » : la sortie standard)\n"
     "  --export-web DOSSIER  exporte le catalogue en pages web\n"
-    "  --import FICHIER      importe une collection (.csv, .gcs, .tc) ;\n"
+    "  --import FICHIER      importe une collection (.csv, .gcs, .tc, .xml) ;\n"
     "                        les titres déjà présents sont ignorés\n"
     "  --replace             avec --import, remplace les fiches des titres déjà présents\n"
     "  --force               avec un export, remplace le fichier ou dossier existant\n"

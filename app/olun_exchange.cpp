@@ -130,9 +130,11 @@ void TFrm_Olun::ExportTo(bool web) {
 }
 
 void TFrm_Olun::PopMnu_ImportClick() {
-  const std::optional<QString> choice = ChooseFile(
-      this, "DlgOpen_Collection", "Importer une collection", QDir::homePath(),
-      "Collections (*.csv *.gcs *.tc);;Tableur CSV (*.csv);;GCstar (*.gcs);;Tellico (*.tc)", false);
+  const std::optional<QString> choice =
+      ChooseFile(this, "DlgOpen_Collection", "Importer une collection", QDir::homePath(),
+                 "Collections (*.csv *.gcs *.tc *.xml);;Tableur CSV (*.csv);;GCstar "
+                 "(*.gcs);;Tellico (*.tc *.xml)",
+                 false);
   if (!choice || choice->isEmpty()) {
     return;
   }

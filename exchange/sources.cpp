@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "cards/text/ansi.h"
+#include "exchange/collection_files.h"
 
 namespace Exchange {
 
@@ -194,17 +195,6 @@ bool ValidUtf8(const std::string& text) {
 
 std::string ToUtf8(const std::string& text, Csv::Encoding encoding) {
   return encoding == Csv::Encoding::Utf8 ? text : Ansi::ToUtf8(text);
-}
-
-std::string Join(const std::vector<std::string>& items, const std::string& separator) {
-  std::string joined;
-  for (const auto& item : items) {
-    if (!joined.empty()) {
-      joined += separator;
-    }
-    joined += item;
-  }
-  return joined;
 }
 
 std::string Where(std::int64_t line) { return "ligne " + std::to_string(line); }
@@ -409,142 +399,6 @@ std::unique_ptr<Source> OpenCsv(const std::string& path, const CsvLayout& layout
   }
 }
 
-namespace {
-
-// A GCstar film collection: <item> elements whose simple fields are
-// attributes and whose lists (actors, genres, countries) are <line><col>
-// children; pictures are paths beside the file.
-class GcstarSource : public Source {
- public:
-  explicit GcstarSource(const std::string& path) : file_(QString::fromStdString(path)) {
-    if (!file_.open(QIODevice::ReadOnly)) {
-      throw SourceError("Impossible d'ouvrir le fichier « " + path + " ».");
-    }
-    folder_ = QFileInfo(file_).absolutePath().toStdString() + "/";
-    Rewind();
-  }
-
-  Read Next(Film& film, std::string& problem) override {
-    while (!xml_.atEnd() && !broken_) {
-      xml_.readNext();
-      if (xml_.isStartElement() && xml_.name() == QLatin1String("item")) {
-        return ReadItem(film, problem);
-      }
-    }
-    return Finish(problem);
-  }
-
-  void Rewind() override {
-    file_.seek(0);
-    xml_.clear();
-    xml_.setDevice(&file_);
-    count_ = 0;
-    broken_ = false;
-  }
-
-  double Progress() const override {
-    return file_.size() > 0 ? static_cast<double>(file_.pos()) / file_.size() : 1.0;
-  }
-
- private:
-  Read Finish(std::string& problem) {
-    if (xml_.hasError() && !broken_) {
-      broken_ = true;
-      problem = "XML mal formé à la ligne " + std::to_string(xml_.lineNumber()) + " : " +
-                xml_.errorString().toStdString() + " ; la suite du fichier est ignorée";
-      return Read::Skipped;
-    }
-    return Read::End;
-  }
-
-  Read ReadItem(Film& film, std::string& problem) {
-    film = Film();
-    ++count_;
-    film.where = "film " + std::to_string(count_);
-    const auto attributes = xml_.attributes();
-    auto attribute = [&](const char* name) {
-      return attributes.value(QLatin1String(name)).toString().toStdString();
-    };
-    film.lines[kTitle] = attribute("title");
-    film.lines[kYear] = YearOf(attribute("date"));
-    film.lines[kDuration] = attribute("time");
-    film.lines[kDirector] = attribute("director");
-    film.lines[kNationality] = attribute("country");
-    film.lines[kType] = attribute("genre");
-    film.lines[kActors] = attribute("actors");
-    film.lines[kSummary] = attribute("synopsis");
-    film.poster = attribute("image");
-    // Children: lists of <line><col>, or plain text.
-    while (xml_.readNextStartElement()) {
-      const QString field = xml_.name().toString();
-      std::string text;
-      std::vector<std::string> items;
-      while (!xml_.atEnd()) {
-        xml_.readNext();
-        if (xml_.isCharacters()) {
-          text += xml_.text().toString().toStdString();
-        } else if (xml_.isStartElement() && xml_.name() == QLatin1String("line")) {
-          // The first column of each line: the actor, not the role.
-          bool first = true;
-          while (xml_.readNextStartElement()) {
-            const std::string col = xml_.readElementText().toStdString();
-            if (first) {
-              items.push_back(col);
-              first = false;
-            }
-          }
-        } else if (xml_.isEndElement() && xml_.name() == field) {
-          break;
-        }
-      }
-      std::string* into = nullptr;
-      if (field == QLatin1String("actors")) {
-        into = &film.lines[kActors];
-      } else if (field == QLatin1String("genre")) {
-        into = &film.lines[kType];
-      } else if (field == QLatin1String("country")) {
-        into = &film.lines[kNationality];
-      } else if (field == QLatin1String("synopsis")) {
-        into = &film.lines[kSummary];
-      } else if (field == QLatin1String("director")) {
-        into = &film.lines[kDirector];
-      }
-      if (into == nullptr) {
-        continue;
-      }
-      if (items.empty()) {
-        if (!text.empty()) {
-          *into = text;
-        }
-      } else if (into == &film.lines[kActors]) {
-        *into = Card::JoinActors(items);
-      } else {
-        *into = Join(items, ", ");
-      }
-    }
-    if (xml_.hasError()) {
-      return Finish(problem);
-    }
-    if (!film.poster.empty() && film.poster.front() != '/' &&
-        film.poster.find("://") == std::string::npos) {
-      film.poster = folder_ + film.poster;
-    }
-    return Read::Film;
-  }
-
-  QFile file_;
-  QXmlStreamReader xml_;
-  std::string folder_;
-  int count_ = 0;
-  bool broken_ = false;
-};
-
-}  // namespace
-
-std::unique_ptr<Source> OpenGcstar(const std::string& path) {
-  return std::make_unique<GcstarSource>(path);
-}
-
 std::unique_ptr<Source> OpenAny(const std::string& path) {
   const QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower();
   if (suffix == QLatin1String("gcs")) {
@@ -552,6 +406,9 @@ std::unique_ptr<Source> OpenAny(const std::string& path) {
   }
   if (suffix == QLatin1String("tc")) {
     return OpenTellico(path);
+  }
+  if (suffix == QLatin1String("xml")) {
+    return IsGcstarXml(path) ? OpenGcstar(path) : OpenTellico(path);
   }
   if (suffix == QLatin1String("csv") || suffix == QLatin1String("txt")) {
     const CsvLayout layout = ReadCsvLayout(path);
@@ -563,7 +420,8 @@ std::unique_ptr<Source> OpenAny(const std::string& path) {
     }
     return OpenCsv(path, layout);
   }
-  throw SourceError("Format de fichier inconnu : « " + path + " » (attendu : .csv, .gcs ou .tc).");
+  throw SourceError("Format de fichier inconnu : « " + path +
+                    " » (attendu : .csv, .gcs, .tc ou .xml).");
 }
 
 }  // namespace Exchange

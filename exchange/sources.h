@@ -89,7 +89,8 @@ std::unique_ptr<Source> OpenGcstar(const std::string& path);
 std::unique_ptr<Source> OpenTellico(const std::string& path);
 
 // By the file's extension: .csv (with the columns its header names), .gcs,
-// .tc; throws SourceError for another one.
+// .tc, .xml (Tellico's or GCstar's, by its root element); throws SourceError
+// for another one.
 std::unique_ptr<Source> OpenAny(const std::string& path);
 
 // The year in a date ("12/05/1979", "1979-05-12", "1979"), or the text as it is.

@@ -1,22 +1,84 @@
 #include "exchange/zip_reader.h"
 
-#include <zlib.h>
+#include <zip.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cstdio>
+#include <memory>
 
 namespace Zip {
 
 namespace {
 
-std::uint32_t U16(const unsigned char* p) { return p[0] | (p[1] << 8); }
-std::uint32_t U32(const unsigned char* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+std::string Quoted(const std::string& name) { return "« " + Printable(name) + " »"; }
+
+std::string Size(std::uint64_t bytes) {
+  if (bytes >= (1ull << 30) && bytes % (1ull << 30) == 0) {
+    return std::to_string(bytes >> 30) + " Go";
+  }
+  return std::to_string(bytes >> 20) + " Mo";
 }
 
-bool ReadAt(std::FILE* file, std::uint64_t offset, void* buffer, std::size_t size) {
-  return std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0 &&
-         std::fread(buffer, 1, size, file) == size;
+// Why libzip refused to open an archive, in French.
+std::string OpenFailure(int code, const std::string& path) {
+  switch (code) {
+    case ZIP_ER_NOENT:
+    case ZIP_ER_OPEN:
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+      return "Impossible d'ouvrir le fichier " + Quoted(path) + ".";
+    case ZIP_ER_NOZIP: {
+      // A file that starts as a zip but whose entries do not fit together.
+      char magic[4] = {};
+      std::FILE* file = std::fopen(path.c_str(), "rbe");
+      const bool zipLike = file != nullptr && std::fread(magic, 1, 4, file) == 4 &&
+                           std::string(magic, 4) == std::string("PK\x03\x04", 4);
+      if (file != nullptr) {
+        std::fclose(file);
+      }
+      return zipLike
+                 ? Quoted(path) + " : archive zip endommagée ou incohérente, elle n'est pas lue."
+                 : Quoted(path) + " n'est pas une archive zip.";
+    }
+    case ZIP_ER_INCONS:
+      return Quoted(path) +
+             " : archive incohérente (ses en-têtes ne s'accordent pas avec son répertoire), "
+             "elle n'est pas lue.";
+    case ZIP_ER_MEMORY:
+      return Quoted(path) + " : répertoire de l'archive trop grand.";
+    case ZIP_ER_MULTIDISK:
+      return Quoted(path) + " : archive en plusieurs parties, elle n'est pas lue.";
+    default:
+      return Quoted(path) + " : répertoire de l'archive endommagé.";
+  }
+}
+
+// The name that comes twice, for the message: the archive opened again
+// without the checks that refused it.
+std::string TwiceNamed(const std::string& path) {
+  int code = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
+  if (archive == nullptr) {
+    return {};
+  }
+  std::unordered_set<std::string> seen;
+  std::string twice;
+  const zip_int64_t count = zip_get_num_entries(archive, 0);
+  for (zip_int64_t i = 0; i < count && twice.empty(); ++i) {
+    const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+    if (name != nullptr && !seen.insert(name).second) {
+      twice = name;
+    }
+  }
+  zip_discard(archive);
+  return twice;
+}
+
+std::uint64_t Allowed(const Limits& limits, std::uint64_t stored) {
+  if (stored > (~0ull - limits.free) / std::max<std::uint64_t>(limits.ratio, 1)) {
+    return ~0ull;
+  }
+  return limits.free + stored * limits.ratio;
 }
 
 }  // namespace
@@ -37,185 +99,167 @@ bool SafeName(const std::string& name) {
   return true;
 }
 
-Reader::Reader(const std::string& path, Limits limits) : limits_(limits) {
-  file_ = std::fopen(path.c_str(), "rbe");
-  if (file_ == nullptr) {
-    throw Error("Impossible d'ouvrir le fichier « " + path + " ».");
-  }
-  std::fseek(file_, 0, SEEK_END);
-  const long end = std::ftell(file_);
-  // The end record lies in the last 64 KB (its comment at most) + 22 bytes.
-  const long tail = std::min<long>(end, 65557);
-  std::vector<unsigned char> buffer(static_cast<std::size_t>(tail));
-  if (tail < 22 ||
-      !ReadAt(file_, static_cast<std::uint64_t>(end - tail), buffer.data(), buffer.size())) {
-    std::fclose(file_);
-    throw Error("« " + path + " » n'est pas une archive zip.");
-  }
-  long at = tail - 22;
-  while (at >= 0 && U32(&buffer[static_cast<std::size_t>(at)]) != 0x06054b50) {
-    --at;
-  }
-  if (at < 0) {
-    std::fclose(file_);
-    throw Error("« " + path + " » n'est pas une archive zip.");
-  }
-  const unsigned char* eocd = &buffer[static_cast<std::size_t>(at)];
-  const std::uint32_t count = U16(eocd + 10);
-  const std::uint64_t cdSize = U32(eocd + 12);
-  const std::uint64_t cdOffset = U32(eocd + 16);
-  if (cdSize > 64u << 20 || cdOffset + cdSize > static_cast<std::uint64_t>(end)) {
-    std::fclose(file_);
-    throw Error("« " + path + " » : répertoire de l'archive endommagé.");
-  }
-  std::vector<unsigned char> cd(cdSize);
-  if (!ReadAt(file_, cdOffset, cd.data(), cd.size())) {
-    std::fclose(file_);
-    throw Error("« " + path + " » : répertoire de l'archive illisible.");
-  }
-  std::uint64_t announced = 0;
-  std::size_t p = 0;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (p + 46 > cd.size() || U32(&cd[p]) != 0x02014b50) {
-      std::fclose(file_);
-      throw Error("« " + path + " » : répertoire de l'archive endommagé.");
-    }
-    Entry entry;
-    entry.method = static_cast<std::uint16_t>(U16(&cd[p + 10]));
-    entry.crc = U32(&cd[p + 16]);
-    entry.compressed = U32(&cd[p + 20]);
-    entry.size = U32(&cd[p + 24]);
-    const std::size_t nameLength = U16(&cd[p + 28]);
-    const std::size_t extra = U16(&cd[p + 30]) + U16(&cd[p + 32]);
-    entry.local = U32(&cd[p + 42]);
-    if (p + 46 + nameLength > cd.size()) {
-      std::fclose(file_);
-      throw Error("« " + path + " » : répertoire de l'archive endommagé.");
-    }
-    entry.name.assign(reinterpret_cast<const char*>(&cd[p + 46]), nameLength);
-    p += 46 + nameLength + extra;
-    announced += entry.size;
-    if (!SafeName(entry.name)) {
-      refused_.push_back("entrée « " + entry.name + " » : chemin hors de l'archive, ignorée");
-    } else if (entry.size > limits_.entry || entry.size == 0xFFFFFFFFu) {
-      refused_.push_back("entrée « " + entry.name + " » : plus de " +
-                         std::to_string(limits_.entry >> 20) + " Mo, ignorée");
-    } else {
-      names_.push_back(entry.name);
-      entries_.push_back(std::move(entry));
-    }
-  }
-  if (announced > limits_.total) {
-    std::fclose(file_);
-    throw Error("« " + path + " » : l'archive annonce plus de " +
-                std::to_string(limits_.total >> 30) + " Go une fois décompressée.");
-  }
-}
-
-Reader::~Reader() { std::fclose(file_); }
-
-const Reader::Entry* Reader::Find(const std::string& name) const {
-  for (const Entry& entry : entries_) {
-    if (entry.name == name) {
-      return &entry;
-    }
-  }
-  return nullptr;
-}
-
-bool Reader::Has(const std::string& name) const { return Find(name) != nullptr; }
-
-void Reader::Extract(const std::string& name, const std::string& to) {
-  const Entry* entry = Find(name);
-  if (entry == nullptr) {
-    throw Error("entrée « " + name + " » absente de l'archive");
-  }
-  unsigned char local[30];
-  if (!ReadAt(file_, entry->local, local, sizeof local) || U32(local) != 0x04034b50 ||
-      (entry->method != 0 && entry->method != 8)) {
-    throw Error("entrée « " + name + " » illisible ou compressée d'une façon inconnue");
-  }
-  std::uint64_t at = entry->local + 30 + U16(local + 26) + U16(local + 28);
-  std::uint64_t left = entry->compressed;
-  std::FILE* out = std::fopen(to.c_str(), "wbe");
-  if (out == nullptr) {
-    throw Error("impossible d'écrire l'entrée « " + name + " »");
-  }
-  z_stream z{};
-  if (entry->method == 8 && inflateInit2(&z, -MAX_WBITS) != Z_OK) {
-    std::fclose(out);
-    std::remove(to.c_str());
-    throw Error("entrée « " + name + " » : décompression impossible");
-  }
-  std::string failure;
-  std::uint64_t written = 0;
-  uLong crc = crc32(0L, Z_NULL, 0);
-  std::vector<unsigned char> in(1 << 16);
-  std::vector<unsigned char> buffer(1 << 16);
-  bool ended = entry->method == 0 && left == 0;
-  auto give = [&](const unsigned char* data, std::size_t size) {
-    written += size;
-    inflated_ += size;
-    if (written > limits_.entry) {
-      failure = "entrée « " + name + " » : plus de " + std::to_string(limits_.entry >> 20) +
-                " Mo une fois décompressée, ignorée";
-    } else if (inflated_ > limits_.total) {
-      failure = "archive : plus de " + std::to_string(limits_.total >> 30) +
-                " Go une fois décompressée, lecture arrêtée";
-    } else if (std::fwrite(data, 1, size, out) != size) {
-      failure = "impossible d'écrire l'entrée « " + name + " »";
-    }
-    crc = crc32(crc, data, static_cast<uInt>(size));
+std::string Printable(const std::string& name) {
+  std::string shown;
+  auto escape = [&](unsigned char byte) {
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+    shown += hex;
   };
-  while (failure.empty() && left > 0) {
-    const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(left, in.size()));
-    if (!ReadAt(file_, at, in.data(), chunk)) {
-      failure = "entrée « " + name + " » tronquée";
-      break;
-    }
-    at += chunk;
-    left -= chunk;
-    if (entry->method == 0) {
-      give(in.data(), chunk);
-      ended = left == 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
+  const std::size_t size = name.size();
+  for (std::size_t i = 0; i < size;) {
+    const unsigned char lead = bytes[i];
+    if (lead < 0x80) {
+      if (lead < 0x20 || lead == 0x7F || lead == '\\') {
+        if (lead == '\\') {
+          shown += "\\\\";
+        } else {
+          escape(lead);
+        }
+      } else {
+        shown += static_cast<char>(lead);
+      }
+      ++i;
       continue;
     }
-    z.next_in = in.data();
-    z.avail_in = static_cast<uInt>(chunk);
-    while (failure.empty() && z.avail_in > 0 && !ended) {
-      z.next_out = buffer.data();
-      z.avail_out = static_cast<uInt>(buffer.size());
-      const int rc = inflate(&z, Z_NO_FLUSH);
-      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
-        failure = "entrée « " + name + " » endommagée";
-        break;
-      }
-      give(buffer.data(), buffer.size() - z.avail_out);
-      ended = rc == Z_STREAM_END;
-      if (rc == Z_BUF_ERROR) {
-        break;
-      }
+    // A whole UTF-8 sequence, or its first byte escaped.
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    char32_t cp = length == 4 ? lead & 0x07 : length == 3 ? lead & 0x0F : lead & 0x1F;
+    bool valid = length > 0 && lead <= 0xF4 && i + length <= size;
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      valid = (bytes[i + k] & 0xC0) == 0x80;
+      cp = (cp << 6) | (bytes[i + k] & 0x3F);
     }
-    // Output may still be pending with no input left.
-    while (failure.empty() && left == 0 && !ended) {
-      z.next_out = buffer.data();
-      z.avail_out = static_cast<uInt>(buffer.size());
-      const int rc = inflate(&z, Z_NO_FLUSH);
-      if (rc != Z_OK && rc != Z_STREAM_END) {
-        break;
+    const char32_t least = length == 4 ? 0x10000 : length == 3 ? 0x800 : 0x80;
+    valid = valid && cp >= least && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+    if (!valid) {
+      escape(lead);
+      ++i;
+      continue;
+    }
+    // C1 controls, and the marks that turn text around or break its line.
+    const bool control = cp <= 0x9F || cp == 0x200E || cp == 0x200F ||
+                         (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+    if (control) {
+      for (std::size_t k = 0; k < length; ++k) {
+        escape(bytes[i + k]);
       }
-      give(buffer.data(), buffer.size() - z.avail_out);
-      ended = rc == Z_STREAM_END;
+    } else {
+      shown.append(name, i, length);
+    }
+    i += length;
+  }
+  return shown;
+}
+
+Reader::Reader(const std::string& path, Limits limits) : limits_(limits) {
+  int code = 0;
+  // The consistency checks compare every local header with the central
+  // directory and refuse a name given twice.
+  archive_ = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  if (archive_ == nullptr) {
+    if (code == ZIP_ER_EXISTS) {
+      const std::string twice = TwiceNamed(path);
+      throw Error(Quoted(path) + " : l'archive contient deux entrées " +
+                  (twice.empty() ? "du même nom" : "nommées " + Quoted(twice)) +
+                  ", elle n'est pas lue.");
+    }
+    throw Error(OpenFailure(code, path));
+  }
+  const zip_int64_t count = zip_get_num_entries(archive_, 0);
+  std::uint64_t announced = 0;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t stat;
+    if (zip_stat_index(archive_, static_cast<zip_uint64_t>(i), 0, &stat) != 0 ||
+        (stat.valid & ZIP_STAT_NAME) == 0) {
+      continue;
+    }
+    const std::string name = stat.name;
+    const std::string entry = "entrée " + Quoted(name) + " : ";
+    std::string refusal;
+    if (!SafeName(name)) {
+      refusal = "chemin hors de l'archive";
+    } else if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 &&
+               stat.encryption_method != ZIP_EM_NONE) {
+      refusal = "chiffrée";
+    } else if (stat.comp_method != ZIP_CM_STORE && stat.comp_method != ZIP_CM_DEFLATE) {
+      refusal = "compressée d'une façon inconnue";
+    } else if (stat.size > limits_.entry) {
+      refusal = "plus de " + Size(limits_.entry);
+    } else if (stat.size > Allowed(limits_, stat.comp_size)) {
+      refusal = "taux de compression suspect";
+    }
+    if (!refusal.empty()) {
+      refused_.push_back(entry + refusal + ", ignorée");
+      refusedNames_.insert(name);
+      continue;
+    }
+    announced += stat.size;
+    index_[name] = Entry{static_cast<std::uint64_t>(i), stat.comp_size, 0};
+    names_.push_back(name);
+  }
+  if (announced > limits_.total) {
+    zip_discard(archive_);
+    throw Error(Quoted(path) + " : l'archive annonce plus de " + Size(limits_.total) +
+                " une fois décompressée.");
+  }
+}
+
+Reader::~Reader() { zip_discard(archive_); }
+
+void Reader::Extract(const std::string& name, const std::string& to) {
+  const auto found = index_.find(name);
+  if (found == index_.end()) {
+    throw Error("entrée " + Quoted(name) + " absente de l'archive");
+  }
+  Entry& entry = found->second;
+  const std::string where = "entrée " + Quoted(name);
+  zip_file_t* in = zip_fopen_index(archive_, entry.index, 0);
+  if (in == nullptr) {
+    throw Error(where + " illisible ou compressée d'une façon inconnue");
+  }
+  std::FILE* out = std::fopen(to.c_str(), "wbe");
+  if (out == nullptr) {
+    zip_fclose(in);
+    throw Error("impossible d'écrire l'" + where);
+  }
+  const std::uint64_t allowed = Allowed(limits_, entry.stored);
+  std::string failure;
+  std::uint64_t written = 0;
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    const zip_int64_t got = zip_fread(in, buffer.data(), buffer.size());
+    if (got < 0) {
+      failure = where + " endommagée";
+      break;
+    }
+    if (got == 0) {
+      break;
+    }
+    written += static_cast<std::uint64_t>(got);
+    if (written > entry.counted) {
+      inflated_ += written - entry.counted;
+      entry.counted = written;
+    }
+    if (written > limits_.entry) {
+      failure = where + " : plus de " + Size(limits_.entry) + " une fois décompressée, ignorée";
+    } else if (written > allowed) {
+      failure = where + " : taux de compression suspect, ignorée";
+    } else if (inflated_ > limits_.total) {
+      failure =
+          "archive : plus de " + Size(limits_.total) + " une fois décompressée, lecture arrêtée";
+    } else if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(got), out) !=
+               static_cast<std::size_t>(got)) {
+      failure = "impossible d'écrire l'" + where;
+    }
+    if (!failure.empty()) {
+      break;
     }
   }
-  if (entry->method == 8) {
-    inflateEnd(&z);
-  }
-  if (failure.empty() && (!ended || crc != entry->crc)) {
-    failure = "entrée « " + name + " » endommagée";
-  }
+  zip_fclose(in);
   if (std::fclose(out) != 0 && failure.empty()) {
-    failure = "impossible d'écrire l'entrée « " + name + " »";
+    failure = "impossible d'écrire l'" + where;
   }
   if (!failure.empty()) {
     std::remove(to.c_str());

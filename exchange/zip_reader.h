@@ -1,16 +1,22 @@
 #pragma once
 
-// Just enough of the zip format to read a Tellico file: the central
-// directory, then chosen entries stored or deflated (zlib). Hostile
-// archives are expected: names leaving their folder are refused, and no
-// entry is inflated past 100 MB, nor a whole archive past 2 GB, whatever
-// its headers claim: the limits are checked while inflating.
+// The entries of a zip (a Tellico file) read through libzip. Hostile
+// archives are expected: an archive holding one name twice, or whose local
+// headers disagree with its central directory, is refused whole; names
+// leaving their folder, encrypted entries and methods other than stored and
+// deflated are refused alone. Inflating stops at the limits below whatever
+// the headers claim: an entry's size, its ratio to the bytes stored, and the
+// bytes given out in all (each entry counted once, however often it is read
+// again).
 
 #include <cstdint>
-#include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+struct zip;
 
 namespace Zip {
 
@@ -20,14 +26,19 @@ class Error : public std::runtime_error {  // a French text naming the entry
 };
 
 struct Limits {
-  std::uint64_t entry = 100ull << 20;
+  std::uint64_t entry = 1ull << 30;
   std::uint64_t total = 2ull << 30;
+  // Inflated bytes per stored byte, past the first `free` bytes of an entry:
+  // deflate rarely passes 20 on real text and pictures, a bomb reaches 1000.
+  std::uint64_t ratio = 200;
+  std::uint64_t free = 1ull << 20;
 };
 
 class Reader {
  public:
-  // Reads the central directory; throws Error for a file that is no zip or
-  // whose entries announce more than the total limit.
+  // Reads the central directory; throws Error for a file that is no zip, an
+  // inconsistent or ambiguous one, or one whose entries announce more than
+  // the total limit.
   explicit Reader(const std::string& path, Limits limits = Limits());
   ~Reader();
   Reader(const Reader&) = delete;
@@ -36,7 +47,9 @@ class Reader {
   // The names that can be read, and why the others were refused.
   const std::vector<std::string>& Names() const { return names_; }
   const std::vector<std::string>& Refused() const { return refused_; }
-  bool Has(const std::string& name) const;
+  bool Has(const std::string& name) const { return index_.count(name) > 0; }
+  // Whether `name` is in the archive but was refused.
+  bool Refuses(const std::string& name) const { return refusedNames_.count(name) > 0; }
 
   // Inflates the entry `name` into the file `to` (created or truncated).
   // Throws Error past a limit, for a damaged entry or an unknown name; the
@@ -45,18 +58,15 @@ class Reader {
 
  private:
   struct Entry {
-    std::string name;
-    std::uint16_t method = 0;
-    std::uint32_t crc = 0;
-    std::uint64_t compressed = 0;
-    std::uint64_t size = 0;
-    std::uint64_t local = 0;  // offset of the local header
+    std::uint64_t index = 0;
+    std::uint64_t stored = 0;
+    std::uint64_t counted = 0;  // bytes of it already counted in `inflated_`
   };
-  const Entry* Find(const std::string& name) const;
-  std::FILE* file_ = nullptr;
+  zip* archive_ = nullptr;
   Limits limits_;
-  std::uint64_t inflated_ = 0;  // bytes given out so far, all entries
-  std::vector<Entry> entries_;
+  std::uint64_t inflated_ = 0;
+  std::unordered_map<std::string, Entry> index_;
+  std::unordered_set<std::string> refusedNames_;
   std::vector<std::string> names_;
   std::vector<std::string> refused_;
 };
@@ -64,5 +74,9 @@ class Reader {
 // Whether an entry name stays inside the archive's folder: not absolute, no
 // ".." part, no backslash or drive letter.
 bool SafeName(const std::string& name);
+
+// A name as a message may show it: control characters and bytes that are no
+// UTF-8 written as \xHH, so that nothing reaches a terminal raw.
+std::string Printable(const std::string& name);
 
 }  // namespace Zip

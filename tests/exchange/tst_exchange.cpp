@@ -2,8 +2,6 @@
 // rules, the round trip, the preview and the choices on titles already
 // there, hostile files, a cancelled import, and where exports may write.
 
-#include <zlib.h>
-
 #include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
@@ -24,6 +22,7 @@
 #include "exchange/zip_reader.h"
 #include "tests/support/files.h"
 #include "tests/support/orders.h"
+#include "tests/support/zip_files.h"
 
 namespace {
 
@@ -55,64 +54,7 @@ std::string Png() {
   return bytes.toStdString();
 }
 
-struct ZipEntry {
-  std::string name;
-  std::string data;
-  std::uint32_t claimed = 0;  // the size the headers announce; 0: the real one
-};
-
-void Put16(std::string& out, std::uint32_t v) {
-  out += static_cast<char>(v & 0xFF);
-  out += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& out, std::uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
-
-// A zip of deflated entries, as small as the tests need.
-std::string MakeZip(const std::vector<ZipEntry>& entries) {
-  std::string zip;
-  std::string directory;
-  for (const auto& entry : entries) {
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string packed(deflateBound(&z, entry.data.size()), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(entry.data.data()));
-    z.avail_in = static_cast<uInt>(entry.data.size());
-    z.next_out = reinterpret_cast<Bytef*>(packed.data());
-    z.avail_out = static_cast<uInt>(packed.size());
-    deflate(&z, Z_FINISH);
-    packed.resize(z.total_out);
-    deflateEnd(&z);
-    const auto crc = static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(entry.data.data()), entry.data.size()));
-    const std::uint32_t size =
-        entry.claimed != 0 ? entry.claimed : static_cast<std::uint32_t>(entry.data.size());
-    const auto offset = static_cast<std::uint32_t>(zip.size());
-    Put32(zip, 0x04034b50);
-    Put16(zip, 20), Put16(zip, 0), Put16(zip, 8), Put32(zip, 0), Put32(zip, crc);
-    Put32(zip, static_cast<std::uint32_t>(packed.size())), Put32(zip, size);
-    Put16(zip, static_cast<std::uint32_t>(entry.name.size())), Put16(zip, 0);
-    zip += entry.name + packed;
-    Put32(directory, 0x02014b50);
-    Put16(directory, 20), Put16(directory, 20), Put16(directory, 0), Put16(directory, 8);
-    Put32(directory, 0), Put32(directory, crc);
-    Put32(directory, static_cast<std::uint32_t>(packed.size())), Put32(directory, size);
-    Put16(directory, static_cast<std::uint32_t>(entry.name.size()));
-    Put16(directory, 0), Put16(directory, 0), Put16(directory, 0), Put16(directory, 0);
-    Put32(directory, 0), Put32(directory, offset);
-    directory += entry.name;
-  }
-  const auto start = static_cast<std::uint32_t>(zip.size());
-  zip += directory;
-  Put32(zip, 0x06054b50);
-  Put16(zip, 0), Put16(zip, 0);
-  Put16(zip, static_cast<std::uint32_t>(entries.size()));
-  Put16(zip, static_cast<std::uint32_t>(entries.size()));
-  Put32(zip, static_cast<std::uint32_t>(directory.size())), Put32(zip, start), Put16(zip, 0);
-  return zip;
-}
+using test::MakeZip;
 
 std::string TellicoXml(const std::string& entries) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tellico syntaxVersion=\"11\">\n"

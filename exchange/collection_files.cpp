@@ -1,0 +1,96 @@
+#include "exchange/collection_files.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "exchange/zip_reader.h"
+
+namespace Exchange {
+
+namespace {
+
+std::string RealPath(const std::string& path, int* error = nullptr) {
+  const std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr),
+                                                         &std::free);
+  if (error != nullptr) {
+    *error = real ? 0 : errno;
+  }
+  return real ? std::string(real.get()) : std::string();
+}
+
+// An absolute path with its "." and ".." parts taken away, no link followed.
+std::string Lexical(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string part = path.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) {
+        parts.pop_back();
+      }
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string joined;
+  for (const auto& part : parts) {
+    joined += "/" + part;
+  }
+  return joined.empty() ? "/" : joined;
+}
+
+}  // namespace
+
+std::string PictureInside(const std::string& root, const std::string& name, std::string& note) {
+  const std::string shown = "l'affiche « " + Zip::Printable(name) + " »";
+  const std::string without = ", la fiche est écrite sans elle";
+  const std::string realRoot = RealPath(root);
+  if (realRoot.empty() || name.empty() || name.find('\0') != std::string::npos) {
+    note = shown + " est introuvable" + without;
+    return {};
+  }
+  const std::string prefix = realRoot == "/" ? realRoot : realRoot + "/";
+  auto under = [&](const std::string& path) { return path.compare(0, prefix.size(), prefix) == 0; };
+  const std::string candidate = name.front() == '/' ? name : root + "/" + name;
+  int error = 0;
+  const std::string real = RealPath(candidate, &error);
+  if (real.empty()) {
+    // Missing, but said to be outside when its very name leaves the tree.
+    const std::string lexical = Lexical(candidate);
+    const std::string lexicalRoot = Lexical(root) == "/" ? "/" : Lexical(root) + "/";
+    const bool inside = under(lexical) || lexical.compare(0, lexicalRoot.size(), lexicalRoot) == 0;
+    note = shown +
+           (!inside                               ? " sort du dossier de la collection"
+            : error == ENOENT || error == ENOTDIR ? " est introuvable"
+                                                  : " est illisible") +
+           without;
+    return {};
+  }
+  if (!under(real)) {
+    note = shown + " sort du dossier de la collection" + without;
+    return {};
+  }
+  struct stat info {};
+  if (stat(real.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    note = shown + " n'est pas un fichier" + without;
+    return {};
+  }
+  return real;
+}
+
+std::string Trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) {
+    return {};
+  }
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+}  // namespace Exchange

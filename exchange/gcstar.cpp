@@ -1,0 +1,271 @@
+// GCstar film collections (.gcs): <item> elements whose simple fields are
+// attributes and whose lists (actors, genres, countries) are <line><col>
+// children, or, as older versions wrote them, text in an attribute; pictures
+// are paths in the collection's folder tree.
+
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+
+#include "exchange/collection_files.h"
+#include "exchange/sources.h"
+#include "exchange/zip_reader.h"
+
+namespace Exchange {
+
+namespace {
+
+std::string Join(const std::vector<std::string>& items, const std::string& separator) {
+  std::string joined;
+  for (const auto& item : items) {
+    if (!joined.empty()) {
+      joined += separator;
+    }
+    joined += item;
+  }
+  return joined;
+}
+
+// What a GCstar collection that is not of films holds, for the refusal.
+std::string KindOf(const QString& type) {
+  static const std::pair<const char*, const char*> kKinds[] = {
+      {"GCbooks", "une collection de livres"},
+      {"GCmusics", "une collection de musique"},
+      {"GCcomics", "une collection de bandes dessinées"},
+      {"GCwines", "une collection de vins"},
+      {"GCcoins", "une collection de pièces de monnaie"},
+      {"GCstamps", "une collection de timbres"},
+      {"GCgames", "une collection de jeux vidéo"},
+      {"GCboardgames", "une collection de jeux de société"},
+      {"GCTVseries", "une collection de séries télévisées"},
+      {"GCTVepisodes", "une collection d'épisodes de séries"},
+      {"GCminicars", "une collection de miniatures"},
+      {"GCsoftware", "une collection de logiciels"},
+      {"GCperiodicals", "une collection de périodiques"},
+  };
+  for (const auto& [name, kind] : kKinds) {
+    if (type == QLatin1String(name)) {
+      return kind;
+    }
+  }
+  return "une collection d'un autre genre (« " + Zip::Printable(type.toStdString()) + " »)";
+}
+
+}  // namespace
+
+std::vector<std::string> SplitGcstarActors(const std::string& list) {
+  // "Name (Role), Name (Role)": commas and semicolons outside the brackets
+  // part the actors, and what the brackets hold is a role.
+  std::vector<std::string> actors;
+  std::string name;
+  int depth = 0;
+  auto end = [&] {
+    if (std::string actor = Trimmed(name); !actor.empty()) {
+      actors.push_back(std::move(actor));
+    }
+    name.clear();
+  };
+  for (const char c : list) {
+    if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      depth = depth > 0 ? depth - 1 : 0;
+    } else if (depth == 0 && (c == ',' || c == ';')) {
+      end();
+    } else if (depth == 0) {
+      name += c;
+    }
+  }
+  end();
+  return actors;
+}
+
+std::vector<std::string> SplitGcstarList(const std::string& list) {
+  std::vector<std::string> items;
+  std::string item;
+  auto end = [&] {
+    if (std::string kept = Trimmed(item); !kept.empty()) {
+      items.push_back(std::move(kept));
+    }
+    item.clear();
+  };
+  for (const char c : list) {
+    if (c == ',' || c == ';' || c == '/') {
+      end();
+    } else {
+      item += c;
+    }
+  }
+  end();
+  return items;
+}
+
+namespace {
+
+class GcstarSource : public Source {
+ public:
+  explicit GcstarSource(const std::string& path) : file_(QString::fromStdString(path)) {
+    if (!file_.open(QIODevice::ReadOnly)) {
+      throw SourceError("Impossible d'ouvrir le fichier « " + path + " ».");
+    }
+    folder_ = QFileInfo(file_).absolutePath().toStdString();
+    CheckKind(path);
+    Rewind();
+  }
+
+  Read Next(Film& film, std::string& problem) override {
+    while (!xml_.atEnd() && !broken_) {
+      xml_.readNext();
+      if (xml_.isStartElement() && xml_.name() == QLatin1String("item")) {
+        return ReadItem(film, problem);
+      }
+    }
+    return Finish(problem);
+  }
+
+  void Rewind() override {
+    file_.seek(0);
+    xml_.clear();
+    xml_.setDevice(&file_);
+    count_ = 0;
+    broken_ = false;
+  }
+
+  double Progress() const override {
+    return file_.size() > 0 ? static_cast<double>(file_.pos()) / file_.size() : 1.0;
+  }
+
+ private:
+  // A collection of books or records is not read as films.
+  void CheckKind(const std::string& path) {
+    Rewind();
+    if (!xml_.readNextStartElement()) {
+      throw SourceError("« " + path +
+                        " » n'est pas une collection GCstar lisible (XML mal formé à la ligne " +
+                        std::to_string(xml_.lineNumber()) + ").");
+    }
+    if (xml_.name() != QLatin1String("collection")) {
+      throw SourceError("« " + path + " » n'est pas une collection GCstar.");
+    }
+    const QString type = xml_.attributes().value(QLatin1String("type")).toString();
+    if (!type.isEmpty() && type != QLatin1String("GCfilms")) {
+      throw SourceError("« " + path + " » est " + KindOf(type) +
+                        " de GCstar, pas une collection de films : rien n'est importé.");
+    }
+  }
+
+  Read Finish(std::string& problem) {
+    if (xml_.hasError() && !broken_) {
+      broken_ = true;
+      problem = "XML mal formé à la ligne " + std::to_string(xml_.lineNumber()) + " : " +
+                xml_.errorString().toStdString() + " ; la suite du fichier est ignorée";
+      return Read::Skipped;
+    }
+    return Read::End;
+  }
+
+  Read ReadItem(Film& film, std::string& problem) {
+    film = Film();
+    ++count_;
+    film.where = "film " + std::to_string(count_);
+    const auto attributes = xml_.attributes();
+    auto attribute = [&](const char* name) {
+      return attributes.value(QLatin1String(name)).toString().toStdString();
+    };
+    film.lines[kTitle] = attribute("title");
+    film.lines[kYear] = YearOf(attribute("date"));
+    film.lines[kDuration] = attribute("time");
+    film.lines[kDirector] = attribute("director");
+    film.lines[kNationality] = Join(SplitGcstarList(attribute("country")), ", ");
+    film.lines[kType] = Join(SplitGcstarList(attribute("genre")), ", ");
+    film.lines[kActors] = Card::JoinActors(SplitGcstarActors(attribute("actors")));
+    film.lines[kSummary] = attribute("synopsis");
+    const std::string image = attribute("image");
+    // Children: lists of <line><col>, or plain text.
+    while (xml_.readNextStartElement()) {
+      const QString field = xml_.name().toString();
+      std::string text;
+      std::vector<std::string> items;
+      while (!xml_.atEnd()) {
+        xml_.readNext();
+        if (xml_.isCharacters()) {
+          text += xml_.text().toString().toStdString();
+        } else if (xml_.isStartElement() && xml_.name() == QLatin1String("line")) {
+          // The first column of each line: the actor, not the role.
+          bool first = true;
+          while (xml_.readNextStartElement()) {
+            const std::string col = xml_.readElementText().toStdString();
+            if (first) {
+              items.push_back(col);
+              first = false;
+            }
+          }
+        } else if (xml_.isEndElement() && xml_.name() == field) {
+          break;
+        }
+      }
+      std::string* into = nullptr;
+      if (field == QLatin1String("actors")) {
+        into = &film.lines[kActors];
+      } else if (field == QLatin1String("genre")) {
+        into = &film.lines[kType];
+      } else if (field == QLatin1String("country")) {
+        into = &film.lines[kNationality];
+      } else if (field == QLatin1String("synopsis")) {
+        into = &film.lines[kSummary];
+      } else if (field == QLatin1String("director")) {
+        into = &film.lines[kDirector];
+      }
+      if (into == nullptr) {
+        continue;
+      }
+      if (items.empty()) {
+        if (into == &film.lines[kActors]) {
+          if (!Trimmed(text).empty()) {
+            *into = Card::JoinActors(SplitGcstarActors(text));
+          }
+        } else if (!text.empty()) {
+          *into = text;
+        }
+      } else if (into == &film.lines[kActors]) {
+        *into = Card::JoinActors(items);
+      } else {
+        *into = Join(items, ", ");
+      }
+    }
+    if (xml_.hasError()) {
+      return Finish(problem);
+    }
+    // Tellico's GCstar export names the pictures' folder alone for a film
+    // without one.
+    if (!image.empty() && image.back() != '/') {
+      // An address is the import's to refuse; a path must stay in the tree.
+      film.poster =
+          image.find("://") != std::string::npos ? image : PictureInside(folder_, image, film.note);
+    }
+    return Read::Film;
+  }
+
+  QFile file_;
+  QXmlStreamReader xml_;
+  std::string folder_;
+  int count_ = 0;
+  bool broken_ = false;
+};
+
+}  // namespace
+
+bool IsGcstarXml(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) {
+    return false;
+  }
+  QXmlStreamReader xml(&file);
+  return xml.readNextStartElement() && xml.name() == QLatin1String("collection");
+}
+
+std::unique_ptr<Source> OpenGcstar(const std::string& path) {
+  return std::make_unique<GcstarSource>(path);
+}
+
+}  // namespace Exchange

@@ -22,6 +22,9 @@ bool IsGcstarXml(const std::string& path);
 // Text without its spaces, tabs and line ends at either end.
 std::string Trimmed(const std::string& text);
 
+// The items with `separator` between them.
+std::string Join(const std::vector<std::string>& items, const std::string& separator);
+
 // GCstar's older actors attribute, "Name (Role), Name (Role)": the names,
 // without their roles.
 std::vector<std::string> SplitGcstarActors(const std::string& list);

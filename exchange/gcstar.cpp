@@ -15,17 +15,6 @@ namespace Exchange {
 
 namespace {
 
-std::string Join(const std::vector<std::string>& items, const std::string& separator) {
-  std::string joined;
-  for (const auto& item : items) {
-    if (!joined.empty()) {
-      joined += separator;
-    }
-    joined += item;
-  }
-  return joined;
-}
-
 // What a GCstar collection that is not of films holds, for the refusal.
 std::string KindOf(const QString& type) {
   static const std::pair<const char*, const char*> kKinds[] = {

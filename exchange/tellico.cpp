@@ -345,21 +345,14 @@ class TellicoSource : public Source {
       }
       return kept;
     };
-    auto join = [](const std::vector<std::string>& items) {
-      std::string joined;
-      for (const auto& item : items) {
-        joined += (joined.empty() ? "" : ", ") + item;
-      }
-      return joined;
-    };
     // One line each for the title, year, duration and summary: the first value.
     film.lines[kTitle] = first(Field::Title);
     film.lines[kYear] = first(Field::Year);
     film.lines[kDuration] = first(Field::Duration);
     film.lines[kSummary] = first(Field::Plot);
-    film.lines[kDirector] = join(all(Field::Director));
-    film.lines[kNationality] = join(all(Field::Nationality));
-    film.lines[kType] = join(all(Field::Genre));
+    film.lines[kDirector] = Join(all(Field::Director), ", ");
+    film.lines[kNationality] = Join(all(Field::Nationality), ", ");
+    film.lines[kType] = Join(all(Field::Genre), ", ");
     film.lines[kActors] = Card::JoinActors(all(Field::Cast));
     if (const std::string cover = Trimmed(first(Field::Cover)); !cover.empty()) {
       Cover(cover, film);

@@ -93,6 +93,13 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+std::string DurationText(const std::string& text) {
+  const std::string minutes = Trimmed(text);
+  const bool digits = !minutes.empty() && std::all_of(minutes.begin(), minutes.end(),
+                                                      [](char c) { return c >= '0' && c <= '9'; });
+  return digits ? minutes + " min" : text;
+}
+
 std::string Join(const std::vector<std::string>& items, const std::string& separator) {
   std::string joined;
   for (const auto& item : items) {

@@ -22,6 +22,10 @@ bool IsGcstarXml(const std::string& path);
 // Text without its spaces, tabs and line ends at either end.
 std::string Trimmed(const std::string& text);
 
+// A duration as cards write it: a bare number of minutes ("161") becomes
+// "161 min"; any other text stays as it is.
+std::string DurationText(const std::string& text);
+
 // The items with `separator` between them.
 std::string Join(const std::vector<std::string>& items, const std::string& separator);
 

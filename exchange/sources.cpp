@@ -138,11 +138,6 @@ int AliasOf(const std::string& utf8Name) {
   return -1;
 }
 
-bool AllDigits(const std::string& text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 std::string Trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t");
   if (first == std::string::npos) {
@@ -300,9 +295,7 @@ class CsvSource : public Source {
         }
         break;
       case kDuration:
-        if (const std::string minutes = Trimmed(text); AllDigits(minutes)) {
-          text = minutes + " min";
-        }
+        text = DurationText(text);
         break;
       case kActors:
         if (text.find_first_of(";,:|") != std::string::npos) {

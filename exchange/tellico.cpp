@@ -348,7 +348,7 @@ class TellicoSource : public Source {
     // One line each for the title, year, duration and summary: the first value.
     film.lines[kTitle] = first(Field::Title);
     film.lines[kYear] = first(Field::Year);
-    film.lines[kDuration] = first(Field::Duration);
+    film.lines[kDuration] = DurationText(first(Field::Duration));
     film.lines[kSummary] = first(Field::Plot);
     film.lines[kDirector] = Join(all(Field::Director), ", ");
     film.lines[kNationality] = Join(all(Field::Nationality), ", ");

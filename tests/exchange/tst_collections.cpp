@@ -170,8 +170,9 @@ class TestCollections : public QObject {
         << "<casts><cast>Julien Carette</cast></casts>" << actors << "Julien Carette";
     QTest::newRow("running times") << "<running-times><running-time>114</running-time>"
                                       "<running-time>120</running-time></running-times>"
-                                   << duration << "114";
-    QTest::newRow("one running time") << "<running-time>114</running-time>" << duration << "114";
+                                   << duration << "114 min";
+    QTest::newRow("one running time")
+        << "<running-time>114</running-time>" << duration << "114 min";
     QTest::newRow("plot") << "<plot>Deux officiers &amp; un évadé.</plot>" << summary
                           << "Deux officiers & un évadé.";
     QTest::newRow("titles, several") << "<titles><title>La Grande Illusion</title>"
@@ -261,7 +262,7 @@ class TestCollections : public QObject {
     QCOMPARE(done.report.added, 3);
     const Card::Lines stalker = Card::ReadCard(films + "stalker.film");
     QCOMPARE(stalker, (Card::Lines{"Stalker", Cp("Andreï Tarkovski"), stalkerYear.toStdString(),
-                                   "URSS", "Science-fiction, Drame", "161",
+                                   "URSS", "Science-fiction, Drame", "161 min",
                                    Cp("Alexandre Kaïdanovski;Anatoli Solonitsyne"),
                                    Cp("La Zone & ses pièges.")}));
     const Card::Lines fargo = Card::ReadCard(films + "fargo.film");

@@ -412,7 +412,7 @@ Sur dix commandements.</synopsis>
         AnyContains(done.report.messages.items, "film 2 : l'affiche « ../../etc/passwd » sort"));
     const Card::Lines lines = Card::ReadCard(films + "stalker.film");
     QCOMPARE(lines, (Card::Lines{"Stalker", Cp("Andreï Tarkovski"), "1979", "URSS",
-                                 "Science-fiction, Drame", "161",
+                                 "Science-fiction, Drame", "161 min",
                                  Cp("Alexandre Kaïdanovski;Anatoli Solonitsyne"), "La Zone."}));
     QCOMPARE(test::ReadFile(films + "stalker.jpg"), cover);
     QVERIFY(!test::Exists(dir / "evil.txt"));

@@ -80,10 +80,9 @@ void Hostile(std::string_view archive) {
     Check(total <= kTotalLimit, "the archive inflated past its limit");
     if (announced) {
       const std::uint32_t crc = ZipFormat::Crc(*bytes);
-      Check(std::any_of(announced->begin(), announced->end(),
-                        [&](const ZipFormat::Announced& a) {
-                          return a.name == name && a.crc == crc;
-                        }),
+      Check(std::any_of(
+                announced->begin(), announced->end(),
+                [&](const ZipFormat::Announced& a) { return a.name == name && a.crc == crc; }),
             "an entry's CRC is not the central directory's");
       Check(std::any_of(announced->begin(), announced->end(),
                         [&](const ZipFormat::Announced& a) {

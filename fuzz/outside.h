@@ -22,15 +22,20 @@ namespace Outside {
 // A folder of this process, made once; TMPDIR points inside it (tmp/), so
 // that every temporary file a reader makes can be seen and counted.
 inline const std::string& Folder() {
-  static const std::string folder = [] {
+  // Never destroyed, so that the clean-up at exit can still name it.
+  static const std::string& folder = *new std::string([] {
     const char* base = std::getenv("TMPDIR");
-    std::string name = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-                       "/ombrelune-fuzz-XXXXXX";
+    std::string name =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/ombrelune-fuzz-XXXXXX";
     Check(::mkdtemp(name.data()) != nullptr, "mkdtemp");
     ::mkdir((name + "/tmp").c_str(), 0700);
     ::setenv("TMPDIR", (name + "/tmp").c_str(), 1);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(Folder(), ignored);
+    });
     return name;
-  }();
+  }());
   return folder;
 }
 

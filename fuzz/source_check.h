@@ -40,7 +40,9 @@ inline void CheckPrepared(const Exchange::Film& film) {
           "a prepared line breaks the card's line rule");
     for (const char c : line) {
       const auto b = static_cast<unsigned char>(c);
-      Check(b >= 0x20 && b != 0x7F, "controls", "a control character goes onto a card");
+      // The code page's five unassigned bytes are the C1 controls' places.
+      const bool c1 = b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+      Check(b >= 0x20 && b != 0x7F && !c1, "controls", "a control character goes onto a card");
     }
     text += line + "\r\n";
   }

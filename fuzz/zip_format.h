@@ -55,9 +55,9 @@ inline std::string Deflate(std::string_view data) {
 }
 
 inline std::uint32_t Crc(std::string_view data) {
-  return static_cast<std::uint32_t>(
-      crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()),
-            static_cast<uInt>(data.size())));
+  return static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0),
+                                          reinterpret_cast<const Bytef*>(data.data()),
+                                          static_cast<uInt>(data.size())));
 }
 
 inline std::string Write(const std::vector<Entry>& entries, const Options& options) {

@@ -61,7 +61,7 @@ void Hostile(std::string_view bytes) {
     return;
   }
   for (const std::string& name : layout.header) {
-    Check(Outside::ValidUtf8(name), "a header name is not UTF-8");
+    Check(Outside::ValidUtf8(name), "utf8", "a header name is not UTF-8");
   }
   for (const int column : layout.column) {
     Check(column < static_cast<int>(layout.header.size()), "a column past the header");

@@ -143,8 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   std::filesystem::remove_all(root);
   const Thumbnails::Cache cache(root, "ombrelune-fuzz");
   const QByteArray uri = Thumbnails::FileUri(kPoster);
-  const std::string path =
-      asFailEntry ? cache.FailPath(uri) : cache.ThumbnailPath(sizeClass, uri);
+  const std::string path = asFailEntry ? cache.FailPath(uri) : cache.ThumbnailPath(sizeClass, uri);
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   Outside::WriteFile(path, png);
   const auto before = Snapshot(root);
@@ -162,8 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (result.state == State::Thumbnail) {
     Check(!asFailEntry, "a fail entry is taken for a thumbnail");
     const int most = Thumbnails::Pixels(sizeClass);
-    Check(!result.image.isNull() && result.image.width() <= most &&
-              result.image.height() <= most,
+    Check(!result.image.isNull() && result.image.width() <= most && result.image.height() <= most,
           "a thumbnail larger than its size class is taken");
     Check(chunks.width == static_cast<std::uint32_t>(result.image.width()) &&
               chunks.height == static_cast<std::uint32_t>(result.image.height()),

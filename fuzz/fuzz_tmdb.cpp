@@ -34,17 +34,15 @@ bool SafePosterPath(const QString& path) {
 }
 
 bool FourDigits(std::string_view year) {
-  return year.empty() ||
-         (year.size() == 4 && std::all_of(year.begin(), year.end(), [](char c) {
-            return c >= '0' && c <= '9';
-          }));
+  return year.empty() || (year.size() == 4 && std::all_of(year.begin(), year.end(), [](char c) {
+                            return c >= '0' && c <= '9';
+                          }));
 }
 
 bool HasAsciiLetter(const QJsonValue& v) {
   const QString text = v.isString() ? v.toString() : QString();
-  return std::any_of(text.begin(), text.end(), [](QChar c) {
-    return c.unicode() < 0x80 && c.isLetterOrNumber();
-  });
+  return std::any_of(text.begin(), text.end(),
+                     [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); });
 }
 
 void CheckCard(const Online::FoundCard& card, const QJsonObject& details) {
@@ -71,8 +69,8 @@ void CheckCard(const Online::FoundCard& card, const QJsonObject& details) {
     Check(actors.size() <= 15, "more than fifteen actors");
     Check(std::none_of(actors.begin(), actors.end(), [](auto& a) { return a.empty(); }),
           "an empty actor");
-    Check(std::set<std::string>(actors.begin(), actors.end()).size() == actors.size(),
-          "actortwice", "an actor is listed twice");
+    Check(std::set<std::string>(actors.begin(), actors.end()).size() == actors.size(), "actortwice",
+          "an actor is listed twice");
   }
   Check(SafePosterPath(card.posterPath), "a poster path that could leave the images' base");
   // Text with letters of its own keeps them, whatever else cannot be stored.

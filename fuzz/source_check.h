@@ -76,7 +76,7 @@ std::vector<Read> ReadAll(Exchange::Source& source, Poster poster) {
     }
     Check(!film.where.empty(), "a film does not say where it comes from");
     for (const std::string& line : film.lines) {
-      Check(Outside::ValidUtf8(line), "a film's text is not UTF-8");
+      Check(Outside::ValidUtf8(line), "utf8", "a film's text is not UTF-8");
     }
     Check(Outside::ValidUtf8(film.note), "a note is not UTF-8");
     CheckPrepared(film);

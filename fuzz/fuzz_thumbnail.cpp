@@ -4,8 +4,9 @@
 // never writes. A thumbnail is taken only when the PNG's own chunks, read
 // here without Qt, say it is the poster's (Thumb::URI, Thumb::MTime) and
 // it fits its size class; a second Lookup says the same. The scripts/test
-// loop runs this target under a malloc limit: a thumbnail larger than its
-// class must be refused from its header, not decoded whole.
+// loop runs this target under a malloc limit (unless OMBRELUNE_FUZZ_SKIP
+// names "decoding"): a thumbnail larger than its class must be refused from
+// its header, not decoded whole.
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -8,7 +8,10 @@
 //   spoilt by a stray quote: every other line reads whole, the spoilt one is
 //   named by its line;
 // - films written under the program's own header read back by
-//   ReadCsvLayout and OpenCsv as the same films.
+//   ReadCsvLayout and OpenCsv as the same films;
+// - films written as other programs write them (separated by ";", "," or a
+//   tab, under their header names: Title, Directors, Runtime (mins)...) read
+//   back as the same films.
 
 #include <cstdint>
 #include <string>
@@ -175,6 +178,82 @@ void WrittenFilms(Outside::Bytes in) {
   Check(at == films.size(), "fewer films than written");
 }
 
+// A row as spreadsheets write it with another separator: quoted as RFC 4180
+// says when it holds the separator, a quote, CR or LF.
+std::string RowWith(const std::vector<std::string>& fields, char separator) {
+  std::string row;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::string& field = fields[i];
+    if (i > 0) {
+      row += separator;
+    }
+    if (field.find_first_of(std::string("\"\r\n") + separator) == std::string::npos) {
+      row += field;
+      continue;
+    }
+    row += '"';
+    for (const char c : field) {
+      row += c == '"' ? "\"\"" : std::string(1, c);
+    }
+    row += '"';
+  }
+  return row + "\r\n";
+}
+
+void OtherTables(Outside::Bytes in) {
+  // Header names as other programs write them, for the card's lines.
+  static const std::vector<std::vector<const char*>> kNames = {
+      {"Titre", "Title", "Name"},        {"Réalisateur", "Director", "Directors"},
+      {"Année", "Year", "Release Date"}, {"Nationalité", "Country"},
+      {"Type", "Genre", "Genres"},       {"Durée", "Runtime", "Runtime (mins)"},
+      {"Acteurs", "Cast", "Actors"},     {"Résumé", "Plot", "Overview"},
+  };
+  static const char kSeparators[] = {';', ',', '\t'};
+  const char separator = kSeparators[in.Byte() % 3];
+  std::vector<std::string> header;
+  bool ownNames = true;
+  for (const auto& names : kNames) {
+    const std::size_t pick = in.Byte() % names.size();
+    ownNames = ownNames && pick == 0;
+    header.push_back(names[pick]);
+  }
+  std::string text = RowWith(header, separator);
+  std::vector<std::vector<std::string>> films;
+  while (!in.empty() && films.size() < 50) {
+    std::vector<std::string> fields(Card::LineCount);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      // A year and a duration are numbers in every program's tables.
+      fields[i] =
+          i == 2 || i == 5 ? std::to_string(1900 + in.Byte() % 100) : Outside::AsUtf8(in.Short());
+    }
+    text += RowWith(fields, separator);
+    films.push_back(std::move(fields));
+  }
+  const char* tag = separator != ';' ? "separator" : ownNames ? "written" : "headers";
+  const std::string path = Outside::Folder() + "/other.csv";
+  Outside::WriteFile(path, text);
+  const Exchange::CsvLayout layout = Exchange::ReadCsvLayout(path);
+  for (int i = 0; i < Card::LineCount; ++i) {
+    Check(layout.column[i] == i, tag, "a column of another program's header is not found");
+  }
+  auto source = Exchange::OpenCsv(path, layout);
+  std::size_t at = 0;
+  for (const auto& r : SourceCheck::ReadTwice(*source)) {
+    if (r.kind != Exchange::Source::Read::Film || at >= films.size()) {
+      continue;
+    }
+    const auto& want = films[at++];
+    for (const int i : {0, 1, 3, 4, 7}) {
+      Check(r.lines[i] == want[i], tag, "a film of another program's table does not read back");
+    }
+    for (const int i : {2, 5}) {
+      Check(r.lines[i].find(want[i]) != std::string::npos, tag,
+            "a year or a duration of another program's table is lost");
+    }
+  }
+  Check(at == films.size(), tag, "films of another program's table are lost");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
@@ -183,7 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     return 0;
   }
   Outside::Bytes in(bytes.substr(1));
-  switch (static_cast<unsigned char>(bytes[0]) % 4) {
+  switch (static_cast<unsigned char>(bytes[0]) % 5) {
     case 0:
       Hostile(bytes.substr(1));
       break;
@@ -193,8 +272,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     case 2:
       StrayQuote(in);
       break;
-    default:
+    case 3:
       WrittenFilms(in);
+      break;
+    default:
+      OtherTables(in);
   }
   return 0;
 }

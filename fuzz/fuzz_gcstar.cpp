@@ -4,6 +4,7 @@
 // an actor of the older "Name (Role), Name (Role)" attribute is a name alone.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "cards/file/card.h"

@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -6,6 +6,7 @@
 // what the import makes of it is a card that reads back as it was written,
 // with no control character in it.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>

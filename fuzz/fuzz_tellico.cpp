@@ -1,0 +1,214 @@
+// Tellico collections. The fuzz bytes are a tellico.xml; the target writes
+// it as a .tc zip deflated and as one stored with data descriptors (with two
+// covers under images/), and as a plain-XML .tc beside its NAME_files/
+// folder. Each source keeps the invariants of fuzz/source_check.h; the
+// three forms give the same films with the same covers; every value of a
+// card's field, single or multi-valued, is in the film; no cover comes from
+// outside the collection; no temporary file outlives its source; and a
+// collection that is not of films gives none.
+
+#include <QString>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "exchange/sources.h"
+#include "fuzz/oracle.h"
+#include "fuzz/outside.h"
+#include "fuzz/source_check.h"
+#include "fuzz/zip_format.h"
+
+namespace {
+
+const char kRed[] = "\xFF\xD8\xFF red cover";
+const char kBlue[] = "\xFF\xD8\xFF blue cover";
+
+std::string Collection() { return Outside::Folder() + "/coll"; }
+
+// A cover given out must be a file the source made in the temporary folder
+// or one of the collection's own; never the one beside the collection.
+bool PosterInside(const std::string& path) {
+  std::error_code error;
+  const std::string real = std::filesystem::canonical(path, error).string();
+  Check(!error, "a cover given out is not a file");
+  const auto under = [&](const std::string& folder) {
+    const std::string root = std::filesystem::canonical(folder).string() + "/";
+    return real.compare(0, root.size(), root) == 0;
+  };
+  Check(under(Outside::Folder() + "/tmp") || under(Collection()),
+        "a cover comes from outside the collection");
+  return true;
+}
+
+struct Films {
+  bool opened = false;
+  std::vector<SourceCheck::Read> films;  // the films alone, in order
+};
+
+Films ReadCollection(const std::string& path) {
+  Films result;
+  {
+    std::unique_ptr<Exchange::Source> source;
+    try {
+      source = Exchange::OpenTellico(path);
+    } catch (const Exchange::SourceError& e) {
+      Check(e.what()[0] != '\0' && Outside::ValidUtf8(e.what()), "a refusal without a message");
+    }
+    if (source) {
+      result.opened = true;
+      for (auto& read : SourceCheck::ReadTwice(*source, PosterInside)) {
+        if (read.kind == Exchange::Source::Read::Film) {
+          read.where.clear();  // messages may differ between forms
+          read.note.clear();
+          result.films.push_back(std::move(read));
+        }
+      }
+    }
+  }
+  Check(Outside::CountFiles(Outside::Folder() + "/tmp") == 0, "tempfiles",
+        "a temporary file outlives its source");
+  return result;
+}
+
+// The type of the first <collection>, read here on its own: "3" for films.
+QString CollectionType(std::string_view xml) {
+  QXmlStreamReader reader(QByteArray(xml.data(), static_cast<qsizetype>(xml.size())));
+  while (!reader.atEnd()) {
+    reader.readNext();
+    if (reader.isStartElement() && reader.name() == QLatin1String("collection")) {
+      return reader.attributes().value(QLatin1String("type")).toString();
+    }
+  }
+  return QString();
+}
+
+// Each entry's values as Tellico writes them, read here on its own: a field
+// alone (<year>) or as a list (<years><year>), a table's rows by their first
+// column; by the card line each belongs to.
+std::vector<std::array<std::vector<std::string>, Card::LineCount>> EntryValues(std::string_view xml,
+                                                                               bool& whole) {
+  static const std::pair<const char*, int> kFields[] = {
+      {"title", 0}, {"director", 1},     {"year", 2}, {"nationality", 3},
+      {"genre", 4}, {"running-time", 5}, {"cast", 6}, {"plot", 7}};
+  const auto lineOf = [](QStringView name) {
+    for (const auto& [field, line] : kFields) {
+      if (name == QLatin1String(field) || name == QString(field) + QLatin1Char('s')) {
+        return line;
+      }
+    }
+    return -1;
+  };
+  std::vector<std::array<std::vector<std::string>, Card::LineCount>> entries;
+  QXmlStreamReader reader(QByteArray(xml.data(), static_cast<qsizetype>(xml.size())));
+  while (!reader.atEnd()) {
+    reader.readNext();
+    if (!reader.isStartElement() || reader.name() != QLatin1String("entry")) {
+      continue;
+    }
+    auto& values = entries.emplace_back();
+    // For each open element: the line of its field and its place among its
+    // siblings; and how many children each has had so far.
+    struct Open {
+      int line;
+      int place;
+    };
+    std::vector<Open> open;
+    std::vector<int> children = {0};
+    std::string text;
+    while (!reader.atEnd()) {
+      reader.readNext();
+      if (reader.isStartElement()) {
+        // The entry's children name the fields; what lies deeper is theirs
+        // (<years><year>, <casts><cast><column>), never a field of its own
+        // (the <year> of a <cdate>).
+        const int line = open.empty() ? lineOf(reader.name()) : open.back().line;
+        open.push_back({line, ++children.back()});
+        children.push_back(0);
+        text.clear();
+      } else if (reader.isCharacters()) {
+        text += reader.text().toString().toStdString();
+      } else if (reader.isEndElement()) {
+        if (open.empty()) {
+          break;  // the entry's own end
+        }
+        const Open closed = open.back();
+        open.pop_back();
+        const bool leaf = children.back() == 0;
+        children.pop_back();
+        // A leaf holds a value; of a table's row only the first column counts.
+        const bool secondColumn = reader.name() == QLatin1String("column") && closed.place > 1;
+        if (closed.line >= 0 && leaf && !secondColumn && !text.empty()) {
+          values[static_cast<std::size_t>(closed.line)].push_back(text);
+        }
+        text.clear();
+      }
+    }
+  }
+  whole = !reader.hasError();
+  return entries;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  const std::string xml(reinterpret_cast<const char*>(data), size);
+  std::filesystem::remove_all(Collection());
+  std::filesystem::create_directories(Collection() + "/plain_files");
+  // What a cover named "../../outside.jpeg" would reach.
+  Outside::WriteFile(Outside::Folder() + "/outside.jpeg", "\xFF\xD8\xFF outside");
+
+  std::vector<ZipFormat::Entry> entries = {{"tellico.xml", xml, true, ""},
+                                           {"images/red.jpeg", kRed, true, ""},
+                                           {"images/blue.jpeg", kBlue, false, ""}};
+  Outside::WriteFile(Collection() + "/deflated.tc", ZipFormat::Write(entries, {}));
+  for (auto& entry : entries) {
+    entry.deflate = !entry.deflate;
+  }
+  ZipFormat::Options described;
+  described.descriptor = true;
+  Outside::WriteFile(Collection() + "/stored.tc", ZipFormat::Write(entries, described));
+  Outside::WriteFile(Collection() + "/plain.tc", xml);
+  Outside::WriteFile(Collection() + "/plain_files/red.jpeg", kRed);
+  Outside::WriteFile(Collection() + "/plain_files/blue.jpeg", kBlue);
+
+  const Films deflated = ReadCollection(Collection() + "/deflated.tc");
+  const Films stored = ReadCollection(Collection() + "/stored.tc");
+  const Films plain = ReadCollection(Collection() + "/plain.tc");
+  Check(deflated.opened == stored.opened && deflated.films == stored.films,
+        "a stored and a deflated archive give other films");
+  Check(plain.opened == deflated.opened, "plainxml",
+        "the same XML is read in a zip and refused plain, or the other way");
+  if (plain.opened && deflated.opened) {
+    Check(plain.films == deflated.films, "plainxml",
+          "the same XML gives other films plain and in a zip");
+  }
+  // Every value of every field of the card is in its line, whatever its form.
+  bool whole = false;
+  const auto fields = EntryValues(xml, whole);
+  if (whole && deflated.opened && fields.size() == deflated.films.size()) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      for (int line = 0; line < Card::LineCount; ++line) {
+        for (const std::string& value : fields[i][static_cast<std::size_t>(line)]) {
+          const bool plain = std::all_of(value.begin(), value.end(), [](char c) {
+            return static_cast<unsigned char>(c) > 0x20 || c == ' ';
+          });
+          if (plain && value.find(';') == std::string::npos) {
+            Check(deflated.films[i].lines[static_cast<std::size_t>(line)].find(value) !=
+                      std::string::npos,
+                  "fields", "a value of an entry is missing from its film");
+          }
+        }
+      }
+    }
+  }
+  const QString type = CollectionType(xml);
+  if (!type.isEmpty() && type != QLatin1String("3")) {
+    Check(deflated.films.empty(), "kind", "a collection that is not of films gives films");
+  }
+  return 0;
+}

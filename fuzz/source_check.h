@@ -1,0 +1,111 @@
+#pragma once
+
+// What every source of films must keep, whatever its bytes: it ends, its
+// progress only grows and stays within [0, 1], reading again after Rewind
+// gives the same films, each film is UTF-8 and says where it comes from, and
+// what the import makes of it is a card that reads back as it was written,
+// with no control character in it.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cards/file/card.h"
+#include "exchange/import.h"
+#include "exchange/sources.h"
+#include "fuzz/oracle.h"
+#include "fuzz/outside.h"
+
+namespace SourceCheck {
+
+// One film as a source gave it, its poster by its bytes (the file may be
+// reused for the next one).
+struct Read {
+  Exchange::Source::Read kind;
+  std::array<std::string, Card::LineCount> lines;
+  std::string file, where, note, problem, posterBytes;
+  bool poster = false;
+  bool operator==(const Read&) const = default;
+};
+
+inline void CheckPrepared(const Exchange::Film& film) {
+  const Exchange::Prepared prepared = Exchange::Prepare(film);
+  if (!prepared.refusal.empty()) {
+    return;
+  }
+  std::string text;
+  for (const std::string& line : prepared.lines) {
+    Check(line.find('\r') == std::string::npos && line.find('\x1a') == std::string::npos,
+          "a prepared line breaks the card's line rule");
+    for (const char c : line) {
+      const auto b = static_cast<unsigned char>(c);
+      // The code page's five unassigned bytes are the C1 controls' places.
+      const bool c1 = b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+      Check(b >= 0x20 && b != 0x7F && !c1, "controls", "a control character goes onto a card");
+    }
+    text += line + "\r\n";
+  }
+  Check(Card::ParseLines(text) == prepared.lines, "a prepared card does not read back");
+}
+
+// Reads the whole source; `poster` checks the path of each poster given out
+// and says whether its bytes are to be compared (a file the source wrote).
+template <typename Poster>
+std::vector<Read> ReadAll(Exchange::Source& source, Poster poster) {
+  std::vector<Read> reads;
+  double progress = 0;
+  for (;;) {
+    Check(reads.size() < 200000, "the source never ends");
+    Exchange::Film film;
+    Read r;
+    r.kind = source.Next(film, r.problem);
+    const double now = source.Progress();
+    Check(now >= 0 && now <= 1, "progress outside [0, 1]");
+    Check(now >= progress, "progress went back");
+    progress = now;
+    if (r.kind == Exchange::Source::Read::End) {
+      reads.push_back(std::move(r));
+      break;
+    }
+    if (r.kind == Exchange::Source::Read::Skipped) {
+      Check(!r.problem.empty(), "a row skipped without a reason");
+      Check(Outside::ValidUtf8(r.problem), "a message is not UTF-8");
+      reads.push_back(std::move(r));
+      continue;
+    }
+    Check(!film.where.empty(), "a film does not say where it comes from");
+    for (const std::string& line : film.lines) {
+      Check(Outside::ValidUtf8(line), "utf8", "a film's text is not UTF-8");
+    }
+    Check(Outside::ValidUtf8(film.note), "a note is not UTF-8");
+    CheckPrepared(film);
+    r.lines = film.lines;
+    r.file = film.file;
+    r.where = film.where;
+    r.note = film.note;
+    r.poster = !film.poster.empty();
+    if (r.poster) {
+      if (poster(film.poster)) {
+        r.posterBytes = Outside::ReadFile(film.poster);
+      }
+    }
+    reads.push_back(std::move(r));
+  }
+  return reads;
+}
+
+template <typename Poster>
+std::vector<Read> ReadTwice(Exchange::Source& source, Poster poster) {
+  std::vector<Read> first = ReadAll(source, poster);
+  source.Rewind();
+  Check(ReadAll(source, poster) == first, "reading again after Rewind differs");
+  return first;
+}
+
+inline std::vector<Read> ReadTwice(Exchange::Source& source) {
+  return ReadTwice(source, [](const std::string&) { return false; });
+}
+
+}  // namespace SourceCheck

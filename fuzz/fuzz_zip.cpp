@@ -5,7 +5,7 @@
 // - a list of entries written as a zip with zlib (stored or deflated, with
 //   data descriptors, a comment, ZIP64): every entry of a safe name comes back
 //   byte for byte, and an archive holding one name twice, or an entry whose
-//   local name is not its central one, is refused.
+//   local name is not its central one, is refused whole.
 
 #include <algorithm>
 #include <cstdint>
@@ -121,13 +121,20 @@ void RoundTrip(Outside::Bytes in) {
     ++uses[e.name];
   }
   const bool twice = std::any_of(uses.begin(), uses.end(), [](auto& u) { return u.second > 1; });
+  const bool localDiffers = std::any_of(entries.begin(), entries.end(),
+                                        [](const auto& e) { return !e.localName.empty(); });
   const char* tag = options.zip64 ? "zip64" : "roundtrip";
 
   const std::string path = Outside::Folder() + "/written.zip";
   Outside::WriteFile(path, ZipFormat::Write(entries, options));
   auto reader = Open(path);
+  // An ambiguous archive is refused whole: which of two entries, or of a
+  // local and a central name, is the true one cannot be told.
+  Check(!reader || !twice, "duplicates", "an archive holding one name twice is read");
+  Check(!reader || !localDiffers, "localname",
+        "an archive whose local and central names differ is read");
   if (!reader) {
-    Check(twice, tag, "a well-formed archive was refused");
+    Check(twice || localDiffers, tag, "a well-formed archive was refused");
     return;
   }
   const std::set<std::string> names(reader->Names().begin(), reader->Names().end());

@@ -7,8 +7,8 @@
 // - lines of plain fields ended by CR LF, LF or a lone CR, one of them
 //   spoilt by a stray quote: every other line reads whole, the spoilt one is
 //   named by its line;
-// - films written under the program's own header read back by
-//   ReadCsvLayout and OpenCsv as the same films;
+// - films written under the program's own header, as the export writes them
+//   (Csv::Guarded), read back by ReadCsvLayout and OpenCsv as the same films;
 // - films written as other programs write them (separated by ";", "," or a
 //   tab, under their header names: Title, Directors, Runtime (mins)...) read
 //   back as the same films.
@@ -146,10 +146,14 @@ void WrittenFilms(Outside::Bytes in) {
   std::vector<std::vector<std::string>> films;
   while (!in.empty() && films.size() < 100) {
     std::vector<std::string> fields(Exchange::kColumnCount);
-    for (auto& field : fields) {
-      field = Outside::AsUtf8(in.Short());
+    std::vector<std::string> written(Exchange::kColumnCount);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      fields[i] = Outside::AsUtf8(in.Short());
+      // As the export writes them: a text a spreadsheet would take for a
+      // formula behind a tab, which the import takes off again.
+      written[i] = Csv::Guarded(fields[i]);
     }
-    text += Csv::Row(fields);
+    text += Csv::Row(written);
     films.push_back(std::move(fields));
   }
   const std::string path = Outside::Folder() + "/films.csv";

@@ -11,7 +11,7 @@
 //   (Csv::Guarded), read back by ReadCsvLayout and OpenCsv as the same films;
 // - films written as other programs write them (separated by ";", "," or a
 //   tab, under their header names: Title, Directors, Runtime (mins)...) read
-//   back as the same films.
+//   back as the same films, their lists ("A; B") joined as cards join them.
 
 #include <cstdint>
 #include <string>
@@ -204,6 +204,30 @@ std::string RowWith(const std::vector<std::string>& fields, char separator) {
   return row + "\r\n";
 }
 
+// A director, country or genre cell of another program's table that holds
+// a list ("A; B", as Tellico writes it): its items, blanks around them and
+// empty ones left out, joined as a card joins them.
+std::string JoinedList(const std::string& cell) {
+  if (cell.find(';') == std::string::npos) {
+    return cell;
+  }
+  std::string joined;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t to = cell.find(';', from);
+    std::string item = cell.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    const std::size_t first = item.find_first_not_of(" \t");
+    if (first != std::string::npos) {
+      item = item.substr(first, item.find_last_not_of(" \t") - first + 1);
+      joined += (joined.empty() ? "" : ", ") + item;
+    }
+    if (to == std::string::npos) {
+      return joined;
+    }
+    from = to + 1;
+  }
+}
+
 void OtherTables(Outside::Bytes in) {
   // Header names as other programs write them, for the card's lines.
   static const std::vector<std::vector<const char*>> kNames = {
@@ -247,8 +271,12 @@ void OtherTables(Outside::Bytes in) {
       continue;
     }
     const auto& want = films[at++];
-    for (const int i : {0, 1, 3, 4, 7}) {
+    for (const int i : {0, 7}) {
       Check(r.lines[i] == want[i], tag, "a film of another program's table does not read back");
+    }
+    for (const int i : {1, 3, 4}) {
+      Check(r.lines[i] == JoinedList(want[i]), tag,
+            "a list of another program's table is not joined as a card joins it");
     }
     for (const int i : {2, 5}) {
       Check(r.lines[i].find(want[i]) != std::string::npos, tag,

@@ -90,6 +90,7 @@ int Import(const BatchRequest& request, const std::string& filmPath, std::ostrea
     return 1;
   }
   Exchange::Importer importer(catalogue, std::move(source));
+  importer.AllowPostersAnywhere(request.postersAnywhere);
   const auto never = Exchange::Importer::Clock::time_point::max();
   importer.Scan(never);
   for (const auto& replaced : importer.GetPreview().replaced.items) {

@@ -394,8 +394,10 @@ Catalogue::EntryId Catalogue::AddNewCard(const Card::Lines& lines, const std::st
                                          const std::string& poster) {
   CardSave::AddNewCard(lines, card, poster, !batch_);
   // The title as the card holds it, without reading it back.
-  const std::string title = Card::ParseLines(lines[0])[0];
-  const std::string file = FilmFiles::BaseName(card);
+  return AddPlacedCard(Card::ParseLines(lines[0])[0], FilmFiles::BaseName(card));
+}
+
+Catalogue::EntryId Catalogue::AddPlacedCard(const std::string& title, const std::string& file) {
   const EntryId id = NewEntry(title);
   if (batch_) {
     batchTitles_.emplace_back(title, file);
@@ -403,7 +405,7 @@ Catalogue::EntryId Catalogue::AddNewCard(const Card::Lines& lines, const std::st
     titleIndex_.Add(title, file);
   }
   entryOfFile_.Set(file, id);
-  ownWrites_[file] = StampOf(card);
+  ownWrites_[file] = StampOf(CardPath(file));
   ownChanged_[file] = ++ownSeq_;
   ++filmCount_;
   search_->CardWritten(file);

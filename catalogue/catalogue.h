@@ -99,6 +99,20 @@ class Catalogue : public QObject {
   // caller having ruled out names equal but for letter case. Throws
   // Op_Film::InOutError, leaving the catalogue as it was.
   EntryId AddNewCard(const Card::Lines& lines, const std::string& card, const std::string& poster);
+  // A new card `file` of the film directory, titled `title`, that an import
+  // wrote and named itself (CardSave::NewFiles): listed as AddNewCard lists
+  // its card.
+  EntryId AddPlacedCard(const std::string& title, const std::string& file);
+
+  // Calls visit(file, title) for each card file the list holds, in no order.
+  template <class Visit>
+  void ForEachCard(Visit visit) const {
+    entryOfFile_.ForEach([&](std::string_view file, EntryId id) {
+      if (Alive(id)) {
+        visit(file, titles_[id]);
+      }
+    });
+  }
 
   // Rewrites the card `file` of entry `entry`; a card deleted meanwhile is
   // not created again. The card's entry (`entry`, or the entry of that very

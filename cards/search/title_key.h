@@ -12,4 +12,19 @@ namespace FilmSearch {
 // "armee des ombres". A title that is only an article keeps it.
 std::string TitleKey(std::string_view ansiTitle);
 
+// What tells one film from another among cards about to be added: the
+// title key (or, for a title that has none, such as "" or "...", the
+// folded title), the year without its spaces and the folded director.
+struct FilmKey {
+  std::string title;
+  std::string year;
+  std::string director;
+};
+FilmKey MakeFilmKey(std::string_view ansiTitle, std::string_view year,
+                    std::string_view ansiDirector);
+
+// The same film: equal title keys and equal years, or, where either card
+// has no year, equal title keys and equal directors.
+bool IsSameFilm(const FilmKey& a, const FilmKey& b);
+
 }  // namespace FilmSearch

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <set>
 #include <string>
@@ -62,19 +63,37 @@ TEST_F(CardSaveTest, PosterThatCannotBeWrittenStopsTheSaveBeforeTheCard) {
   EXPECT_EQ(test::ReadFile(films / "alien.jpg"), "old poster");
 }
 
-// The disk fills while the poster is copied: a new card goes again, a
-// replaced one keeps its new text, and the failure is reported.
-TEST_F(CardSaveTest, DiskFullDuringThePosterCopyLeavesTheCardWithoutPoster) {
-  // The copy reports a short write by its result, which the add does not
-  // look at: the card stands, without a poster and without a message.
+// The disk fills while the poster is copied, before anything else is
+// written: the add stops with "Disque plein" and leaves nothing behind.
+TEST_F(CardSaveTest, DiskFullDuringThePosterCopyStopsTheAddBeforeTheCard) {
   test::WriteFile(elsewhere / "big.jpg", std::string(8192, 'j'));
   const int rc = test::WithFileSizeLimit(2048, [&] {
     CardSave::AddCard(kAlien, films / "alien.film", elsewhere / "big.jpg", films.path());
     return 0;
   });
-  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(rc, test::ThrownCode(101));
+  EXPECT_EQ(test::Names(films.path()), std::set<std::string>{});
+}
+
+// A card or poster that is a symbolic link is replaced by the new file; the
+// file it pointed to, outside the film directory, stays byte for byte.
+TEST_F(CardSaveTest, LinksAreReplacedNeverWrittenThrough) {
+  test::WriteFile(elsewhere / "victim.film", "victim card\r\n");
+  test::WriteFile(elsewhere / "victim.jpg", "victim poster");
+  test::WriteFile(elsewhere / "new.jpg", "new");
+  ASSERT_EQ(symlink((elsewhere / "victim.film").c_str(), (films / "alien.film").c_str()), 0);
+  ASSERT_EQ(symlink((elsewhere / "victim.jpg").c_str(), (films / "alien.jpg").c_str()), 0);
+  CardSave::AddCard(kAlien, films / "alien.film", elsewhere / "new.jpg", films.path());
+  EXPECT_EQ(test::ReadFile(elsewhere / "victim.film"), "victim card\r\n");
+  EXPECT_EQ(test::ReadFile(elsewhere / "victim.jpg"), "victim poster");
+  for (const char* name : {"alien.film", "alien.jpg"}) {
+    struct stat st {};
+    ASSERT_EQ(lstat((films / name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+  }
   EXPECT_EQ(test::ReadFile(films / "alien.film"), kAlienText);
-  EXPECT_EQ(test::Names(films.path()), std::set<std::string>{"alien.film"});
+  EXPECT_EQ(test::ReadFile(films / "alien.jpg"), "new");
+  EXPECT_EQ(test::Names(films.path()), (std::set<std::string>{"alien.film", "alien.jpg"}));
 }
 
 TEST_F(CardSaveTest, DiskFullDuringTheCardLeavesTheOldCard) {

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <algorithm>
 #include <chrono>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -259,11 +260,14 @@ class TestExchange : public QObject {
     const std::string copy = dir / "copy/";
     QDir().mkpath(QString::fromStdString(films));
     QDir().mkpath(QString::fromStdString(copy));
-    // Every byte a card line can hold (not CR, which ends a line, nor 26,
-    // which ends the text), a lone LF among them.
+    // Every byte of text a card line can hold (no control character but the
+    // lone LF, an ordinary character of a card line; Windows-1252 has no
+    // letter at 0x81, 0x8D, 0x8F, 0x90 and 0x9D, read as C1 controls).
     std::string every;
     for (int b = 0; b < 256; ++b) {
-      if (b != '\r' && b != 26) {
+      const bool control = (b < 0x20 && b != '\n') || b == 0x7F || b == 0x81 || b == 0x8D ||
+                           b == 0x8F || b == 0x90 || b == 0x9D;
+      if (!control) {
         every += static_cast<char>(b);
       }
     }
@@ -272,31 +276,120 @@ class TestExchange : public QObject {
          "Un cargo;\"spatial\"\nrépond."},
         {"Toutes les lettres", every, every, "", "", "", every, every},
         {"", "", "", "", "", "", "", ""},  // an empty title: kept as a card all the same
+        {"", "", "", "", "", "", "", "autre"},
         {"Am\xE9lie", "", "", "", "", "", ";", "\n"},
+        // A film and its remake, and two cards alike in everything.
+        {"Psychose", "Alfred Hitchcock", "1960", "", "", "", "", ""},
+        {"Psychose", "Gus Van Sant", "1998", "", "", "", "", ""},
+        {"Jumeaux", "", "1988", "", "", "", "", ""},
+        {"Jumeaux", "", "1988", "", "", "", "", ""},
     };
-    const std::vector<std::string> names = {"Alien.FILM", "lettres.film", "vide.film",
-                                            "amelie.film"};
+    const std::vector<std::string> names = {
+        "Alien.FILM",    "lettres.film",       "vide.film",    "vide2.film",      "amelie.film",
+        "psychose.film", "psychose_1998.film", "jumeaux.film", "jumeaux_bis.film"};
     for (std::size_t i = 0; i < cards.size(); ++i) {
       Card::WriteCard(cards[i], films + names[i], false, films);
     }
     test::WriteFile(films + "Alien.jpg", Jpeg());
+    test::WriteFile(films + "psychose_1998.jpg", Jpeg(20, 30, 0xff000000));
 
     Exchange::ExportCsv(films, dir / "t.csv", false, test::ByteOrder);
     const std::string table = test::ReadFile(dir / "t.csv");
     QVERIFY(table.rfind("\xEF\xBB\xBFTitre;R\xC3\xA9"
                         "alisateur;",
                         0) == 0);
-    const Imported done = Import(copy, dir / "t.csv", Conflict::Skip);
-    QCOMPARE(done.report.refused, 1);  // the empty title
-    QCOMPARE(done.report.added, 3);
-    for (std::size_t i = 0; i < cards.size(); ++i) {
-      if (cards[i][0].empty()) {
-        continue;
+    // The export names the posters by absolute paths: an import takes them
+    // when allowed, and says so otherwise.
+    const auto never = Exchange::Importer::Clock::time_point::max();
+    for (const bool anywhere : {false, true}) {
+      const std::string into = anywhere ? copy : dir / "without/";
+      QDir().mkpath(QString::fromStdString(into));
+      Catalogue catalogue;
+      catalogue.SetFilmPath(into);
+      catalogue.Load();
+      Exchange::Importer importer(catalogue, Exchange::OpenAny(dir / "t.csv"));
+      importer.AllowPostersAnywhere(anywhere);
+      importer.Scan(never);
+      QCOMPARE(importer.GetPreview().outsidePosters.count, 2);
+      QCOMPARE(importer.GetPreview().toAdd, static_cast<int>(cards.size()));
+      importer.Start(Conflict::Skip);
+      importer.Write(never);
+      const Exchange::Report& report = importer.GetReport();
+      QCOMPARE(report.refused, 0);
+      QCOMPARE(report.added, static_cast<int>(cards.size()));
+      for (std::size_t i = 0; i < cards.size(); ++i) {
+        QCOMPARE(test::ReadFile(into + names[i]), test::ReadFile(films + names[i]));
       }
-      QCOMPARE(test::ReadFile(copy + names[i]), test::ReadFile(films + names[i]));
+      QCOMPARE(test::Exists(into + "Alien.jpg"), anywhere);
+      if (!anywhere) {
+        QVERIFY(AnyContains(report.messages.items, "hors du dossier de la collection"));
+        QVERIFY(AnyContains(report.messages.items, "--posters-anywhere"));
+      }
+      QVERIFY(Leftovers(into).empty());
     }
+    QCOMPARE(test::Names(copy), test::Names(films));
     QCOMPARE(test::ReadFile(copy + "Alien.jpg"), test::ReadFile(films + "Alien.jpg"));
-    QVERIFY(Leftovers(copy).empty());
+    QCOMPARE(test::ReadFile(copy + "psychose_1998.jpg"),
+             test::ReadFile(films + "psychose_1998.jpg"));
+
+    // Imported again: every film finds its own card, none is added twice.
+    const Imported again = Import(copy, dir / "t.csv", Conflict::Skip);
+    QCOMPARE(again.report.skipped, static_cast<int>(cards.size()));
+    QCOMPARE(again.report.added, 0);
+    QCOMPARE(test::Names(copy), test::Names(films));
+  }
+
+  // Text only reaches a card: control characters are dropped and listed
+  // (never shown raw), a tab becomes a space, a line break the card's LF;
+  // a file name holding them gives way to one made from the title.
+  void controlCharactersNeverReachACard() {
+    test::TempDir dir;
+    const std::string films = dir / "films/";
+    QDir().mkpath(QString::fromStdString(films));
+    test::WriteFile(dir / "t.csv",
+                    "Titre;Réalisateur;Résumé;Fichier\r\n"
+                    "Ti\x1B]0\x07tre;Jean\tDupont;\"Un\r\ndeux\xC2\x9B"
+                    "31m\x7F\";"
+                    "\x1B[2Jx.film\r\n");
+    const Imported done = Import(films, dir / "t.csv", Conflict::Skip);
+    QCOMPARE(done.report.added, 1);
+    QCOMPARE(test::Names(films), (std::set<std::string>{"ti]0tre.film"}));
+    const Card::Lines lines = Card::ReadCard(films + "ti]0tre.film");
+    QCOMPARE(lines[0], std::string("Ti]0tre"));
+    QCOMPARE(lines[1], std::string("Jean Dupont"));
+    QCOMPARE(lines[7], std::string("Un\ndeux31m"));
+    const std::string listed = done.preview.replaced.items.at(0);
+    for (const char* code : {"U+001B", "U+0007", "U+009B", "U+007F"}) {
+      QVERIFY2(
+          listed.find(std::string(code) + " (caractère de contrôle) retiré") != std::string::npos,
+          listed.c_str());
+    }
+    for (const auto& text : done.preview.replaced.items) {
+      QVERIFY(text.find('\x1B') == std::string::npos);
+      QVERIFY(text.find("\xC2\x9B") == std::string::npos);
+    }
+  }
+
+  // A title too long for a file name gives a shorter one, cut between two
+  // characters, with room for a twin's "_2".
+  void longTitlesGiveShortenedNames() {
+    test::TempDir dir;
+    const std::string films = dir / "films/";
+    QDir().mkpath(QString::fromStdString(films));
+    std::string title;
+    for (int i = 0; i < 200; ++i) {
+      title += "é";
+    }
+    test::WriteFile(dir / "t.csv", "Titre;Année\r\n" + title + ";1990\r\n" + title + ";2000\r\n");
+    const Imported done = Import(films, dir / "t.csv", Conflict::Skip);
+    QCOMPARE(done.report.refused, 0);
+    QCOMPARE(done.report.added, 2);
+    for (const auto& name : test::Names(films)) {
+      QVERIFY(name.size() <= 255);
+      QVERIFY(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toUtf8() ==
+              QByteArray::fromStdString(name));
+      QCOMPARE(Card::ReadCard(films + name)[0], Cp(title));
+    }
   }
 
   void conflicts_data() {
@@ -305,10 +398,18 @@ class TestExchange : public QObject {
     QTest::addColumn<int>("replaced");
     QTest::addColumn<int>("skipped");
     QTest::addColumn<QStringList>("alienCards");  // the cards titled Alien afterwards
-    QTest::newRow("skip") << int(Conflict::Skip) << 1 << 0 << 2 << QStringList{"alien.film"};
+    QTest::addColumn<QStringList>("directors");   // theirs, in the same order
+    // The second Alien of the file was not in the catalogue before: it is
+    // added whatever the choice.
+    QTest::newRow("skip") << int(Conflict::Skip) << 2 << 0 << 1
+                          << QStringList{"alien.film", "alien_2.film"}
+                          << QStringList{"old", "newer"};
     QTest::newRow("another card") << int(Conflict::AddAnother) << 3 << 0 << 0
-                                  << QStringList{"alien.film", "alien_2.film", "alien_3.film"};
-    QTest::newRow("replace") << int(Conflict::Replace) << 1 << 2 << 0 << QStringList{"alien.film"};
+                                  << QStringList{"alien.film", "alien_2.film", "alien_3.film"}
+                                  << QStringList{"old", "new", "newer"};
+    QTest::newRow("replace") << int(Conflict::Replace) << 2 << 1 << 0
+                             << QStringList{"alien.film", "alien_2.film"}
+                             << QStringList{"new", "newer"};
   }
   void conflicts() {
     QFETCH(int, conflict);
@@ -316,34 +417,90 @@ class TestExchange : public QObject {
     QFETCH(int, replaced);
     QFETCH(int, skipped);
     QFETCH(QStringList, alienCards);
+    QFETCH(QStringList, directors);
     test::TempDir dir;
     const std::string films = dir / "films/";
     QDir().mkpath(QString::fromStdString(films));
-    Card::WriteCard({"Alien", "old", "", "", "", "", "", ""}, films + "alien.film", false, films);
+    Card::WriteCard({"Alien", "old", "1979", "", "", "", "", ""}, films + "alien.film", false,
+                    films);
     // Alien twice (once already there, once repeated in the file), one new film.
     test::WriteFile(dir / "t.csv",
-                    "Titre;Réalisateur\r\nAlien;new\r\nŁódź;Wajda\r\nAlien;newer\r\n");
+                    "Titre;Réalisateur;Année\r\nAlien;new;1979\r\nŁódź;Wajda;\r\n"
+                    "ALIEN;newer;1979\r\n");
     const Imported done = Import(films, dir / "t.csv", static_cast<Conflict>(conflict));
-    QCOMPARE(done.preview.toAdd, 1);
-    QCOMPARE(done.preview.existing.count, 2);
+    QCOMPARE(done.preview.toAdd, 2);
+    QCOMPARE(done.preview.existing.count, 1);
+    QVERIFY(AnyContains(done.preview.existing.items, "ligne 2 : Alien"));
     QVERIFY(AnyContains(done.preview.replaced.items, "ligne 3 : Ł → L"));
     QCOMPARE(done.report.added, added);
     QCOMPARE(done.report.replaced, replaced);
     QCOMPARE(done.report.skipped, skipped);
     QCOMPARE(done.report.refused, 0);
+    // "Déjà dans le catalogue" is said of the card that was there only.
+    QCOMPARE(std::count_if(done.report.messages.items.begin(), done.report.messages.items.end(),
+                           [](const std::string& m) {
+                             return m.find("déjà dans le catalogue") != std::string::npos;
+                           }),
+             skipped);
     QStringList alien;
+    QStringList by;
     for (const auto& name : test::Names(films)) {
-      if (Card::ReadCard(films + name)[0] == "Alien") {
+      const Card::Lines lines = Card::ReadCard(films + name);
+      if (Ansi::UpperAscii(lines[0]) == "ALIEN") {
         alien << QString::fromStdString(name);
+        by << QString::fromStdString(lines[1]);
       }
     }
     QCOMPARE(alien, alienCards);
+    QCOMPARE(by, directors);
     QCOMPARE(Card::ReadCard(films + "l\xC3\xB3"
                                     "dz.film")[0],
              Cp("Lódz"));
-    if (conflict == int(Conflict::Replace)) {
-      QCOMPARE(Card::ReadCard(films + "alien.film")[1], std::string("newer"));
-    }
+  }
+
+  // Which films of a file are the cards already there: the folded title
+  // and the year, or, where either has no year, the title and the director.
+  void alreadyThere_data() {
+    QTest::addColumn<QString>("card");  // title|director|year of the card there
+    QTest::addColumn<QString>("row");   // the same of the row imported
+    QTest::addColumn<bool>("same");
+    QTest::newRow("equal") << "Alien|Ridley Scott|1979"
+                           << "Alien|Ridley Scott|1979" << true;
+    QTest::newRow("case, accents, article") << "L'Armée des ombres|Melville|1969"
+                                            << "armee des OMBRES !|J.-P. Melville|1969" << true;
+    QTest::newRow("remake") << "Psychose|Hitchcock|1960"
+                            << "Psychose|Van Sant|1998" << false;
+    QTest::newRow("same year, other director") << "Alien|Ridley Scott|1979"
+                                               << "Alien|Someone|1979" << true;
+    QTest::newRow("no year, same director") << "Alien|Ridley Scott|"
+                                            << "ALIEN|ridley  scott|1979" << true;
+    QTest::newRow("no year, other director") << "Alien|Ridley Scott|"
+                                             << "Alien|Scott|" << false;
+    QTest::newRow("other title") << "Alien|Ridley Scott|1979"
+                                 << "Aliens|Ridley Scott|1979" << false;
+    QTest::newRow("both without title, same year") << "|X|1979"
+                                                   << "|Y|1979" << true;
+    QTest::newRow("punctuation titles") << "...|X|1979"
+                                        << "!!!|X|1979" << false;
+  }
+  void alreadyThere() {
+    QFETCH(QString, card);
+    QFETCH(QString, row);
+    QFETCH(bool, same);
+    test::TempDir dir;
+    const std::string films = dir / "films/";
+    QDir().mkpath(QString::fromStdString(films));
+    const QStringList there = card.split('|');
+    Card::WriteCard({Cp(there[0].toStdString()), Cp(there[1].toStdString()), there[2].toStdString(),
+                     "", "", "", "", ""},
+                    films + "there.film", false, films);
+    const QStringList in = row.split('|');
+    test::WriteFile(dir / "t.csv", "Titre;Réalisateur;Année;Fichier\r\n" +
+                                       in.join(';').toStdString() + ";new.film\r\n");
+    const Imported done = Import(films, dir / "t.csv", Conflict::Skip);
+    QCOMPARE(done.preview.existing.count, same ? 1 : 0);
+    QCOMPARE(done.report.skipped, same ? 1 : 0);
+    QCOMPARE(test::Exists(films + "new.film"), !same);
   }
 
   void hostileRowsAreSkippedAlone() {

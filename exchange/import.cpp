@@ -540,9 +540,7 @@ void Importer::WriteOne(const Film& film) {
     names_.insert(Ansi::UpperAscii(name + extension));
     names_.insert(Ansi::UpperAscii(name + ".jpg"));
     pending_.push_back({group_, title, name + extension, film.where});
-    // Flushed a group at a time: one sync costs about what a few hundred
-    // files cost to write.
-    if (files_->Count() >= 512 || files_->Bytes() >= (64u << 20)) {
+    if (files_->Count() >= filesPerFlush_ || files_->Bytes() >= (64u << 20)) {
       Flush();
     }
   } catch (const Op_Film::InOutError& e) {

@@ -83,6 +83,10 @@ class Importer {
   // preview, the command line asks for --posters-anywhere.
   void AllowPostersAnywhere(bool allow) { anywhere_ = allow; }
 
+  // How many new files are written before they are flushed and named
+  // together; tests lower it so that kills fall between two flushes.
+  void SetFilesPerFlush(std::size_t files) { filesPerFlush_ = files; }
+
   // The writing pass: Start once, then Write until it gives true.
   void Start(Conflict conflict);
   bool Write(Clock::time_point until);
@@ -113,6 +117,8 @@ class Importer {
   Report report_;
   Conflict conflict_ = Conflict::Skip;
   bool anywhere_ = false;
+  // One sync costs about what a few hundred small files cost to write.
+  std::size_t filesPerFlush_ = 512;
   bool scanning_ = false;
   bool writing_ = false;
   std::unique_ptr<PriorFilms> prior_;      // the cards there before the pass

@@ -2,6 +2,8 @@
 // rules, the round trip, the preview and the choices on titles already
 // there, hostile files, a cancelled import, and where exports may write.
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <QBuffer>
@@ -539,6 +541,159 @@ class TestExchange : public QObject {
     const std::string converted = test::ReadFile(films + "en_png.jpg");
     QVERIFY(converted.rfind("\xFF\xD8\xFF", 0) == 0);
     QVERIFY(Leftovers(films).empty());
+  }
+
+  // Every poster is checked before a byte of it is decoded or copied.
+  void posterChecks_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");  // part of the message, "" for a poster taken
+    QTest::newRow("PNG, converted") << "png"
+                                    << "";
+    QTest::newRow("SVG naming an outside picture") << "svg"
+                                                   << "est une image SVG, refusée";
+    QTest::newRow("SVG named .png") << "svg as png"
+                                    << "est une image SVG, refusée";
+    QTest::newRow("PNG header of 10000 x 10000") << "huge png"
+                                                 << "dépasse 50 mégapixels (10000 × 10000)";
+    QTest::newRow("60 MB") << "60 MB"
+                           << "dépasse 50 Mo";
+    QTest::newRow("FIFO") << "fifo"
+                          << "n'est pas un fichier ordinaire";
+    QTest::newRow("folder") << "folder"
+                            << "n'est pas un fichier ordinaire";
+    QTest::newRow("link out of the table's folder") << "link"
+                                                    << "hors du dossier de la collection";
+    QTest::newRow("../") << "parent"
+                         << "hors du dossier de la collection";
+  }
+  void posterChecks() {
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    test::TempDir dir;
+    const std::string films = dir / "films/";
+    const std::string table = dir / "table/";
+    QDir().mkpath(QString::fromStdString(films));
+    QDir().mkpath(QString::fromStdString(table));
+    std::string name = "poster.jpg";
+    const std::string svg =
+        "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+        "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"10\" height=\"10\">"
+        "<image xlink:href=\"/etc/hostname\" width=\"10\" height=\"10\"/></svg>\n";
+    if (kind == "png") {
+      name = "poster.png";
+      test::WriteFile(table + name, Png());
+    } else if (kind == "svg") {
+      name = "poster.svg";
+      test::WriteFile(table + name, svg);
+    } else if (kind == "svg as png") {
+      name = "poster.png";
+      test::WriteFile(table + name, svg);
+    } else if (kind == "huge png") {
+      // The signature, a header chunk and an empty data chunk: no pixel
+      // needs to exist for the header to be read.
+      const auto chunk = [](const std::string& type, const std::string& data) {
+        std::string out;
+        const auto put = [&out](std::uint32_t v) {
+          for (int shift = 24; shift >= 0; shift -= 8) {
+            out += static_cast<char>((v >> shift) & 0xFF);
+          }
+        };
+        put(static_cast<std::uint32_t>(data.size()));
+        const std::string body = type + data;
+        out += body;
+        put(static_cast<std::uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+        return out;
+      };
+      std::string header;
+      for (const std::uint32_t v : {10000u, 10000u}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+          header += static_cast<char>((v >> shift) & 0xFF);
+        }
+      }
+      header += std::string("\x08\x02\x00\x00\x00", 5);
+      const std::string png =
+          "\x89PNG\r\n\x1A\n" + chunk("IHDR", header) + chunk("IDAT", "") + chunk("IEND", "");
+      name = "poster.png";
+      test::WriteFile(table + name, png);
+    } else if (kind == "60 MB") {
+      // Sparse: the size is read, never the bytes.
+      test::WriteFile(table + name, Jpeg());
+      QVERIFY(truncate((table + name).c_str(), 60LL << 20) == 0);
+    } else if (kind == "fifo") {
+      QVERIFY(mkfifo((table + name).c_str(), 0600) == 0);
+    } else if (kind == "folder") {
+      QVERIFY(QDir().mkpath(QString::fromStdString(table + name)));
+    } else if (kind == "link") {
+      test::WriteFile(dir / "outside.jpg", Jpeg());
+      QVERIFY(symlink((dir / "outside.jpg").c_str(), (table + name).c_str()) == 0);
+    } else if (kind == "parent") {
+      test::WriteFile(dir / "outside.jpg", Jpeg());
+      name = "../outside.jpg";
+    }
+    test::WriteFile(table + "t.csv", "Titre;Affiche\r\nBrazil;" + name + "\r\n");
+    const Imported done = Import(films, table + "t.csv", Conflict::Skip);
+    QCOMPARE(done.report.added, 1);
+    QCOMPARE(done.report.refused, 0);
+    QVERIFY(test::Exists(films + "brazil.film"));
+    if (said.isEmpty()) {
+      QVERIFY(test::ReadFile(films + "brazil.jpg").rfind("\xFF\xD8\xFF", 0) == 0);
+    } else {
+      QVERIFY2(AnyContains(done.report.messages.items, "ligne 2 : l'affiche « ") &&
+                   AnyContains(done.report.messages.items, said.toStdString()),
+               done.report.messages.items.empty() ? "no message"
+                                                  : done.report.messages.items[0].c_str());
+      QVERIFY(!test::Exists(films + "brazil.jpg"));
+    }
+    QVERIFY(Leftovers(films).empty());
+  }
+
+  // A replacing import renames its files over a card and a poster that are
+  // symbolic links: what they pointed to, outside, stays byte for byte.
+  void replaceNeverWritesThroughLinks() {
+    test::TempDir dir;
+    const std::string films = dir / "films/";
+    QDir().mkpath(QString::fromStdString(films));
+    const std::string card = test::CardText(Card::Lines{"Alien", "", "1979", "", "", "", "", "x"});
+    test::WriteFile(dir / "victim.film", card);
+    test::WriteFile(dir / "victim.jpg", "a file that is no poster");
+    QVERIFY(symlink((dir / "victim.film").c_str(), (films + "alien.film").c_str()) == 0);
+    QVERIFY(symlink((dir / "victim.jpg").c_str(), (films + "alien.jpg").c_str()) == 0);
+    const std::string poster = Jpeg();
+    test::WriteFile(dir / "new.jpg", poster);
+    test::WriteFile(dir / "t.csv", "Titre;Année;Résumé;Affiche\r\nAlien;1979;neuf;new.jpg\r\n");
+    const Imported done = Import(films, dir / "t.csv", Conflict::Replace);
+    QCOMPARE(done.report.replaced, 1);
+    QCOMPARE(test::ReadFile(dir / "victim.film"), card);
+    QCOMPARE(test::ReadFile(dir / "victim.jpg"), std::string("a file that is no poster"));
+    QCOMPARE(Card::ReadCard(films + "alien.film")[7], std::string("neuf"));
+    QCOMPARE(test::ReadFile(films + "alien.jpg"), poster);
+    for (const char* name : {"alien.film", "alien.jpg"}) {
+      struct stat st {};
+      QVERIFY(lstat((films + name).c_str(), &st) == 0 && S_ISREG(st.st_mode));
+    }
+  }
+
+  // What a stopped import left: its temporary files go, and a poster that
+  // lies without its card keeps its name for the film that brings one
+  // (never for a film without a poster, which would take a stranger's).
+  void leftoversOfAStoppedImport() {
+    test::TempDir dir;
+    const std::string films = dir / "films/";
+    QDir().mkpath(QString::fromStdString(films));
+    test::WriteFile(films + "brazil.jpg", "cut short? no: whole, from the stopped import");
+    test::WriteFile(films + "zardoz.jpg", "someone else's picture");
+    test::WriteFile(films + "OlunAdd.$$$", "cut");
+    test::WriteFile(films + "OlunImp-2147483646-3.$$$", "cut");  // a process long gone
+    const std::string poster = Jpeg();
+    test::WriteFile(dir / "b.jpg", poster);
+    test::WriteFile(dir / "t.csv", "Titre;Affiche\r\nBrazil;b.jpg\r\nZardoz;\r\n");
+    const Imported done = Import(films, dir / "t.csv", Conflict::Skip);
+    QCOMPARE(done.report.added, 2);
+    QCOMPARE(test::Names(films),
+             (std::set<std::string>{"brazil.film", "brazil.jpg", "zardoz.jpg", "zardoz_2.film"}));
+    QCOMPARE(test::ReadFile(films + "brazil.jpg"), poster);
+    QCOMPARE(test::ReadFile(films + "zardoz.jpg"), std::string("someone else's picture"));
   }
 
   void gcstarCollection() {

@@ -385,7 +385,8 @@ int Catalogue::EndBatch() {
   titleIndex_.AddMany(batchTitles_);
   batchTitles_.clear();
   batchTitles_.shrink_to_fit();
-  const int err = Card::SyncFolder(filmPath_);
+  // Each card was flushed before it took its name; the names are now.
+  const int err = Card::SyncNames(filmPath_);
   emit Reset();
   return err;
 }

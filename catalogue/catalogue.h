@@ -87,9 +87,10 @@ class Catalogue : public QObject {
   Added AddCard(const Card::Lines& lines, const std::string& card, const std::string& poster);
 
   // An import of many cards: between BeginBatch and EndBatch, entries come
-  // and go without EntryAdded/EntryRemoving, new cards are not flushed one
-  // by one, and the title index takes the new titles in one merge. EndBatch
-  // flushes the folder and emits Reset() once. Returns the flush's errno or 0.
+  // and go without EntryAdded/EntryRemoving, the folder's names are not
+  // flushed one by one, and the title index takes the new titles in one
+  // merge. EndBatch flushes the folder and emits Reset() once. Returns the
+  // flush's errno or 0.
   void BeginBatch();
   int EndBatch();
   bool InBatch() const { return batch_; }

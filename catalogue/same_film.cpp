@@ -84,6 +84,9 @@ PriorFilms::PriorFilms(const Catalogue& catalogue) : folder_(catalogue.FilmPath(
 }
 
 std::string PriorFilms::Match(const Card::Lines& lines) {
+  if (byTitle_.empty()) {
+    return {};  // an import into an empty folder computes no key
+  }
   const FilmSearch::FilmKey wanted =
       FilmSearch::MakeFilmKey(lines[0], lines[FilmSearch::kYearLine], lines[1]);
   const auto found = byTitle_.find(wanted.title);

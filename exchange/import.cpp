@@ -274,10 +274,9 @@ void Importer::Start(Conflict conflict) {
   report_ = Report();
   prior_ = std::make_unique<PriorFilms>(catalogue_);
   names_.clear();
-  const std::vector<std::string> listed = FilmDir::FindFiles(catalogue_.FilmPath() + "*");
   // What a stopped save or import left goes first.
-  CardSave::RemoveLeftovers(catalogue_.FilmPath(), listed);
-  for (const auto& name : listed) {
+  CardSave::RemoveLeftovers(catalogue_.FilmPath());
+  for (const auto& name : FilmDir::FindFiles(catalogue_.FilmPath() + "*")) {
     if (!CardSave::IsTemporaryName(name)) {
       names_.insert(Ansi::UpperAscii(name));
     }
@@ -528,6 +527,9 @@ void Importer::WriteOne(const Film& film) {
     const std::string poster = PosterBytes(film);
     const std::string name = FreeCardName(stem, extension, !poster.empty());
     ++group_;
+    if (files_->Count() == 0) {
+      groupStart_ = Clock::now();
+    }
     try {
       if (!poster.empty()) {
         files_->Add(poster, name + ".jpg", false, group_);
@@ -540,7 +542,8 @@ void Importer::WriteOne(const Film& film) {
     names_.insert(Ansi::UpperAscii(name + extension));
     names_.insert(Ansi::UpperAscii(name + ".jpg"));
     pending_.push_back({group_, title, name + extension, film.where});
-    if (files_->Count() >= filesPerFlush_ || files_->Bytes() >= (64u << 20)) {
+    if (files_->Count() >= filesPerFlush_ || files_->Bytes() >= (256u << 20) ||
+        Clock::now() - groupStart_ >= std::chrono::seconds(5)) {
       Flush();
     }
   } catch (const Op_Film::InOutError& e) {

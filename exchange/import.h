@@ -117,8 +117,11 @@ class Importer {
   Report report_;
   Conflict conflict_ = Conflict::Skip;
   bool anywhere_ = false;
-  // One sync costs about what a few hundred small files cost to write.
-  std::size_t filesPerFlush_ = 512;
+  // One sync of a file system shared with other work costs as much as
+  // writing thousands of small files: a group is flushed once it is large
+  // or a few seconds old (so that a window shows the cards coming).
+  std::size_t filesPerFlush_ = 65536;
+  Clock::time_point groupStart_;
   bool scanning_ = false;
   bool writing_ = false;
   std::unique_ptr<PriorFilms> prior_;      // the cards there before the pass

@@ -245,3 +245,17 @@ int SyncFolder(const std::string& folder) {
 }
 
 }  // namespace Card
+
+namespace Card {
+
+int SyncNames(const std::string& folder) {
+  const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) {
+    return errno;
+  }
+  const int rc = fsync(dir) == 0 ? 0 : errno;
+  close(dir);
+  return rc;
+}
+
+}  // namespace Card

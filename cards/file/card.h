@@ -52,8 +52,13 @@ void WriteCard(const Lines& lines, const std::string& card, bool mustExist,
 // would list the folder each time). Throws InOutError.
 void WriteNewCard(const Lines& lines, const std::string& card, bool durable);
 
-// Flushes the file system holding `folder` (after WriteNewCard without
-// `durable`). Returns 0 or the errno of the failure.
+// Flushes the file system holding `folder`: every file written there, in
+// one sync (CardSave::NewFiles, before it names its files). Returns 0 or
+// the errno of the failure.
 int SyncFolder(const std::string& folder);
+// Flushes the names of `folder` (after WriteNewCard without `durable`, or
+// many files named): the files themselves were flushed before. Returns 0
+// or the errno of the failure.
+int SyncNames(const std::string& folder);
 
 }  // namespace Card

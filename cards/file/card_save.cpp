@@ -1,10 +1,12 @@
 #include "cards/file/card_save.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +23,10 @@ namespace CardSave {
 
 namespace {
 
-constexpr std::string_view kStagedPrefix = "OlunImp-";
+// The folder of an import's temporary files, in the film directory (the
+// same file system) but apart from its names, so that each file costs one
+// entry of the film directory, as a file written in place would.
+constexpr std::string_view kStagedPrefix = ".OlunImp-";
 constexpr std::string_view kTempEnd = ".$$$";
 
 // Beside the card, so that the rename stays on its file system.
@@ -34,8 +39,15 @@ std::string StagingName(const std::string& card) {
 // `durable`. Returns 0 or the errno of the failure, leaving no file then.
 template <class Fill>
 int WriteFresh(const std::string& temp, bool durable, Fill fill) {
-  CardIo::Fd out(
-      open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666));
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+  int fd = open(temp.c_str(), kFlags, 0666);
+  if (fd < 0 && errno == EEXIST) {
+    // A stale file of that name (an earlier failure, or a process of the
+    // same id long gone) is dropped, never adopted.
+    unlink(temp.c_str());
+    fd = open(temp.c_str(), kFlags, 0666);
+  }
+  CardIo::Fd out(fd);
   if (out.get() < 0) {
     return errno;
   }
@@ -79,6 +91,23 @@ void RefusePosterPlace(const std::string& path) {
     return;
   }
   CardIo::RefuseUnwritable(st);
+}
+
+// Gives the file `temp` the name `name`, never over a file of that name
+// (EEXIST): one rename that refuses to replace, or, where the file system
+// cannot, a link then the temporary name removed.
+int NameNew(const std::string& temp, const std::string& name) {
+  if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS) {
+    return errno;
+  }
+  if (link(temp.c_str(), name.c_str()) != 0) {
+    return errno;
+  }
+  unlink(temp.c_str());
+  return 0;
 }
 
 bool Exists(const std::string& path) {
@@ -196,11 +225,25 @@ NewFiles::NewFiles(std::string folder) : folder_(std::move(folder)) {}
 NewFiles::~NewFiles() { Drop(); }
 
 std::string NewFiles::TempName() {
-  std::string temp = folder_ + std::string(kStagedPrefix) + std::to_string(getpid()) + "-" +
-                     std::to_string(++count_) + std::string(kTempEnd);
-  // A stale file of that name (a process of the same id, long gone) is dropped.
-  unlink(temp.c_str());
-  return temp;
+  if (stage_.empty()) {
+    const std::string stage = folder_ + std::string(kStagedPrefix) + std::to_string(getpid());
+    if (mkdir(stage.c_str(), 0700) != 0) {
+      // Left by a process of the same id long gone: taken only when it is a
+      // folder, never through a link.
+      struct stat st {};
+      if (errno != EEXIST || lstat(stage.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        CardIo::Fail(errno == 0 ? EEXIST : errno);
+      }
+    }
+    stage_ = stage + "/";
+  }
+  // Two of them in one process share the folder, never a name.
+  static std::atomic<std::uint64_t> instances{0};
+  if (instance_ == 0) {
+    instance_ = ++instances;
+  }
+  return stage_ + std::to_string(instance_) + "-" + std::to_string(++count_) +
+         std::string(kTempEnd);
 }
 
 void NewFiles::Add(std::string_view bytes, std::string name, bool isCard, int group) {
@@ -234,16 +277,11 @@ std::vector<NewFiles::Placed> NewFiles::Place() {
     }
     int& err = placed.back().err;
     if (err == 0) {
-      if (staged.isCard) {
-        // A link never replaces: a card of that very name makes it fail.
-        if (link(staged.temp.c_str(), staged.name.c_str()) != 0) {
-          err = errno;
-        }
-      } else if (std::rename(staged.temp.c_str(), staged.name.c_str()) != 0) {
-        err = errno;
-      }
+      err = staged.isCard ? NameNew(staged.temp, staged.name)
+            : std::rename(staged.temp.c_str(), staged.name.c_str()) == 0 ? 0
+                                                                         : errno;
     }
-    if (err != 0 || staged.isCard) {
+    if (err != 0) {
       unlink(staged.temp.c_str());
     }
   }
@@ -283,31 +321,74 @@ void NewFiles::Drop() {
   files_.clear();
   scratch_.clear();
   bytes_ = 0;
+  if (!stage_.empty()) {
+    rmdir(stage_.c_str());
+    stage_.clear();
+  }
 }
 
 bool IsTemporaryName(const std::string& name) {
-  if (name == "OlunAdd.$$$" || name == "OlunAff.$$$") {
-    return true;
-  }
-  return name.size() > kStagedPrefix.size() + kTempEnd.size() && name.starts_with(kStagedPrefix) &&
-         name.ends_with(kTempEnd);
+  return name == "OlunAdd.$$$" || name == "OlunAff.$$$" ||
+         (name.size() > kStagedPrefix.size() && name.starts_with(kStagedPrefix));
 }
 
-void RemoveLeftovers(const std::string& folder, const std::vector<std::string>& names) {
+namespace {
+
+// Removes a folder of temporary files and what it holds (files only,
+// never through a link).
+void RemoveStage(const std::string& stage) {
+  const int fd = open(stage.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    return;
+  }
+  if (DIR* dir = fdopendir(fd)) {
+    while (const dirent* entry = readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") {
+        unlinkat(fd, entry->d_name, 0);
+      }
+    }
+    closedir(dir);
+  } else {
+    close(fd);
+  }
+  rmdir(stage.c_str());
+}
+
+}  // namespace
+
+void RemoveLeftovers(const std::string& folder) {
+  // Listed whole: the film directory's own listings leave out folders.
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.empty() ? "." : folder.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      if (std::string name = entry->d_name; IsTemporaryName(name)) {
+        names.push_back(std::move(name));
+      }
+    }
+    closedir(dir);
+  }
   for (const std::string& name : names) {
     if (!IsTemporaryName(name)) {
       continue;
     }
+    const std::string path = folder + name;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) {
+      continue;
+    }
     if (name.starts_with(kStagedPrefix)) {
-      // OlunImp-<process>-<count>.$$$: an import of a live process goes on.
+      // .OlunImp-<process>: an import of a live process goes on.
       const long pid = std::strtol(name.c_str() + kStagedPrefix.size(), nullptr, 10);
       if (pid > 0 && (pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) {
         continue;
       }
+      if (S_ISDIR(st.st_mode)) {
+        RemoveStage(path);
+        continue;
+      }
     }
-    struct stat st {};
-    const std::string path = folder + name;
-    if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    if (!S_ISDIR(st.st_mode)) {
       unlink(path.c_str());
     }
   }

@@ -60,10 +60,11 @@ class StagedPoster {
 };
 
 // New cards and posters many at a time (an import), written as every save
-// writes: each file under a temporary name of its own in the folder
-// (IsTemporaryName), then the whole group flushed to disk at once with one
-// sync of its file system, then each file given its name in the order it
-// came, so that a poster comes before its card. A card never takes the place
+// writes: each file under a temporary name of its own in a folder of the
+// film directory (".OlunImp-<process>", IsTemporaryName), then the whole
+// group flushed to disk at once with one sync of its file system, then each
+// file renamed to its name in the order it came, so that a poster comes
+// before its card. A card never takes the place
 // of a file (it is linked to its name); a poster replaces what has its name,
 // a symbolic link included, whose target stays as it was. A kill leaves
 // whole files under their names and temporaries, which RemoveLeftovers
@@ -110,16 +111,18 @@ class NewFiles {
   std::string folder_;
   std::vector<Staged> files_;
   std::vector<std::string> scratch_;
+  std::string stage_;  // the folder of the temporary files, once made
   std::uint64_t bytes_ = 0;
   std::uint64_t count_ = 0;
+  std::uint64_t instance_ = 0;
 };
 
 // Whether `name` (no folder) is a temporary file of a save or an import.
 bool IsTemporaryName(const std::string& name);
-// Removes from `folder` the temporary files of `names` (its listing) that a
-// save or import killed before its end left there; those of an import
-// still running in another process stay.
-void RemoveLeftovers(const std::string& folder, const std::vector<std::string>& names);
+// Removes from `folder` the temporary files that a save or import killed
+// before its end left there; those of an import still running in another
+// process stay.
+void RemoveLeftovers(const std::string& folder);
 
 struct Erased {
   std::string card;     // the card file erased ("" when there was none)

@@ -14,7 +14,8 @@ std::string TitleKey(std::string_view ansiTitle);
 
 // What tells one film from another among cards about to be added: the
 // title key (or, for a title that has none, such as "" or "...", the
-// folded title), the year without its spaces and the folded director.
+// folded title), the year without the spaces around it and the folded
+// director.
 struct FilmKey {
   std::string title;
   std::string year;

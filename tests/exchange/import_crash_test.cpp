@@ -1,5 +1,5 @@
 // An import killed at any moment leaves only whole cards and whole posters
-// (and temporary files of its own), nothing in TMPDIR, and the same import
+// (and its own folder of temporary files), nothing in TMPDIR, and the same import
 // run again ends with exactly the folder an import never stopped gives: a
 // plain import, and one that replaces the cards already there (a poster
 // among them a symbolic link to a file outside, which stays as it was).
@@ -17,6 +17,7 @@
 #include <QImage>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -41,7 +42,9 @@ Snapshot Take(const std::string& folder) {
   for (const std::string& name : test::Names(folder)) {
     const std::string path = folder + name;
     struct stat st {};
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      snapshot[name] = "<folder>";
+    } else if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
       char target[4096];
       const ssize_t n = readlink(path.c_str(), target, sizeof target);
       snapshot[name] = "-> " + std::string(target, n > 0 ? static_cast<std::size_t>(n) : 0);
@@ -54,7 +57,8 @@ Snapshot Take(const std::string& folder) {
 
 void Restore(const std::string& folder, const Snapshot& snapshot) {
   for (const std::string& name : test::Names(folder)) {
-    unlink((folder + name).c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(folder + name, ignored);
   }
   for (const auto& [name, bytes] : snapshot) {
     if (bytes.starts_with("-> ")) {
@@ -152,8 +156,8 @@ std::string WriteCollection(const std::string& sources, bool fresh) {
       test::WriteFile(sources + poster, Picture(i * 2 + (fresh ? 1 : 0), png ? "PNG" : "JPG"));
     }
     const std::string file = i % 5 == 0 ? "carte" + std::to_string(i) + ".film" : "";
-    table += title + ";Réal;" + year + ";" + (fresh ? "nouveau " : "ancien ") +
-             std::to_string(i) + ";" + file + ";" + poster + "\r\n";
+    table += title + ";Réal;" + year + ";" + (fresh ? "nouveau " : "ancien ") + std::to_string(i) +
+             ";" + file + ";" + poster + "\r\n";
   }
   const std::string csv = sources + (fresh ? "fresh.csv" : "old.csv");
   test::WriteFile(csv, table);
@@ -163,8 +167,8 @@ std::string WriteCollection(const std::string& sources, bool fresh) {
 struct Seen {
   int kills = 0;
   int withTemporaries = 0;
-  int partial = 0;         // some of the collection's files there, not all
-  int posterAlone = 0;     // a poster named before its card
+  int partial = 0;      // some of the collection's files there, not all
+  int posterAlone = 0;  // a poster named before its card
 };
 
 // After a kill: every name is a temporary or one of the folder's names
@@ -235,8 +239,8 @@ Seen KillImports(const std::string& films, const std::string& csv, Conflict conf
       [&](int kill) {
         ExpectWholeFiles(films, before, after, tmp, kill, seen);
         InChild([&] { RunImport(films, csv, conflict, -1); });
-        EXPECT_EQ(Take(films), after) << "the import run again after kill " << kill
-                                      << " differs from one never stopped";
+        EXPECT_EQ(Take(films), after)
+            << "the import run again after kill " << kill << " differs from one never stopped";
         Restore(films, before);
       });
   return seen;

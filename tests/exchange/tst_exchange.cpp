@@ -684,7 +684,9 @@ class TestExchange : public QObject {
     test::WriteFile(films + "brazil.jpg", "cut short? no: whole, from the stopped import");
     test::WriteFile(films + "zardoz.jpg", "someone else's picture");
     test::WriteFile(films + "OlunAdd.$$$", "cut");
-    test::WriteFile(films + "OlunImp-2147483646-3.$$$", "cut");  // a process long gone
+    // The temporary files of an import whose process is long gone.
+    QVERIFY(QDir().mkpath(QString::fromStdString(films + ".OlunImp-2147483646")));
+    test::WriteFile(films + ".OlunImp-2147483646/1-3.$$$", "cut");
     const std::string poster = Jpeg();
     test::WriteFile(dir / "b.jpg", poster);
     test::WriteFile(dir / "t.csv", "Titre;Affiche\r\nBrazil;b.jpg\r\nZardoz;\r\n");

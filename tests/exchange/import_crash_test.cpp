@@ -222,7 +222,7 @@ Seen KillImports(const std::string& films, const std::string& csv, Conflict conf
   const test::KillPlan plan{.seed = seed,
                             .maxPauseMicroseconds = std::max<long>(2000, took),
                             .maxKills = 70,
-                            .budget = std::chrono::seconds(18),
+                            .budget = std::chrono::seconds(20),
                             .waitUntilReady = true};
   seen.kills = test::KillAtRandom(
       plan,

@@ -120,7 +120,7 @@ class Importer {
   // One sync of a file system shared with other work costs as much as
   // writing thousands of small files: a group is flushed once it is large
   // or a few seconds old (so that a window shows the cards coming).
-  std::size_t filesPerFlush_ = 32768;
+  std::size_t filesPerFlush_ = 8192;
   Clock::time_point groupStart_;
   bool scanning_ = false;
   bool writing_ = false;

@@ -241,3 +241,60 @@ TEST_F(CardSaveTest, StagedPosterThatCannotBeCopiedLeavesTheOldOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a stopped import left is removed by the next one, never through a
+// link, and never what an import still running in another process writes.
+TEST_F(CardSaveTest, LeftoversOfStoppedSavesAndImportsAreRemoved) {
+  const std::string mine = ".OlunImp-" + std::to_string(getpid());
+  const std::string gone = ".OlunImp-2147483646";  // no process has that id
+  const std::string link = ".OlunImp-2147483645";
+  ASSERT_EQ(mkdir((films / mine).c_str(), 0700), 0);
+  test::WriteFile(films / mine + "/1-1.$$$", "going on");
+  ASSERT_EQ(mkdir((films / gone).c_str(), 0700), 0);
+  test::WriteFile(films / gone + "/1-1.$$$", "cut");
+  test::WriteFile(elsewhere / "keep.film", "not ours");
+  ASSERT_EQ(symlink(elsewhere.path().c_str(), (films / link).c_str()), 0);
+  test::WriteFile(films / "OlunAdd.$$$", "cut");
+  test::WriteFile(films / "OlunAff.$$$", "cut");
+  test::WriteFile(films / "alien.film", kAlienText);
+  test::WriteFile(films / "OlunImp.film", kAlienText);  // a card, whatever its name
+
+  CardSave::RemoveLeftovers(films.path());
+  EXPECT_EQ(test::Names(films.path()), (std::set<std::string>{mine, "alien.film", "OlunImp.film"}));
+  EXPECT_EQ(test::ReadFile(films / mine + "/1-1.$$$"), "going on");
+  EXPECT_EQ(test::ReadFile(elsewhere / "keep.film"), "not ours");
+}
+
+// New files are written aside and named together, a poster before its card;
+// a card never takes the place of a file, a poster replaces a link.
+TEST_F(CardSaveTest, NewFilesAreNamedOnlyWhenPlaced) {
+  test::WriteFile(films / "taken.film", "mine");
+  test::WriteFile(elsewhere / "victim.jpg", "victim");
+  ASSERT_EQ(symlink((elsewhere / "victim.jpg").c_str(), (films / "linked.jpg").c_str()), 0);
+  {
+    CardSave::NewFiles files(films.path());
+    files.Add("poster", "linked.jpg", false, 1);
+    files.Add(kAlienText, "linked.film", true, 1);
+    files.Add("other poster", "taken.jpg", false, 2);
+    files.Add(kAlienText, "taken.film", true, 2);
+    files.Add(kAlienText, "dropped.film", true, 3);
+    files.Forget(3);
+    // Nothing under its name before Place().
+    EXPECT_FALSE(test::Exists(films / "linked.film"));
+    const std::vector<CardSave::NewFiles::Placed> placed = files.Place();
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[0].err, 0);
+    EXPECT_EQ(placed[1].err, EEXIST);
+  }
+  EXPECT_EQ(test::ReadFile(films / "linked.jpg"), "poster");
+  EXPECT_EQ(test::ReadFile(elsewhere / "victim.jpg"), "victim");
+  EXPECT_EQ(test::ReadFile(films / "linked.film"), kAlienText);
+  EXPECT_EQ(test::ReadFile(films / "taken.film"), "mine");
+  // The poster named before its card failed stays, whole; no temporary is left.
+  EXPECT_EQ(test::Names(films.path()),
+            (std::set<std::string>{"linked.film", "linked.jpg", "taken.film", "taken.jpg"}));
+}
+
+}  // namespace

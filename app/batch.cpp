@@ -109,6 +109,7 @@ int Import(const BatchRequest& request, const std::string& filmPath, std::ostrea
   }
   const std::vector<std::string> unused = source->UnusedColumns();
   Exchange::Importer importer(catalogue, std::move(source));
+  importer.AllowPostersAnywhere(request.postersAnywhere);
   const auto never = Exchange::Importer::Clock::time_point::max();
   importer.Scan(never);
   for (const auto& replaced : importer.GetPreview().replaced.items) {

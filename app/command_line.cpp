@@ -23,6 +23,8 @@ constexpr char kHelp[] =
     "  --import FICHIER      importe une collection (.csv, .gcs, .tc, .xml) ;\n"
     "                        les titres déjà présents sont ignorés\n"
     "  --replace             avec --import, remplace les fiches des titres déjà présents\n"
+    "  --posters-anywhere    avec --import, prend aussi les affiches qu'un tableau CSV\n"
+    "                        désigne hors de son dossier (chemins absolus)\n"
     "  --force               avec un export, remplace le fichier ou dossier existant\n"
     "  --film-dir DOSSIER    le répertoire des films (sinon celui des réglages)\n";
 
@@ -71,9 +73,11 @@ std::optional<int> HandleCommandLine(const QStringList& arguments, std::ostream&
   const QCommandLineOption exportWeb("export-web", QString(), "DOSSIER");
   const QCommandLineOption import("import", QString(), "FICHIER");
   const QCommandLineOption replace("replace");
+  const QCommandLineOption postersAnywhere("posters-anywhere");
   const QCommandLineOption force("force");
   const QCommandLineOption filmDir("film-dir", QString(), "DOSSIER");
-  for (const auto* option : {&exportCsv, &exportWeb, &import, &replace, &force, &filmDir}) {
+  for (const auto* option :
+       {&exportCsv, &exportWeb, &import, &replace, &postersAnywhere, &force, &filmDir}) {
     parser.addOption(*option);
   }
   for (const char* name : kQtValueOptions) {
@@ -126,6 +130,9 @@ std::optional<int> HandleCommandLine(const QStringList& arguments, std::ostream&
   if (parser.isSet(replace) && !isImport) {
     return Refuse(err, QStringLiteral("--replace ne va qu'avec --import"));
   }
+  if (parser.isSet(postersAnywhere) && !isImport) {
+    return Refuse(err, QStringLiteral("--posters-anywhere ne va qu'avec --import"));
+  }
   if (parser.isSet(force) && !isExport) {
     return Refuse(err, QStringLiteral("--force ne va qu'avec --export-csv ou --export-web"));
   }
@@ -143,6 +150,7 @@ std::optional<int> HandleCommandLine(const QStringList& arguments, std::ostream&
     request.filmDir = parser.value(filmDir);
     request.force = parser.isSet(force);
     request.replace = parser.isSet(replace);
+    request.postersAnywhere = parser.isSet(postersAnywhere);
     if (batch == nullptr) {
       return Refuse(err, QStringLiteral("commande sans fenêtre indisponible"));
     }

@@ -14,6 +14,8 @@ struct BatchRequest {
   QString filmDir;       // --film-dir, or empty for the settings' film directory
   bool force = false;    // an export may replace what is there
   bool replace = false;  // an import replaces the cards of titles already there
+  // An import takes posters a CSV names outside its own folder.
+  bool postersAnywhere = false;
 };
 
 // `arguments` holds the program name first, as argv does. Returns the exit

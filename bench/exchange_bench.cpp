@@ -288,6 +288,8 @@ void BM_ImportCsv(benchmark::State& state) {
         worstMiB = std::max(worstMiB, PeakMiBOver([&] {
                               Exchange::Importer importer(
                                   catalogue, Exchange::OpenAny(data.scratch + "films.csv"));
+                              // The export names its posters by absolute paths.
+                              importer.AllowPostersAnywhere(true);
                               const auto never = Exchange::Importer::Clock::time_point::max();
                               importer.Start(Exchange::Conflict::Skip);
                               importer.Write(never);

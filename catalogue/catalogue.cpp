@@ -546,7 +546,8 @@ int Catalogue::EndBatch() {
   titleIndex_.AddMany(batchTitles_);
   batchTitles_.clear();
   batchTitles_.shrink_to_fit();
-  const int err = Card::SyncFolder(filmPath_);
+  // Each card was flushed before it took its name; the names are now.
+  const int err = Card::SyncNames(filmPath_);
   emit Reset();
   return err;
 }
@@ -555,13 +556,15 @@ Catalogue::EntryId Catalogue::AddNewCard(const Card::Lines& lines, const std::st
                                          const std::string& poster) {
   CardSave::AddNewCard(lines, card, poster, !batch_);
   // The title as the card holds it, without reading it back.
-  const std::string title = Card::ParseLines(lines[0])[0];
-  const std::string file = FilmFiles::BaseName(card);
+  return AddPlacedCard(Card::ParseLines(lines[0])[0], FilmFiles::BaseName(card), !poster.empty());
+}
+
+Catalogue::EntryId Catalogue::AddPlacedCard(const std::string& title, const std::string& file,
+                                            bool poster) {
   std::vector<CardChange> changes;
-  Settle(file, &title, Rewritten | (poster.empty() ? Changes() : Changes(NewPoster)), false,
-         changes);
+  Settle(file, &title, Rewritten | (poster ? Changes(NewPoster) : Changes()), false, changes);
   const auto id = static_cast<EntryId>(EntryOfFile(file));
-  Own(file, !poster.empty());
+  Own(file, poster);
   emit CardsChanged(changes);
   return id;
 }

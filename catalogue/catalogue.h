@@ -111,9 +111,10 @@ class Catalogue : public QObject {
   Added AddCard(const Card::Lines& lines, const std::string& card, const std::string& poster);
 
   // An import of many cards: between BeginBatch and EndBatch, entries come
-  // and go without EntryAdded/EntryRemoving, new cards are not flushed one
-  // by one, and the title index takes the new titles in one merge. EndBatch
-  // flushes the folder and emits Reset() once. Returns the flush's errno or 0.
+  // and go without EntryAdded/EntryRemoving, the folder's names are not
+  // flushed one by one, and the title index takes the new titles in one
+  // merge. EndBatch flushes the folder and emits Reset() once. Returns the
+  // flush's errno or 0.
   void BeginBatch();
   int EndBatch();
   bool InBatch() const { return batch_; }
@@ -123,6 +124,20 @@ class Catalogue : public QObject {
   // caller having ruled out names equal but for letter case. Throws
   // Op_Film::InOutError, leaving the catalogue as it was.
   EntryId AddNewCard(const Card::Lines& lines, const std::string& card, const std::string& poster);
+  // A new card `file` of the film directory, titled `title`, that an import
+  // wrote and named itself (CardSave::NewFiles), with a poster beside it or
+  // not: listed as AddNewCard lists its card.
+  EntryId AddPlacedCard(const std::string& title, const std::string& file, bool poster);
+
+  // Calls visit(file, title) for each card file the list holds, in no order.
+  template <class Visit>
+  void ForEachCard(Visit visit) const {
+    entryOfFile_.ForEach([&](std::string_view file, EntryId id) {
+      if (Alive(id)) {
+        visit(file, titles_[id]);
+      }
+    });
+  }
 
   // Rewrites the card `file` of entry `entry`; a card deleted meanwhile is
   // not created again. The card's entry (the entry of that very file where

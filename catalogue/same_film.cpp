@@ -1,7 +1,10 @@
 #include "catalogue/same_film.h"
 
+#include <algorithm>
+
 #include "cards/file/film_files.h"
 #include "cards/file/op_film.h"
+#include "cards/folder/film_dir.h"
 #include "cards/search/facets.h"
 #include "cards/search/fold.h"
 #include "cards/search/title_key.h"
@@ -62,6 +65,52 @@ SameFilm FindSameFilm(Catalogue& catalogue, const Card::Lines& lines,
       }
     } catch (const Op_Film::InOutError&) {
       // A card that cannot be read is no film to warn of.
+    }
+  }
+  return {};
+}
+
+PriorFilms::PriorFilms(const Catalogue& catalogue) : folder_(catalogue.FilmPath()) {
+  catalogue.ForEachCard([this](std::string_view file, const std::string& title) {
+    Prior prior;
+    prior.file = std::string(file);
+    prior.key = FilmSearch::MakeFilmKey(title, "", "");
+    byTitle_[prior.key.title].push_back(std::move(prior));
+  });
+  for (auto& [title, priors] : byTitle_) {
+    std::sort(priors.begin(), priors.end(),
+              [](const Prior& a, const Prior& b) { return FilmDir::ListingLess(a.file, b.file); });
+  }
+}
+
+std::string PriorFilms::Match(const Card::Lines& lines) {
+  if (byTitle_.empty()) {
+    return {};  // an import into an empty folder computes no key
+  }
+  const FilmSearch::FilmKey wanted =
+      FilmSearch::MakeFilmKey(lines[0], lines[FilmSearch::kYearLine], lines[1]);
+  const auto found = byTitle_.find(wanted.title);
+  if (found == byTitle_.end()) {
+    return {};
+  }
+  for (Prior& prior : found->second) {
+    if (prior.taken) {
+      continue;
+    }
+    if (!prior.read) {
+      prior.read = true;
+      try {
+        const Card::Lines card = Card::ReadCard(folder_ + prior.file, 4096);
+        prior.key = FilmSearch::MakeFilmKey(card[0], card[FilmSearch::kYearLine], card[1]);
+      } catch (const Op_Film::InOutError&) {
+        // Gone or unreadable since the load: no film to match.
+        prior.taken = true;
+        continue;
+      }
+    }
+    if (FilmSearch::IsSameFilm(prior.key, wanted)) {
+      prior.taken = true;
+      return prior.file;
     }
   }
   return {};

@@ -182,6 +182,9 @@ TFrm_Import::TFrm_Import(Catalogue& catalogue, std::unique_ptr<Exchange::Source>
       unused_(source->UnusedColumns()),
       importer_(std::make_unique<Exchange::Importer>(catalogue,
                                                      Keeping(std::move(source), firstFilms_))) {
+  // The preview lists every poster taken from outside the collection's
+  // folder before anything is written.
+  importer_->AllowPostersAnywhere(true);
   setObjectName("Frm_Import");
   setWindowTitle("Importer une collection");
   resize(640, 720);
@@ -236,6 +239,9 @@ TFrm_Import::TFrm_Import(Catalogue& catalogue, std::unique_ptr<Exchange::Source>
   Lst_Replaced = NewList(this, "Lst_Replaced", "Caractères remplacés");
   auto* problemsLabel = new QLabel("Lignes et fiches refusées :", this);
   Lst_Problems = NewList(this, "Lst_Problems", "Lignes et fiches refusées");
+  Lbl_OutsidePosters = new QLabel("Affiches prises hors du dossier de la collection :", this);
+  Lbl_OutsidePosters->setObjectName("Lbl_OutsidePosters");
+  Lst_OutsidePosters = NewList(this, "Lst_OutsidePosters", "Affiches hors du dossier");
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setText("&Importer");
@@ -255,6 +261,8 @@ TFrm_Import::TFrm_Import(Catalogue& catalogue, std::unique_ptr<Exchange::Source>
   layout->addWidget(Lst_Replaced);
   layout->addWidget(problemsLabel);
   layout->addWidget(Lst_Problems);
+  layout->addWidget(Lbl_OutsidePosters);
+  layout->addWidget(Lst_OutsidePosters);
   layout->addWidget(buttons);
 }
 
@@ -297,6 +305,9 @@ void TFrm_Import::Fill() {
   FillList(Lst_Existing, preview.existing);
   FillList(Lst_Replaced, preview.replaced);
   FillList(Lst_Problems, preview.problems);
+  FillList(Lst_OutsidePosters, preview.outsidePosters);
+  Lbl_OutsidePosters->setVisible(preview.outsidePosters.count > 0);
+  Lst_OutsidePosters->setVisible(preview.outsidePosters.count > 0);
   for (QAbstractButton* button : choice_->buttons()) {
     button->setEnabled(preview.existing.count > 0);
   }

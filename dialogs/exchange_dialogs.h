@@ -33,7 +33,8 @@ bool RunWithProgress(QWidget* parent, const QString& what, const std::function<b
 }  // namespace ExchangeUi
 
 // The preview of an import: films to add, titles already there with the
-// choice for them, characters replaced, rows refused.
+// choice for them, characters replaced, rows refused, and the posters a
+// table names outside its own folder, which the import then takes.
 class TFrm_Import : public QDialog {
   Q_OBJECT
 
@@ -64,5 +65,7 @@ class TFrm_Import : public QDialog {
   QListWidget* Lst_Existing = nullptr;
   QListWidget* Lst_Replaced = nullptr;
   QListWidget* Lst_Problems = nullptr;
+  QLabel* Lbl_OutsidePosters = nullptr;
+  QListWidget* Lst_OutsidePosters = nullptr;
   QButtonGroup* choice_ = nullptr;
 };

@@ -1,13 +1,18 @@
 #include "exchange/import.h"
 
-#include <QDir>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
 #include <set>
 
-#include "cards/file/film_files.h"
 #include "cards/file/op_film.h"
 #include "cards/folder/film_dir.h"
 #include "cards/text/ansi.h"
@@ -21,26 +26,46 @@ std::string Utf8Of(char32_t cp) {
   return Ansi::ToUtf8(std::string(1, static_cast<char>(Ansi::FromUnicode(cp))));
 }
 
+bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
+
 std::string ReplacementText(const Ansi::Replacement& r) {
   if (r.to == 0) {
+    if (IsControl(r.from)) {
+      // Never the character itself: it could drive the terminal showing it.
+      char code[32];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(r.from));
+      return std::string(code) + " (caractère de contrôle) retiré";
+    }
     return Ansi::Describe(r.from) + " retiré";
   }
   return Ansi::Describe(r.from).substr(Ansi::Describe(r.from).find(' ') + 1) + " → " + Utf8Of(r.to);
 }
 
-// Card lines hold no CR (it ends a line) and no byte 26 (it ends the text);
-// a lone LF is an ordinary character.
-std::string CardLineText(std::string text, std::vector<Ansi::Replacement>& dropped) {
+// Outside text (UTF-8) as a card line holds it: text only. CR and CR LF
+// become a lone LF, an ordinary character of a card line; a tab becomes a
+// space; every other control character (C0, DEL, C1; byte 26 would end the
+// card's text) is dropped and listed.
+std::string CardLineText(std::string_view text, std::vector<Ansi::Replacement>& dropped) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\r') {
       if (i + 1 < text.size() && text[i + 1] == '\n') {
         continue;
       }
       out += '\n';
-    } else if (text[i] == '\x1A') {
-      dropped.push_back({0x1A, 0});
+    } else if (c == '\n') {
+      out += '\n';
+    } else if (c == '\t') {
+      out += ' ';
+    } else if (c < 0x20 || c == 0x7F) {
+      dropped.push_back({c, 0});
+    } else if (c == 0xC2 && i + 1 < text.size() &&
+               static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      dropped.push_back({static_cast<unsigned char>(text[i + 1]), 0});
+      ++i;
     } else {
       out += text[i];
     }
@@ -53,15 +78,25 @@ bool IsOutsideAddress(const std::string& path) {
          path.rfind("http:", 0) == 0 || path.rfind("https:", 0) == 0;
 }
 
-bool IsJpeg(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  unsigned char magic[3] = {};
-  in.read(reinterpret_cast<char*>(magic), 3);
-  return in.gcount() == 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF;
-}
-
 const char* const kFieldNames[Card::LineCount] = {"Titre", "Réalisateur", "Année",   "Nationalité",
                                                   "Type",  "Durée",       "Acteurs", "Résumé"};
+
+// A card's name, its ".film" and a "_NNNNNN" twin's number fit a file
+// name of 255 bytes.
+constexpr std::size_t kMaxStemBytes = 255 - 5 - 7;
+
+// Cut at a UTF-8 character's start.
+std::string Shortened(std::string stem) {
+  if (stem.size() <= kMaxStemBytes) {
+    return stem;
+  }
+  std::size_t end = kMaxStemBytes;
+  while (end > 0 && (static_cast<unsigned char>(stem[end]) & 0xC0) == 0x80) {
+    --end;
+  }
+  stem.resize(end);
+  return stem;
+}
 
 // The wished name without its ".film" (kept in `extension` as spelt), or ""
 // when it would leave the folder.
@@ -83,6 +118,32 @@ std::string SafeStem(const std::string& file, std::string* extension = nullptr) 
   return stem;
 }
 
+// A wished name that stays in the folder but could not be a card's as it
+// is: too long, or holding control characters.
+bool UsableStem(const std::string& stem) {
+  if (stem.size() > kMaxStemBytes) {
+    return false;
+  }
+  std::vector<Ansi::Replacement> dropped;
+  return CardLineText(stem, dropped) == stem;
+}
+
+// The picture formats a poster may come in: none of them can name another
+// file to read (an SVG's <image> can, so SVG is refused, never rendered).
+bool AcceptedFormat(const QByteArray& format) {
+  for (const char* accepted : {"jpeg", "jpg", "png", "gif", "bmp", "webp", "tiff", "tif"}) {
+    if (format == accepted) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool LooksLikeSvg(const QByteArray& data) {
+  const QByteArray head = data.left(4096).toLower();
+  return head.contains("<svg") || head.startsWith("\x1f\x8b");  // svgz is gzipped
+}
+
 }  // namespace
 
 void Listed::Add(std::string item) {
@@ -102,7 +163,7 @@ std::string StemFromTitle(const std::string& utf8Title) {
       c = static_cast<char>(Ansi::LowerAsciiChar(byte));
     }
   }
-  return stem;
+  return Shortened(std::move(stem));
 }
 
 Prepared Prepare(const Film& film) {
@@ -136,7 +197,9 @@ Prepared Prepare(const Film& film) {
     }
     prepared.lines[i] = std::move(storable.bytes);
   }
-  if (prepared.lines[0].empty()) {
+  // A card without a title comes back from the program's own table, which
+  // names its file; from anywhere else it is no film.
+  if (prepared.lines[0].empty() && film.file.empty()) {
     prepared.refusal = "titre vide";
   }
   return prepared;
@@ -153,22 +216,10 @@ Importer::~Importer() {
   }
 }
 
-namespace {
-
-std::unordered_set<std::string> CatalogueTitles(const Catalogue& catalogue) {
-  std::unordered_set<std::string> titles;
-  for (const auto id : catalogue.Entries()) {
-    titles.insert(catalogue.Title(id));
-  }
-  return titles;
-}
-
-}  // namespace
-
 bool Importer::Scan(Clock::time_point until) {
   if (!scanning_) {
     scanning_ = true;
-    titles_ = CatalogueTitles(catalogue_);
+    prior_ = std::make_unique<PriorFilms>(catalogue_);
     source_->Rewind();
   }
   Film film;
@@ -176,6 +227,7 @@ bool Importer::Scan(Clock::time_point until) {
   while (Clock::now() < until) {
     const Source::Read read = source_->Next(film, problem);
     if (read == Source::Read::End) {
+      prior_.reset();
       return true;
     }
     if (read == Source::Read::Skipped) {
@@ -198,6 +250,8 @@ bool Importer::Scan(Clock::time_point until) {
     if (!film.poster.empty() && IsOutsideAddress(film.poster)) {
       preview_.problems.Add(film.where + " : l'affiche « " + film.poster +
                             " » est une adresse extérieure, elle est ignorée");
+    } else if (film.posterOutside) {
+      preview_.outsidePosters.Add(film.where + " : " + film.poster);
     }
     if (!prepared.replaced.empty()) {
       std::string list;
@@ -206,11 +260,10 @@ bool Importer::Scan(Clock::time_point until) {
       }
       preview_.replaced.Add(film.where + " : " + list);
     }
-    if (titles_.count(prepared.lines[0]) > 0) {
+    if (!prior_->Match(prepared.lines).empty()) {
       preview_.existing.Add(film.where + " : " + Ansi::ToUtf8(prepared.lines[0]));
     } else {
       ++preview_.toAdd;
-      titles_.insert(prepared.lines[0]);
     }
   }
   return false;
@@ -219,11 +272,17 @@ bool Importer::Scan(Clock::time_point until) {
 void Importer::Start(Conflict conflict) {
   conflict_ = conflict;
   report_ = Report();
-  titles_ = CatalogueTitles(catalogue_);
+  prior_ = std::make_unique<PriorFilms>(catalogue_);
   names_.clear();
+  // What a stopped save or import left goes first.
+  CardSave::RemoveLeftovers(catalogue_.FilmPath());
   for (const auto& name : FilmDir::FindFiles(catalogue_.FilmPath() + "*")) {
-    names_.insert(Ansi::UpperAscii(name));
+    if (!CardSave::IsTemporaryName(name)) {
+      names_.insert(Ansi::UpperAscii(name));
+    }
   }
+  files_ = std::make_unique<CardSave::NewFiles>(catalogue_.FilmPath());
+  pending_.clear();
   source_->Rewind();
   catalogue_.BeginBatch();
   writing_ = true;
@@ -256,13 +315,39 @@ void Importer::Cancel() {
 
 void Importer::Finish() {
   if (writing_) {
+    // The cards already written are named and listed, whole.
+    Flush();
     writing_ = false;
     if (const int err = catalogue_.EndBatch(); err != 0) {
       report_.messages.Add("Les fiches écrites n'ont pas pu être mises en sûreté sur le disque : " +
                            std::string(Op_Film::InOutError(Op_Film::ErrorCode(err)).what()));
     }
   }
-  temp_.reset();
+  files_.reset();
+  prior_.reset();
+  pending_.clear();
+}
+
+void Importer::Flush() {
+  if (!files_) {
+    return;
+  }
+  const std::vector<CardSave::NewFiles::Placed> placed = files_->Place();
+  std::size_t at = 0;
+  for (const Pending& card : pending_) {
+    while (at < placed.size() && placed[at].group < card.group) {
+      ++at;
+    }
+    const int err = at < placed.size() && placed[at].group == card.group ? placed[at].err : EIO;
+    if (err == 0) {
+      catalogue_.AddPlacedCard(card.title, card.file, card.poster);
+      ++report_.added;
+    } else {
+      Refuse(card.where + " : « " + Ansi::ToUtf8(card.title) + " » n'a pas pu être écrite (" +
+             Op_Film::InOutError(Op_Film::ErrorCode(err)).what() + ")");
+    }
+  }
+  pending_.clear();
 }
 
 void Importer::Refuse(const std::string& why) {
@@ -270,17 +355,19 @@ void Importer::Refuse(const std::string& why) {
   report_.messages.Add(why);
 }
 
-std::string Importer::FreeCardName(const std::string& stem) {
+std::string Importer::FreeCardName(const std::string& stem, const std::string& extension,
+                                   bool withPoster) {
   for (int n = 1;; ++n) {
     const std::string candidate = n == 1 ? stem : stem + "_" + std::to_string(n);
-    if (names_.count(Ansi::UpperAscii(candidate + ".film")) == 0 &&
-        names_.count(Ansi::UpperAscii(candidate + ".jpg")) == 0) {
+    if (names_.count(Ansi::UpperAscii(candidate + extension)) == 0 &&
+        names_.count(Ansi::UpperAscii(candidate + ".film")) == 0 &&
+        (withPoster || names_.count(Ansi::UpperAscii(candidate + ".jpg")) == 0)) {
       return candidate;
     }
   }
 }
 
-std::string Importer::PosterFor(const Film& film) {
+std::string Importer::PosterBytes(const Film& film) {
   if (!film.note.empty()) {
     report_.messages.Add(film.where + " : " + film.note);
   }
@@ -288,34 +375,100 @@ std::string Importer::PosterFor(const Film& film) {
     return {};
   }
   const std::string where = film.where + " : l'affiche « " + film.poster + " »";
+  const auto without = [&](const std::string& why) {
+    report_.messages.Add(where + " " + why);
+    return std::string();
+  };
   if (IsOutsideAddress(film.poster)) {
-    report_.messages.Add(where + " est une adresse extérieure, elle est ignorée");
-    return {};
+    return without("est une adresse extérieure, elle est ignorée");
   }
-  if (!FilmFiles::IsFile(film.poster)) {
-    report_.messages.Add(where + " est introuvable, la fiche est écrite sans elle");
-    return {};
+  if (film.posterOutside && !anywhere_) {
+    return without(
+        "est hors du dossier de la collection, elle est ignorée (--posters-anywhere la prend)");
   }
-  if (IsJpeg(film.poster)) {
-    return film.poster;
+  // Never blocking (a FIFO without a writer), and only a regular file.
+  const int fd = open(film.poster.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    return without(errno == ENOENT || errno == ENOTDIR
+                       ? "est introuvable, la fiche est écrite sans elle"
+                       : "ne peut pas être lue, la fiche est écrite sans elle");
   }
-  QImageReader reader(QString::fromStdString(film.poster));
+  struct stat st {};
+  QByteArray data;
+  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bool tooLarge = regular && st.st_size > kMaxPosterBytes;
+  if (regular && !tooLarge) {
+    // No more than the limit is read, whatever the file grows to meanwhile.
+    data.resize(static_cast<qsizetype>(st.st_size) + 1);
+    qsizetype got = 0;
+    for (;;) {
+      if (got == data.size()) {
+        data.resize(std::min<qsizetype>(data.size() * 2, kMaxPosterBytes + 1));
+        if (got == data.size()) {
+          tooLarge = true;
+          break;
+        }
+      }
+      const ssize_t n = read(fd, data.data() + got, static_cast<size_t>(data.size() - got));
+      if (n < 0 && errno == EINTR) {
+        continue;
+      }
+      if (n < 0) {
+        regular = false;
+        break;
+      }
+      if (n == 0) {
+        break;
+      }
+      got += n;
+    }
+    data.resize(got);
+  }
+  close(fd);
+  if (!regular) {
+    return without("n'est pas un fichier ordinaire lisible, elle est ignorée");
+  }
+  if (tooLarge) {
+    return without("dépasse 50 Mo, elle est ignorée");
+  }
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  const QByteArray format = reader.format().toLower();
+  if (!AcceptedFormat(format)) {
+    if (format == "svg" || format == "svgz" || LooksLikeSvg(data)) {
+      return without(
+          "est une image SVG, refusée (elle peut faire lire d'autres fichiers), la fiche est "
+          "écrite sans elle");
+    }
+    return without("n'est pas une image lisible (" +
+                   (format.isEmpty() ? std::string("format inconnu") : format.toStdString()) +
+                   "), la fiche est écrite sans elle");
+  }
+  // The header's size, before anything is decoded.
+  const QSize size = reader.size();
+  if (!size.isValid()) {
+    return without("n'est pas une image lisible, la fiche est écrite sans elle");
+  }
+  if (static_cast<std::int64_t>(size.width()) * size.height() > kMaxPosterPixels) {
+    return without("dépasse 50 mégapixels (" + std::to_string(size.width()) + " × " +
+                   std::to_string(size.height()) + "), elle est ignorée");
+  }
+  if (format == "jpeg" || format == "jpg") {
+    return data.toStdString();
+  }
   const QImage image = reader.read();
   if (image.isNull()) {
-    report_.messages.Add(where + " n'est pas une image lisible (" +
-                         reader.errorString().toStdString() + "), la fiche est écrite sans elle");
-    return {};
+    return without("n'est pas une image lisible (" + reader.errorString().toStdString() +
+                   "), la fiche est écrite sans elle");
   }
-  if (!temp_) {
-    temp_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/ombrelune-import-XXXXXX");
+  QByteArray jpeg;
+  QBuffer out(&jpeg);
+  out.open(QIODevice::WriteOnly);
+  if (!image.save(&out, "JPG", 90)) {
+    return without("n'a pas pu être convertie en JPEG, la fiche est écrite sans elle");
   }
-  const QString converted = temp_->filePath(QString("affiche%1.jpg").arg(++converted_ % 2));
-  if (!temp_->isValid() || !image.save(converted, "JPG", 90)) {
-    report_.messages.Add(where +
-                         " n'a pas pu être convertie en JPEG, la fiche est écrite sans elle");
-    return {};
-  }
-  return converted.toStdString();
+  return jpeg.toStdString();
 }
 
 void Importer::WriteOne(const Film& film) {
@@ -325,37 +478,74 @@ void Importer::WriteOne(const Film& film) {
     return;
   }
   const std::string& title = prepared.lines[0];
-  const bool known = titles_.count(title) > 0;
+  // Only a card that was there before the import is the same film.
+  const std::string known = prior_->Match(prepared.lines);
   try {
-    if (known && conflict_ == Conflict::Skip) {
+    if (!known.empty() && conflict_ == Conflict::Skip) {
       ++report_.skipped;
       report_.messages.Add(film.where + " : « " + Ansi::ToUtf8(title) +
                            " » est déjà dans le catalogue, fiche ignorée");
       return;
     }
-    if (known && conflict_ == Conflict::Replace) {
-      const std::string file = catalogue_.FindFilmByTitle(title);
-      if (!file.empty()) {
-        catalogue_.AddCard(prepared.lines, catalogue_.CardPath(file), PosterFor(film));
-        ++report_.replaced;
-        return;
+    if (!known.empty() && conflict_ == Conflict::Replace) {
+      // Through the catalogue's own replacement: the old card and poster
+      // stay whole until the new ones are renamed over them.
+      Flush();
+      std::string poster;
+      const std::string bytes = PosterBytes(film);
+      if (!bytes.empty()) {
+        poster = files_->Scratch(bytes);
       }
-    }
-    std::string extension = ".film";
-    const std::string stem =
-        film.file.empty() ? StemFromTitle(Ansi::ToUtf8(title)) : SafeStem(film.file, &extension);
-    if (stem.empty()) {
-      Refuse(film.where + " : le nom de fichier « " + film.file +
-             " » sort du répertoire des films, fiche refusée");
+      struct DropScratch {
+        CardSave::NewFiles& files;
+        ~DropScratch() { files.Drop(); }
+      } drop{*files_};
+      catalogue_.AddCard(prepared.lines, catalogue_.CardPath(known), poster);
+      ++report_.replaced;
       return;
     }
-    const std::string name = FreeCardName(stem);
-    const std::string poster = PosterFor(film);
-    catalogue_.AddNewCard(prepared.lines, catalogue_.CardPath(name + extension), poster);
+    std::string extension = ".film";
+    std::string stem;
+    if (!film.file.empty()) {
+      stem = SafeStem(film.file, &extension);
+      if (stem.empty()) {
+        Refuse(film.where + " : le nom de fichier « " + film.file +
+               " » sort du répertoire des films, fiche refusée");
+        return;
+      }
+      if (!UsableStem(stem)) {
+        stem.clear();
+        extension = ".film";
+      }
+    }
+    if (stem.empty()) {
+      stem = StemFromTitle(Ansi::ToUtf8(title));
+    }
+    if (stem.empty()) {
+      stem = "sans_titre";
+    }
+    const std::string poster = PosterBytes(film);
+    const std::string name = FreeCardName(stem, extension, !poster.empty());
+    ++group_;
+    if (files_->Count() == 0) {
+      groupStart_ = Clock::now();
+    }
+    try {
+      if (!poster.empty()) {
+        files_->Add(poster, name + ".jpg", false, group_);
+      }
+      files_->Add(Card::FileText(prepared.lines), name + extension, true, group_);
+    } catch (...) {
+      files_->Forget(group_);
+      throw;
+    }
     names_.insert(Ansi::UpperAscii(name + extension));
     names_.insert(Ansi::UpperAscii(name + ".jpg"));
-    titles_.insert(title);
-    ++report_.added;
+    pending_.push_back({group_, title, name + extension, film.where, !poster.empty()});
+    if (files_->Count() >= filesPerFlush_ || files_->Bytes() >= (256u << 20) ||
+        Clock::now() - groupStart_ >= std::chrono::seconds(5)) {
+      Flush();
+    }
   } catch (const Op_Film::InOutError& e) {
     Refuse(film.where + " : « " + Ansi::ToUtf8(title) + " » n'a pas pu être écrite (" + e.what() +
            ")");

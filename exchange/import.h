@@ -1,22 +1,27 @@
 #pragma once
 
 // A whole collection brought into the catalogue: a first pass over the
-// source shows what would happen (films to add, titles already there,
+// source shows what would happen (films to add, films already there,
 // replaced characters, rows refused), then a second pass writes each card
 // through the catalogue. Both passes run in slices (Scan/Write until a
 // deadline), so that a window stays answering and a cancel is heard between
-// two cards; every card written is whole, and no temporary file outlives
-// the import.
+// two cards. New cards and posters are written whole under temporary names
+// in the film directory, flushed, then named (CardSave::NewFiles), a poster
+// before its card: a kill leaves only whole cards and posters, and the same
+// import run again ends as one that was never stopped. The temporary files
+// a kill left are removed by the next import.
 
-#include <QTemporaryDir>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "cards/file/card.h"
+#include "cards/file/card_save.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/same_film.h"
 #include "exchange/sources.h"
 
 namespace Exchange {
@@ -41,11 +46,16 @@ struct Listed {
 };
 
 struct Preview {
-  int toAdd = 0;    // films whose title is new
-  Listed existing;  // titles already in the catalogue (or earlier in the file)
-  Listed replaced;  // "ligne 3 : ł → l"
-  Listed problems;  // rows skipped and cards refused, with why
+  int toAdd = 0;          // films the catalogue does not have
+  Listed existing;        // films whose card the catalogue had before the import
+  Listed replaced;        // "ligne 3 : ł → l"
+  Listed problems;        // rows skipped and cards refused, with why
+  Listed outsidePosters;  // "ligne 3 : /images/alien.jpg", outside the collection's folder
 };
+
+// Posters larger than this, in bytes or in pixels, are refused unread.
+constexpr std::int64_t kMaxPosterBytes = 50LL * 1024 * 1024;
+constexpr std::int64_t kMaxPosterPixels = 50'000'000;
 
 struct Report {
   int added = 0;
@@ -68,6 +78,15 @@ class Importer {
   bool Scan(Clock::time_point until);
   const Preview& GetPreview() const { return preview_; }
 
+  // Posters named outside the collection's own folder (a CSV's absolute
+  // paths) are taken only when allowed: the window lists them in its
+  // preview, the command line asks for --posters-anywhere.
+  void AllowPostersAnywhere(bool allow) { anywhere_ = allow; }
+
+  // How many new files are written before they are flushed and named
+  // together; tests lower it so that kills fall between two flushes.
+  void SetFilesPerFlush(std::size_t files) { filesPerFlush_ = files; }
+
   // The writing pass: Start once, then Write until it gives true.
   void Start(Conflict conflict);
   bool Write(Clock::time_point until);
@@ -81,10 +100,15 @@ class Importer {
  private:
   void Finish();
   void WriteOne(const Film& film);
-  // A free card name for `stem` (UTF-8): stem.film, stem_2.film, ...
-  std::string FreeCardName(const std::string& stem);
-  // The poster to copy for `film` ("" for none), converted to JPEG when it is not one.
-  std::string PosterFor(const Film& film);
+  // Names the new files written so far and lists their cards.
+  void Flush();
+  // A free card name for `stem` (UTF-8): stem, stem_2, ... whose card is
+  // not there; a poster there without its card (left by a stopped import)
+  // is taken over by a film that brings its own.
+  std::string FreeCardName(const std::string& stem, const std::string& extension, bool withPoster);
+  // The poster of `film` as the JPEG to write ("" for none, with a message
+  // saying why): checked, and converted when it is not a JPEG.
+  std::string PosterBytes(const Film& film);
   void Refuse(const std::string& why);
 
   Catalogue& catalogue_;
@@ -92,16 +116,31 @@ class Importer {
   Preview preview_;
   Report report_;
   Conflict conflict_ = Conflict::Skip;
+  bool anywhere_ = false;
+  // One sync of a file system shared with other work costs as much as
+  // writing thousands of small files: a group is flushed once it is large
+  // or a few seconds old (so that a window shows the cards coming).
+  std::size_t filesPerFlush_ = 8192;
+  Clock::time_point groupStart_;
   bool scanning_ = false;
   bool writing_ = false;
-  std::unordered_set<std::string> titles_;  // Windows-1252, catalogue's and added
-  std::unordered_set<std::string> names_;   // every name of the folder, ASCII capitals
-  std::unique_ptr<QTemporaryDir> temp_;     // posters converted to JPEG
-  int converted_ = 0;
+  std::unique_ptr<PriorFilms> prior_;      // the cards there before the pass
+  std::unordered_set<std::string> names_;  // every name of the folder, ASCII capitals
+  std::unique_ptr<CardSave::NewFiles> files_;
+  struct Pending {
+    int group = 0;
+    std::string title;  // Windows-1252
+    std::string file;
+    std::string where;
+    bool poster = false;
+  };
+  std::vector<Pending> pending_;  // the cards among files_
+  int group_ = 0;
 };
 
 // The card file stem a title gives: ASCII letters made small, spaces and
-// the characters file systems refuse made "_" (as the add dialog does).
+// the characters file systems refuse made "_" (as the add dialog does), cut
+// at a character so that the card's name, "_2" and ".film" fit a file name.
 std::string StemFromTitle(const std::string& utf8Title);
 
 }  // namespace Exchange

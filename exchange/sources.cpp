@@ -1,5 +1,6 @@
 #include "exchange/sources.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -199,7 +200,8 @@ class CsvSource : public Source {
   CsvSource(const std::string& path, const CsvLayout& layout)
       : reader_(path),
         layout_(layout),
-        folder_(QFileInfo(QString::fromStdString(path)).absolutePath().toStdString() + "/") {
+        folder_(QFileInfo(QString::fromStdString(path)).absolutePath().toStdString() + "/"),
+        realFolder_(QFileInfo(QString::fromStdString(folder_)).canonicalFilePath() + "/") {
     reader_.SetSeparator(layout.separator);
     for (int column = 0; column < kColumnCount; ++column) {
       const int at = layout_.column[column];
@@ -258,10 +260,16 @@ class CsvSource : public Source {
         Convert(column, *into[column]);
       }
     }
-    // A poster named relative to the table lies beside it.
-    if (!film.poster.empty() && film.poster.front() != '/' &&
-        film.poster.find("://") == std::string::npos) {
-      film.poster = folder_ + film.poster;
+    // A poster named relative to the table lies beside it; an absolute path
+    // (the program's own export writes them) or one that leaves the table's
+    // folder ("../", a link) is the import's to allow.
+    if (!film.poster.empty() && film.poster.find("://") == std::string::npos) {
+      if (film.poster.front() == '/') {
+        film.posterOutside = true;
+      } else {
+        film.poster = folder_ + film.poster;
+        film.posterOutside = !Inside(film.poster);
+      }
     }
     return Read::Film;
   }
@@ -281,6 +289,16 @@ class CsvSource : public Source {
   }
 
  private:
+  // Whether `path` lies in the table's folder tree, its links followed.
+  bool Inside(const std::string& path) const {
+    const QString file = QString::fromStdString(path);
+    QString real = QFileInfo(file).canonicalFilePath();
+    if (real.isEmpty()) {
+      real = QDir::cleanPath(file);  // missing: said so when it is copied
+    }
+    return realFolder_.size() > 1 && real.startsWith(realFolder_);
+  }
+
   // Another program's text in the card's forms: a year out of a date, a
   // bare number of minutes as "N min", lists joined as cards join them.
   void Convert(int column, std::string& text) const {
@@ -318,6 +336,7 @@ class CsvSource : public Source {
   CsvLayout layout_;
   std::string folder_;
   std::array<bool, kColumnCount> dates_{};
+  QString realFolder_;
 };
 
 }  // namespace

@@ -41,6 +41,8 @@ struct Film {
   std::string poster;  // a picture's path (or what the file named), "" for none
   std::string where;   // "ligne 12", "film 3": where messages point
   std::string note;    // a problem that leaves the film whole (its poster refused)
+  // The poster lies outside the collection's own folder (a CSV's absolute path).
+  bool posterOutside = false;
 };
 
 class Source {

@@ -76,6 +76,15 @@ std::string JoinActors(const std::vector<std::string>& names) {
   return line;
 }
 
+std::string FileText(const Lines& lines) {
+  std::string text;
+  for (const auto& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
 Lines ReadCard(const std::string& card, std::size_t maxLineBytes) {
   // Streamed, so that a card of any size costs no more memory than the
   // lines kept.
@@ -104,19 +113,15 @@ struct Target {
   struct stat st {};
 };
 
-Target FindTarget(const std::string& card, bool mustExist);
+Target FindTarget(const std::string& card, bool mustExist, Links links);
 int WriteAndReplace(const std::string& text, const std::string& temp, const Target& target);
 
 }  // namespace
 
 void WriteCard(const Lines& lines, const std::string& card, bool mustExist,
-               const std::string& tempFolder) {
-  const Target target = FindTarget(card, mustExist);
-  std::string text;
-  for (const auto& line : lines) {
-    text += line;
-    text += "\r\n";
-  }
+               const std::string& tempFolder, Links links) {
+  const Target target = FindTarget(card, mustExist, links);
+  const std::string text = FileText(lines);
   int err = WriteAndReplace(text, tempFolder + TempName, target);
   if (err == EXDEV) {
     // The card lies on another file system: build the copy beside it instead.
@@ -129,7 +134,7 @@ void WriteCard(const Lines& lines, const std::string& card, bool mustExist,
 
 namespace {
 
-Target FindTarget(const std::string& card, bool mustExist) {
+Target FindTarget(const std::string& card, bool mustExist, Links links) {
   if (card.find('\0') != std::string::npos) {
     CardIo::Fail(EINVAL);
   }
@@ -150,9 +155,14 @@ Target FindTarget(const std::string& card, bool mustExist) {
     return target;
   }
   target.exists = true;
+  struct stat link {};
+  if (links == Links::Replace && lstat(target.path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    // The new card takes the link's name; the link's permissions mean nothing.
+    target.exists = false;
+    return target;
+  }
   CardIo::RefuseUnwritable(target.st);
   // Renaming over a link would replace the link: rewrite the card it points to.
-  struct stat link {};
   if (lstat(target.path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
     if (char* real = realpath(target.path.c_str(), nullptr)) {
       target.path = real;
@@ -215,28 +225,9 @@ void WriteNewCard(const Lines& lines, const std::string& card, bool durable) {
   if (card.find('\0') != std::string::npos) {
     CardIo::Fail(EINVAL);
   }
-  std::string text;
-  for (const auto& line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  if (!durable) {
-    // Many cards in a row, flushed together afterwards: each is created
-    // under its own name, exclusively, and erased again on any failure.
-    CardIo::Fd out(open(card.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (out.get() < 0) {
-      CardIo::Fail(errno);
-    }
-    int err = CardIo::WriteAll(out.get(), text);
-    if (const int closed = out.Close(); err == 0) {
-      err = closed;
-    }
-    if (err != 0) {
-      unlink(card.c_str());
-      CardIo::Fail(err);
-    }
-    return;
-  }
+  const std::string text = FileText(lines);
+  // Never under its own name before it is whole: a kill leaves the
+  // temporary file, which the next save drops.
   const std::string temp = FilmFiles::FolderOf(card) + TempName;
   unlink(temp.c_str());
   CardIo::Fd out(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
@@ -258,6 +249,9 @@ void WriteNewCard(const Lines& lines, const std::string& card, bool durable) {
   if (err != 0) {
     CardIo::Fail(err);
   }
+  if (!durable) {
+    return;
+  }
   const std::string folder = FilmFiles::FolderOf(card);
   const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
@@ -272,6 +266,20 @@ int SyncFolder(const std::string& folder) {
     return errno;
   }
   const int rc = syncfs(dir) == 0 && fsync(dir) == 0 ? 0 : errno;
+  close(dir);
+  return rc;
+}
+
+}  // namespace Card
+
+namespace Card {
+
+int SyncNames(const std::string& folder) {
+  const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) {
+    return errno;
+  }
+  const int rc = fsync(dir) == 0 ? 0 : errno;
   close(dir);
   return rc;
 }

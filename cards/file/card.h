@@ -26,6 +26,9 @@ std::string JoinActors(const std::vector<std::string>& names);
 // trimmed; a line without ", " is one name, kept whole.
 std::vector<std::string> SplitDirectors(std::string_view line);
 
+// The bytes of a card file: each line ended by CR LF.
+std::string FileText(const Lines& lines);
+
 // One open of the card; throws Op_Film::InOutError. With maxLineBytes, each
 // line keeps only its first bytes (for display), the rest being read past.
 Lines ReadCard(const std::string& card, std::size_t maxLineBytes = std::string::npos);
@@ -38,22 +41,29 @@ Lines ReadCard(const std::string& card, std::size_t maxLineBytes = std::string::
 // missing card fails with code 2 and nothing is created; a read-only card
 // (no write permission bit, even for root) fails with code 5. An existing
 // card is found whatever its ASCII letter case, keeps its permissions, and
-// a link to a card rewrites the card it points to.
+// a link to a card rewrites the card it points to; with Links::Replace (a
+// card added in place of another) the new card is renamed over the link
+// itself and the file it pointed to stays as it was.
+enum class Links { Follow, Replace };
 void WriteCard(const Lines& lines, const std::string& card, bool mustExist,
-               const std::string& tempFolder);
+               const std::string& tempFolder, Links links = Links::Follow);
 
 // Writes the eight lines as a new card at exactly `card`, never over a file
-// of that name (EEXIST). With `durable`, the text is built beside it in
-// "OlunAdd.$$$", flushed, then linked to the card's name; without, the card
-// is created exclusively under its name and not flushed: the caller flushes
-// the folder's file system once after many cards (SyncFolder). Either way a
-// failure leaves no file behind. Names that differ only in letter case are
+// of that name (EEXIST): the text is built beside it in "OlunAdd.$$$",
+// flushed, then linked to the card's name. With `durable` the folder is
+// flushed too; without, the caller flushes it once after many cards
+// (SyncFolder). A failure leaves no file behind. Names that differ only in letter case are
 // the caller's to rule out, from a listing it holds (a look-up per card
 // would list the folder each time). Throws InOutError.
 void WriteNewCard(const Lines& lines, const std::string& card, bool durable);
 
-// Flushes the file system holding `folder` (after WriteNewCard without
-// `durable`). Returns 0 or the errno of the failure.
+// Flushes the file system holding `folder`: every file written there, in
+// one sync (CardSave::NewFiles, before it names its files). Returns 0 or
+// the errno of the failure.
 int SyncFolder(const std::string& folder);
+// Flushes the names of `folder` (after WriteNewCard without `durable`, or
+// many files named): the files themselves were flushed before. Returns 0
+// or the errno of the failure.
+int SyncNames(const std::string& folder);
 
 }  // namespace Card

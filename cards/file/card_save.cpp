@@ -1,10 +1,16 @@
 #include "cards/file/card_save.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string_view>
 
 #include "cards/file/file_io.h"
@@ -14,6 +20,102 @@
 #include "cards/folder/film_dir.h"
 
 namespace CardSave {
+
+namespace {
+
+// The folder of an import's temporary files, in the film directory (the
+// same file system) but apart from its names, so that each file costs one
+// entry of the film directory, as a file written in place would.
+constexpr std::string_view kStagedPrefix = ".OlunImp-";
+constexpr std::string_view kTempEnd = ".$$$";
+
+// Beside the card, so that the rename stays on its file system.
+std::string StagingName(const std::string& card) {
+  return FilmFiles::FolderOf(card) + "OlunAff.$$$";
+}
+
+// Creates `temp` afresh, never through a file or a link of that name, and
+// fills it with what `fill(fd)` writes (0 or an errno); flushed with
+// `durable`. Returns 0 or the errno of the failure, leaving no file then.
+template <class Fill>
+int WriteFresh(const std::string& temp, bool durable, Fill fill) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+  int fd = open(temp.c_str(), kFlags, 0666);
+  if (fd < 0 && errno == EEXIST) {
+    // A stale file of that name (an earlier failure, or a process of the
+    // same id long gone) is dropped, never adopted.
+    unlink(temp.c_str());
+    fd = open(temp.c_str(), kFlags, 0666);
+  }
+  CardIo::Fd out(fd);
+  if (out.get() < 0) {
+    return errno;
+  }
+  int err = fill(out.get());
+  if (err == 0 && durable && fsync(out.get()) != 0) {
+    err = errno;
+  }
+  if (const int closed = out.Close(); err == 0) {
+    err = closed;
+  }
+  if (err != 0) {
+    unlink(temp.c_str());
+  }
+  return err;
+}
+
+// Copies the open file `in` into `out`; 0 or the errno of the failure.
+int CopyInto(int in, int out) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = CardIo::ReadSome(in, buffer, sizeof buffer);
+    if (got < 0) {
+      return errno;
+    }
+    if (got == 0) {
+      return 0;
+    }
+    if (const int err = CardIo::WriteAll(out, std::string_view(buffer, static_cast<size_t>(got)));
+        err != 0) {
+      return err;
+    }
+  }
+}
+
+// Throws what renaming a poster over `path` would meet: a folder, a file
+// that is not regular or a read-only one (the cards' home system never
+// rewrites those); a symbolic link is replaced, so it is no obstacle.
+void RefusePosterPlace(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) {
+    return;
+  }
+  CardIo::RefuseUnwritable(st);
+}
+
+// Gives the file `temp` the name `name`, never over a file of that name
+// (EEXIST): one rename that refuses to replace, or, where the file system
+// cannot, a link then the temporary name removed.
+int NameNew(const std::string& temp, const std::string& name) {
+  if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS) {
+    return errno;
+  }
+  if (link(temp.c_str(), name.c_str()) != 0) {
+    return errno;
+  }
+  unlink(temp.c_str());
+  return 0;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
 
 Added AddCard(const Card::Lines& lines, const std::string& card, const std::string& poster,
               const std::string& tempFolder) {
@@ -26,27 +128,25 @@ Added AddCard(const Card::Lines& lines, const std::string& card, const std::stri
     added.card = existing;
   }
 
-  // Checked before anything is written: a replaced card must not change
-  // when its poster then fails.
-  const bool withPoster = FilmFiles::IsFile(poster);
-  std::string target;
-  if (withPoster) {
-    FilmFiles::CheckReadable(poster);
+  // Copied and flushed before anything is written: a replaced card must not
+  // change when its poster then fails, and the old poster stays whole until
+  // the new one is renamed over it.
+  std::unique_ptr<StagedPoster> staged;
+  if (FilmFiles::IsFile(poster)) {
     // Same base name as the card, ".jpg" whatever the picture's extension.
-    target = CardPaths::PosterToWrite(added.card);
+    const std::string target = CardPaths::PosterToWrite(added.card);
     // A poster copied onto itself is left as it is.
     if (!FilmFiles::SameFile(poster, target)) {
-      FilmFiles::CheckWritable(target);
+      RefusePosterPlace(target);
+      staged = std::make_unique<StagedPoster>(poster, added.card);
     }
   }
 
-  Card::WriteCard(lines, added.card, false, tempFolder);
+  Card::WriteCard(lines, added.card, false, tempFolder, Card::Links::Replace);
 
-  if (withPoster) {
+  if (staged) {
     try {
-      // A short write (full disk) or a vanished picture leaves the card
-      // without a poster, as the copy's result says; only an error stops.
-      Op_Film::CopyFilmFile(poster, target);
+      staged->Commit();
     } catch (...) {
       // A new card goes again, so that a failed add leaves nothing behind.
       if (!added.replaced) {
@@ -60,87 +160,48 @@ Added AddCard(const Card::Lines& lines, const std::string& card, const std::stri
 
 void AddNewCard(const Card::Lines& lines, const std::string& card, const std::string& poster,
                 bool durable) {
-  std::string target;
-  // Opened before the card is written, so that an unreadable poster stops the add.
-  CardIo::Fd in(poster.empty() ? -1 : CardIo::OpenRegular(poster));
+  if (card.find('\0') != std::string::npos) {
+    CardIo::Fail(EINVAL);
+  }
+  const std::string folder = FilmFiles::FolderOf(card);
+  NewFiles files(folder);
   if (!poster.empty()) {
+    // Read before anything is written, so that an unreadable poster stops the add.
+    const std::string bytes = Op_Film::ReadWholeFile(poster);
     const auto dot = card.rfind('.');
-    const auto slash = card.rfind('/');
-    target = (dot == std::string::npos || (slash != std::string::npos && dot < slash)
-                  ? card
-                  : card.substr(0, dot)) +
-             ".jpg";
+    const std::string target =
+        (dot == std::string::npos || dot < folder.size() ? card : card.substr(0, dot)) + ".jpg";
+    if (Exists(target)) {
+      CardIo::Fail(EEXIST);
+    }
+    files.Add(bytes, FilmFiles::BaseName(target), false, 0);
   }
-  Card::WriteNewCard(lines, card, durable);
-  if (poster.empty()) {
-    return;
+  if (Exists(card)) {
+    CardIo::Fail(EEXIST);
   }
-  int err = 0;
-  {
-    CardIo::Fd out(open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
-    if (out.get() < 0) {
-      err = errno;
-    } else {
-      char buffer[65536];
-      for (;;) {
-        const ssize_t got = CardIo::ReadSome(in.get(), buffer, sizeof buffer);
-        if (got < 0) {
-          err = errno;
-          break;
-        }
-        if (got == 0) {
-          break;
-        }
-        err = CardIo::WriteAll(out.get(), std::string_view(buffer, static_cast<size_t>(got)));
-        if (err != 0) {
-          break;
-        }
-      }
-      if (err == 0 && durable && fsync(out.get()) != 0) {
-        err = errno;
-      }
-      if (const int closed = out.Close(); err == 0) {
-        err = closed;
-      }
-      if (err != 0) {
-        unlink(target.c_str());
-      }
+  files.Add(Card::FileText(lines), FilmFiles::BaseName(card), true, 0);
+  const std::vector<NewFiles::Placed> placed = files.Place();
+  if (!placed.empty() && placed.front().err != 0) {
+    CardIo::Fail(placed.front().err);
+  }
+  if (durable) {
+    const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      fsync(dir);
+      close(dir);
     }
   }
-  if (err != 0) {
-    // A failed add leaves nothing behind.
-    unlink(card.c_str());
-    CardIo::Fail(err);
-  }
 }
-
-namespace {
-
-// Beside the card, so that the rename stays on its file system.
-std::string StagingName(const std::string& card) {
-  const auto slash = card.rfind('/');
-  return (slash == std::string::npos ? std::string() : card.substr(0, slash + 1)) + "OlunAff.$$$";
-}
-
-}  // namespace
 
 StagedPoster::StagedPoster(const std::string& poster, const std::string& card)
     : card_(card), temp_(StagingName(card)) {
-  FilmFiles::CheckReadable(poster);
-  // A copy that stopped short (a full disk) is no poster.
-  switch (Op_Film::CopyFilmFile(poster, temp_)) {
-    case 1:
-      CardIo::Fail(ENOENT);
-    case 2:
-      CardIo::Fail(ENOSPC);
-    default:
-      break;
-  }
-  // On disk before it takes the poster's name.
-  CardIo::Fd copy(open(temp_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-  if (copy.get() < 0 || fsync(copy.get()) != 0) {
-    const int err = errno;
-    unlink(temp_.c_str());
+  CardIo::Fd in(CardIo::OpenForReading(poster));
+  // A stale copy from an earlier failure is dropped, never adopted.
+  unlink(temp_.c_str());
+  // On disk before it takes the poster's name; a short copy (a full disk)
+  // is no poster.
+  if (const int err = WriteFresh(temp_, true, [&](int out) { return CopyInto(in.get(), out); });
+      err != 0) {
     CardIo::Fail(err);
   }
 }
@@ -157,6 +218,180 @@ void StagedPoster::Commit() {
     CardIo::Fail(errno);
   }
   committed_ = true;
+}
+
+NewFiles::NewFiles(std::string folder) : folder_(std::move(folder)) {}
+
+NewFiles::~NewFiles() { Drop(); }
+
+std::string NewFiles::TempName() {
+  if (stage_.empty()) {
+    const std::string stage = folder_ + std::string(kStagedPrefix) + std::to_string(getpid());
+    if (mkdir(stage.c_str(), 0700) != 0) {
+      // Left by a process of the same id long gone: taken only when it is a
+      // folder, never through a link.
+      struct stat st {};
+      if (errno != EEXIST || lstat(stage.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        CardIo::Fail(errno == 0 ? EEXIST : errno);
+      }
+    }
+    stage_ = stage + "/";
+  }
+  // Two of them in one process share the folder, never a name.
+  static std::atomic<std::uint64_t> instances{0};
+  if (instance_ == 0) {
+    instance_ = ++instances;
+  }
+  return stage_ + std::to_string(instance_) + "-" + std::to_string(++count_) +
+         std::string(kTempEnd);
+}
+
+void NewFiles::Add(std::string_view bytes, std::string name, bool isCard, int group) {
+  if (name.find('\0') != std::string::npos) {
+    CardIo::Fail(EINVAL);
+  }
+  Staged staged;
+  staged.temp = TempName();
+  staged.name = folder_ + name;
+  staged.isCard = isCard;
+  staged.group = group;
+  if (const int err =
+          WriteFresh(staged.temp, false, [&](int out) { return CardIo::WriteAll(out, bytes); });
+      err != 0) {
+    CardIo::Fail(err);
+  }
+  bytes_ += bytes.size();
+  files_.push_back(std::move(staged));
+}
+
+std::vector<NewFiles::Placed> NewFiles::Place() {
+  std::vector<Placed> placed;
+  if (files_.empty()) {
+    return placed;
+  }
+  // Every file of the group on disk before any takes its name.
+  const int synced = Card::SyncFolder(folder_);
+  for (const Staged& staged : files_) {
+    if (placed.empty() || placed.back().group != staged.group) {
+      placed.push_back({staged.group, synced});
+    }
+    int& err = placed.back().err;
+    if (err == 0) {
+      err = staged.isCard ? NameNew(staged.temp, staged.name)
+            : std::rename(staged.temp.c_str(), staged.name.c_str()) == 0 ? 0
+                                                                         : errno;
+    }
+    if (err != 0) {
+      unlink(staged.temp.c_str());
+    }
+  }
+  files_.clear();
+  bytes_ = 0;
+  return placed;
+}
+
+void NewFiles::Forget(int group) {
+  std::erase_if(files_, [&](const Staged& staged) {
+    if (staged.group != group) {
+      return false;
+    }
+    unlink(staged.temp.c_str());
+    return true;
+  });
+}
+
+std::string NewFiles::Scratch(std::string_view bytes) {
+  std::string temp = TempName();
+  if (const int err =
+          WriteFresh(temp, false, [&](int out) { return CardIo::WriteAll(out, bytes); });
+      err != 0) {
+    CardIo::Fail(err);
+  }
+  scratch_.push_back(temp);
+  return temp;
+}
+
+void NewFiles::Drop() {
+  for (const Staged& staged : files_) {
+    unlink(staged.temp.c_str());
+  }
+  for (const std::string& temp : scratch_) {
+    unlink(temp.c_str());
+  }
+  files_.clear();
+  scratch_.clear();
+  bytes_ = 0;
+  if (!stage_.empty()) {
+    rmdir(stage_.c_str());
+    stage_.clear();
+  }
+}
+
+bool IsTemporaryName(const std::string& name) {
+  return name == "OlunAdd.$$$" || name == "OlunAff.$$$" ||
+         (name.size() > kStagedPrefix.size() && name.starts_with(kStagedPrefix));
+}
+
+namespace {
+
+// Removes a folder of temporary files and what it holds (files only,
+// never through a link).
+void RemoveStage(const std::string& stage) {
+  const int fd = open(stage.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    return;
+  }
+  if (DIR* dir = fdopendir(fd)) {
+    while (const dirent* entry = readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") {
+        unlinkat(fd, entry->d_name, 0);
+      }
+    }
+    closedir(dir);
+  } else {
+    close(fd);
+  }
+  rmdir(stage.c_str());
+}
+
+}  // namespace
+
+void RemoveLeftovers(const std::string& folder) {
+  // Listed whole: the film directory's own listings leave out folders.
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.empty() ? "." : folder.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      if (std::string name = entry->d_name; IsTemporaryName(name)) {
+        names.push_back(std::move(name));
+      }
+    }
+    closedir(dir);
+  }
+  for (const std::string& name : names) {
+    if (!IsTemporaryName(name)) {
+      continue;
+    }
+    const std::string path = folder + name;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) {
+      continue;
+    }
+    if (name.starts_with(kStagedPrefix)) {
+      // .OlunImp-<process>: an import of a live process goes on.
+      const long pid = std::strtol(name.c_str() + kStagedPrefix.size(), nullptr, 10);
+      if (pid > 0 && (pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) {
+        continue;
+      }
+      if (S_ISDIR(st.st_mode)) {
+        RemoveStage(path);
+        continue;
+      }
+    }
+    if (!S_ISDIR(st.st_mode)) {
+      unlink(path.c_str());
+    }
+  }
 }
 
 Erased EraseCard(const std::string& filmPath, const std::string& file) {

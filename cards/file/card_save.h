@@ -3,7 +3,10 @@
 // The saves that touch a card and its poster together, each one whole or
 // not at all. Paths are native; failures throw Op_Film::InOutError.
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cards/file/card.h"
 
@@ -16,20 +19,24 @@ struct Added {
 };
 
 // Writes `lines` as `card`, replacing a card of that name whatever its
-// ASCII letter case, and copies `poster` (when it names a file) beside it
-// as the card's base name + ".jpg". A poster that cannot be read, or whose
-// copy could not be written, stops the save before anything is written; a
-// copy that fails half-way takes a new card with it again, so that a failed
-// add leaves nothing behind. The card's temporary file goes in tempFolder.
+// ASCII letter case, and puts a copy of `poster` (when it names a file)
+// beside it as the card's base name + ".jpg". The poster is copied first
+// under a temporary name and flushed (StagedPoster), so that one that
+// cannot be read or written (a full disk) stops the save before anything
+// is written, and the old poster stays whole until the new one is renamed
+// over it once the card is written. A card or poster that is a symbolic
+// link is replaced by the new file; what the link pointed to stays as it
+// was. The card's temporary file goes in tempFolder.
 Added AddCard(const Card::Lines& lines, const std::string& card, const std::string& poster,
               const std::string& tempFolder);
 
-// Writes a new card at exactly `card` (Card::WriteNewCard: never over a
-// file) and copies `poster` (when not empty) as the card's base name +
-// ".jpg", a name that must be free too. A poster that cannot be copied takes
-// the new card with it again. The caller rules out names equal but for
+// Writes a new card at exactly `card` and a copy of `poster` (when not
+// empty) as the card's base name + ".jpg", a name that must be free too:
+// both written whole under temporary names and flushed, the poster named
+// before its card (NewFiles). A poster that cannot be copied stops the add
+// before anything is written. The caller rules out names equal but for
 // letter case from its own listing, so that many cards are added without a
-// listing each.
+// listing each; without `durable` the folder is not flushed (SyncFolder).
 void AddNewCard(const Card::Lines& lines, const std::string& card, const std::string& poster,
                 bool durable);
 
@@ -51,6 +58,71 @@ class StagedPoster {
   std::string temp_;
   bool committed_ = false;
 };
+
+// New cards and posters many at a time (an import), written as every save
+// writes: each file under a temporary name of its own in a folder of the
+// film directory (".OlunImp-<process>", IsTemporaryName), then the whole
+// group flushed to disk at once with one sync of its file system, then each
+// file renamed to its name in the order it came, so that a poster comes
+// before its card. A card never takes the place
+// of a file (it is linked to its name); a poster replaces what has its name,
+// a symbolic link included, whose target stays as it was. A kill leaves
+// whole files under their names and temporaries, which RemoveLeftovers
+// removes.
+class NewFiles {
+ public:
+  explicit NewFiles(std::string folder);
+  ~NewFiles();
+  NewFiles(const NewFiles&) = delete;
+  NewFiles& operator=(const NewFiles&) = delete;
+
+  // Writes `bytes` under a temporary name, to be `name` (in the folder) at
+  // Place(). Files of one `group` (a film) are placed together or not at
+  // all. Throws InOutError, leaving no file.
+  void Add(std::string_view bytes, std::string name, bool isCard, int group);
+  // Removes the files of `group` not placed yet.
+  void Forget(int group);
+  // A temporary file holding `bytes` that is never placed: the picture a
+  // replacement copies (AddCard). Removed by Drop() and the destructor.
+  std::string Scratch(std::string_view bytes);
+  std::size_t Count() const { return files_.size(); }
+  std::uint64_t Bytes() const { return bytes_; }
+
+  // One flush of the folder's file system, then every file named. Each
+  // group is placed (err 0) or failed (the errno of its first failure;
+  // a poster placed before its card failed stays, whole).
+  struct Placed {
+    int group = 0;
+    int err = 0;
+  };
+  std::vector<Placed> Place();
+  // Removes the temporary files not placed, and the scratch files.
+  void Drop();
+
+ private:
+  std::string TempName();
+
+  struct Staged {
+    std::string temp;
+    std::string name;
+    bool isCard = false;
+    int group = 0;
+  };
+  std::string folder_;
+  std::vector<Staged> files_;
+  std::vector<std::string> scratch_;
+  std::string stage_;  // the folder of the temporary files, once made
+  std::uint64_t bytes_ = 0;
+  std::uint64_t count_ = 0;
+  std::uint64_t instance_ = 0;
+};
+
+// Whether `name` (no folder) is a temporary file of a save or an import.
+bool IsTemporaryName(const std::string& name);
+// Removes from `folder` the temporary files that a save or import killed
+// before its end left there; those of an import still running in another
+// process stay.
+void RemoveLeftovers(const std::string& folder);
 
 struct Erased {
   std::string card;     // the card file erased ("" when there was none)

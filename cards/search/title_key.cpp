@@ -108,4 +108,40 @@ std::string TitleKey(std::string_view ansiTitle) {
   return key;
 }
 
+namespace {
+
+// Folded words joined by single spaces.
+std::string FoldedWords(std::string_view ansi) {
+  std::string words;
+  EachWord(Fold(ansi), [&words](std::string_view word) {
+    words += words.empty() ? "" : " ";
+    words.append(word);
+    return true;
+  });
+  return words;
+}
+
+}  // namespace
+
+FilmKey MakeFilmKey(std::string_view ansiTitle, std::string_view year,
+                    std::string_view ansiDirector) {
+  FilmKey key{TitleKey(ansiTitle), std::string(FilmYear(ansiTitle, year)),
+              FoldedWords(ansiDirector)};
+  if (key.title.empty()) {
+    // Kept apart from every real key, which never starts with a control.
+    key.title = "\x01" + FoldedWords(ansiTitle);
+  }
+  return key;
+}
+
+bool IsSameFilm(const FilmKey& a, const FilmKey& b) {
+  if (a.title != b.title) {
+    return false;
+  }
+  if (a.year.empty() || b.year.empty()) {
+    return a.director == b.director;
+  }
+  return a.year == b.year;
+}
+
 }  // namespace FilmSearch

@@ -103,6 +103,8 @@ usage 2 "" "le répertoire des films « nowhere » n'existe pas" --import t.csv 
 usage 2 "" "une seule commande" --export-csv t.csv --import t.csv --film-dir "$films"
 usage 2 "" "--replace ne va qu'avec --import" --export-csv t.csv --replace --film-dir "$films"
 usage 2 "" "--force ne va qu'avec" --import t.csv --force --film-dir "$films"
+usage 2 "" "--posters-anywhere ne va qu'avec --import" --export-csv t.csv --posters-anywhere \
+  --film-dir "$films"
 usage 2 "" "--film-dir ne va qu'avec" --film-dir "$films"
 usage 2 "" "valeur manquante" --import
 usage 0 "Exporté : 2 fiche(s) dans « t.csv »" "" --export-csv t.csv --film-dir "$films"
@@ -120,6 +122,18 @@ printf 'Titre;Fichier\r\nBon;\r\nMauvais;../dehors.film\r\nŁódź;\r\n' >bad.cs
 usage 1 "Importé : 2 ajoutée(s), 0 remplacée(s), 0 ignorée(s), 1 refusée(s)" \
   $'ligne 3 : le nom de fichier « ../dehors.film » sort du répertoire des films\nligne 4 : Ł → L' \
   --import bad.csv --film-dir "$empty"
+
+# A table naming a poster by its absolute path: taken only when asked.
+mkdir -p "$scratch/pictures" "$scratch/anywhere"
+printf '\xff\xd8\xff' >"$scratch/pictures/brazil.jpg"
+printf 'Titre;Affiche\r\nBrazil;%s\r\n' "$scratch/pictures/brazil.jpg" >posters.csv
+usage 0 "Importé : 1 ajoutée(s)" "hors du dossier de la collection, elle est ignorée (--posters-anywhere" \
+  --import posters.csv --film-dir "$scratch/anywhere"
+[ ! -e "$scratch/anywhere/brazil.jpg" ] ||
+  { echo "FAIL a poster outside the table was taken unasked"; failures=$((failures + 1)); }
+rm -f "$scratch/anywhere/"*
+want_out="Importé : 1 ajoutée(s)" want_err="n'est pas une image lisible" want_status=0
+check --import posters.csv --posters-anywhere --film-dir "$scratch/anywhere"
 
 for file in alien.film amelie.film; do
   cmp -s "$films/$file" "$empty/$file" ||

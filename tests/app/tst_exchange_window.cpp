@@ -118,7 +118,7 @@ class ExchangeWindowTest : public QObject {
   void importThroughThePreview() {
     Open();
     const QString csv = fx_->OutsideFile("t.csv");
-    WriteFile(csv, "Titre;Réalisateur\r\nAlien;Scott\r\nŁódź;Wajda\r\n");
+    WriteFile(csv, "Titre;Réalisateur;Année\r\nAlien;Scott;1979\r\nŁódź;Wajda;\r\n");
     fx_->files = {csv};
     QString summary;
     ModalWatch watch(
@@ -142,7 +142,37 @@ class ExchangeWindowTest : public QObject {
     QCOMPARE(App().Olun->Lst_Film->Count(), 2);
     QCOMPARE(App().Olun->Frame_LstFilm->title(), QString("Liste des films (2)"));
     QCOMPARE(ReadFile(fx_->FilmFile("alien.film")),
-             CardBytes({"Alien", "Scott", "", "", "", "", "", ""}));
+             CardBytes({"Alien", "Scott", "1979", "", "", "", "", ""}));
+  }
+
+  // A table naming its posters by absolute paths (as the program's own
+  // export does): the preview lists them, and the import takes them.
+  void previewListsPostersOutsideTheTable() {
+    Open();
+    const QString poster = fx_->OutsideFile("elsewhere.jpg");
+    WriteFile(poster, JpegBytes());
+    const QString csv = fx_->OutsideFile("t.csv");
+    WriteFile(csv, ("Titre;Affiche\r\nBrazil;" + poster + "\r\n").toUtf8());
+    fx_->files = {csv};
+    QStringList listed;
+    bool shown = false;
+    ModalWatch watch(
+        [&](QWidget* modal) {
+          if (modal->objectName() != "Frm_Import") {
+            return;
+          }
+          const auto* list = modal->findChild<QListWidget*>("Lst_OutsidePosters");
+          shown = !list->isHidden();
+          for (int i = 0; i < list->count(); ++i) {
+            listed << list->item(i)->text();
+          }
+          modal->findChild<QPushButton*>("Btn_DoImport")->click();
+        },
+        ModalWatch::Times::Every);
+    App().Olun->PopMnu_Import->trigger();
+    QVERIFY(shown);
+    QCOMPARE(listed, QStringList{"ligne 2 : " + poster});
+    QCOMPARE(ReadFile(fx_->FilmFile("brazil.jpg")), ReadFile(poster));
   }
 
   // IMDb's ratings export: its columns found and offered, each box named by

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <set>
 #include <string>
@@ -62,19 +63,37 @@ TEST_F(CardSaveTest, PosterThatCannotBeWrittenStopsTheSaveBeforeTheCard) {
   EXPECT_EQ(test::ReadFile(films / "alien.jpg"), "old poster");
 }
 
-// The disk fills while the poster is copied: a new card goes again, a
-// replaced one keeps its new text, and the failure is reported.
-TEST_F(CardSaveTest, DiskFullDuringThePosterCopyLeavesTheCardWithoutPoster) {
-  // The copy reports a short write by its result, which the add does not
-  // look at: the card stands, without a poster and without a message.
+// The disk fills while the poster is copied, before anything else is
+// written: the add stops with "Disque plein" and leaves nothing behind.
+TEST_F(CardSaveTest, DiskFullDuringThePosterCopyStopsTheAddBeforeTheCard) {
   test::WriteFile(elsewhere / "big.jpg", std::string(8192, 'j'));
   const int rc = test::WithFileSizeLimit(2048, [&] {
     CardSave::AddCard(kAlien, films / "alien.film", elsewhere / "big.jpg", films.path());
     return 0;
   });
-  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(rc, test::ThrownCode(101));
+  EXPECT_EQ(test::Names(films.path()), std::set<std::string>{});
+}
+
+// A card or poster that is a symbolic link is replaced by the new file; the
+// file it pointed to, outside the film directory, stays byte for byte.
+TEST_F(CardSaveTest, LinksAreReplacedNeverWrittenThrough) {
+  test::WriteFile(elsewhere / "victim.film", "victim card\r\n");
+  test::WriteFile(elsewhere / "victim.jpg", "victim poster");
+  test::WriteFile(elsewhere / "new.jpg", "new");
+  ASSERT_EQ(symlink((elsewhere / "victim.film").c_str(), (films / "alien.film").c_str()), 0);
+  ASSERT_EQ(symlink((elsewhere / "victim.jpg").c_str(), (films / "alien.jpg").c_str()), 0);
+  CardSave::AddCard(kAlien, films / "alien.film", elsewhere / "new.jpg", films.path());
+  EXPECT_EQ(test::ReadFile(elsewhere / "victim.film"), "victim card\r\n");
+  EXPECT_EQ(test::ReadFile(elsewhere / "victim.jpg"), "victim poster");
+  for (const char* name : {"alien.film", "alien.jpg"}) {
+    struct stat st {};
+    ASSERT_EQ(lstat((films / name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+  }
   EXPECT_EQ(test::ReadFile(films / "alien.film"), kAlienText);
-  EXPECT_EQ(test::Names(films.path()), std::set<std::string>{"alien.film"});
+  EXPECT_EQ(test::ReadFile(films / "alien.jpg"), "new");
+  EXPECT_EQ(test::Names(films.path()), (std::set<std::string>{"alien.film", "alien.jpg"}));
 }
 
 TEST_F(CardSaveTest, DiskFullDuringTheCardLeavesTheOldCard) {
@@ -219,6 +238,63 @@ TEST_F(CardSaveTest, StagedPosterThatCannotBeCopiedLeavesTheOldOne) {
   EXPECT_EQ(rc, test::ThrownCode(101));
   EXPECT_EQ(test::ReadFile(films / "alien.jpg"), "old");
   EXPECT_EQ(test::Names(films.path()), (std::set<std::string>{"alien.film", "alien.jpg"}));
+}
+
+}  // namespace
+
+namespace {
+
+// What a stopped import left is removed by the next one, never through a
+// link, and never what an import still running in another process writes.
+TEST_F(CardSaveTest, LeftoversOfStoppedSavesAndImportsAreRemoved) {
+  const std::string mine = ".OlunImp-" + std::to_string(getpid());
+  const std::string gone = ".OlunImp-2147483646";  // no process has that id
+  const std::string link = ".OlunImp-2147483645";
+  ASSERT_EQ(mkdir((films / mine).c_str(), 0700), 0);
+  test::WriteFile(films / mine + "/1-1.$$$", "going on");
+  ASSERT_EQ(mkdir((films / gone).c_str(), 0700), 0);
+  test::WriteFile(films / gone + "/1-1.$$$", "cut");
+  test::WriteFile(elsewhere / "keep.film", "not ours");
+  ASSERT_EQ(symlink(elsewhere.path().c_str(), (films / link).c_str()), 0);
+  test::WriteFile(films / "OlunAdd.$$$", "cut");
+  test::WriteFile(films / "OlunAff.$$$", "cut");
+  test::WriteFile(films / "alien.film", kAlienText);
+  test::WriteFile(films / "OlunImp.film", kAlienText);  // a card, whatever its name
+
+  CardSave::RemoveLeftovers(films.path());
+  EXPECT_EQ(test::Names(films.path()), (std::set<std::string>{mine, "alien.film", "OlunImp.film"}));
+  EXPECT_EQ(test::ReadFile(films / mine + "/1-1.$$$"), "going on");
+  EXPECT_EQ(test::ReadFile(elsewhere / "keep.film"), "not ours");
+}
+
+// New files are written aside and named together, a poster before its card;
+// a card never takes the place of a file, a poster replaces a link.
+TEST_F(CardSaveTest, NewFilesAreNamedOnlyWhenPlaced) {
+  test::WriteFile(films / "taken.film", "mine");
+  test::WriteFile(elsewhere / "victim.jpg", "victim");
+  ASSERT_EQ(symlink((elsewhere / "victim.jpg").c_str(), (films / "linked.jpg").c_str()), 0);
+  {
+    CardSave::NewFiles files(films.path());
+    files.Add("poster", "linked.jpg", false, 1);
+    files.Add(kAlienText, "linked.film", true, 1);
+    files.Add("other poster", "taken.jpg", false, 2);
+    files.Add(kAlienText, "taken.film", true, 2);
+    files.Add(kAlienText, "dropped.film", true, 3);
+    files.Forget(3);
+    // Nothing under its name before Place().
+    EXPECT_FALSE(test::Exists(films / "linked.film"));
+    const std::vector<CardSave::NewFiles::Placed> placed = files.Place();
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[0].err, 0);
+    EXPECT_EQ(placed[1].err, EEXIST);
+  }
+  EXPECT_EQ(test::ReadFile(films / "linked.jpg"), "poster");
+  EXPECT_EQ(test::ReadFile(elsewhere / "victim.jpg"), "victim");
+  EXPECT_EQ(test::ReadFile(films / "linked.film"), kAlienText);
+  EXPECT_EQ(test::ReadFile(films / "taken.film"), "mine");
+  // The poster named before its card failed stays, whole; no temporary is left.
+  EXPECT_EQ(test::Names(films.path()),
+            (std::set<std::string>{"linked.film", "linked.jpg", "taken.film", "taken.jpg"}));
 }
 
 }  // namespace

@@ -103,11 +103,11 @@ void ExpectOneVersion(const test::TempDir& films, const std::string& name, const
       << name << " is mixed or cut (" << now.size() << " bytes) after kill " << kill;
 }
 
-// The poster copy writes in place: a kill during it leaves a beginning of
-// the picture, which the next add of that card writes again whole.
-void ExpectPosterBeginning(const test::TempDir& films, const std::string& name, int kill) {
+// The poster is copied aside, flushed and renamed into place: a kill
+// leaves it whole or absent, never cut.
+void ExpectWholePoster(const test::TempDir& films, const std::string& name, int kill) {
   const std::string now = test::ReadFile(films / name);
-  EXPECT_TRUE(kPoster.starts_with(now)) << name << " is not the poster after kill " << kill;
+  EXPECT_EQ(now, kPoster) << name << " is not the whole poster after kill " << kill;
 }
 
 TEST(CrashConsistency, CatalogueChangesSurviveSigkillWithTheSearchIndexRead) {
@@ -139,6 +139,7 @@ TEST(CrashConsistency, CatalogueChangesSurviveSigkillWithTheSearchIndexRead) {
   const int kills = test::KillAtRandom(plan, churn, [&](int kills) {
     std::set<std::string> names = test::Names(films.path());
     tempLeft += names.erase("OlunAdd.$$$") > 0;
+    tempLeft += names.erase("OlunAff.$$$") > 0;
     for (const auto& name : names) {
       ASSERT_TRUE(kKnownNames.count(name) > 0) << name << " after kill " << kills;
     }
@@ -148,10 +149,10 @@ TEST(CrashConsistency, CatalogueChangesSurviveSigkillWithTheSearchIndexRead) {
     ExpectOneVersion(films, "added.film", "Added", kills);
     ASSERT_EQ(test::ReadFile(films / "still.film"), still);
     ASSERT_EQ(test::ReadFile(films / "still.jpg"), kPoster);
-    // The delete erases the card, then its poster; the add writes the card,
-    // then copies the poster. So a card is whole or absent, and its poster
-    // may stay without it only as a kill between those two steps leaves it
-    // (whole, or cut by a kill in an earlier add's copy).
+    // The delete erases the card, then its poster; the add copies the poster
+    // aside, writes the card, then renames the poster into place. So a card
+    // is whole or absent, and its poster, always whole, may stay without it
+    // only as a kill between the delete's two steps leaves it.
     if (names.count("gone.film")) {
       ++gonePresent;
       ExpectOneVersion(films, "gone.film", "Gone", kills);
@@ -160,7 +161,7 @@ TEST(CrashConsistency, CatalogueChangesSurviveSigkillWithTheSearchIndexRead) {
     }
     for (const char* poster : {"added.jpg", "gone.jpg"}) {
       if (names.count(poster)) {
-        ExpectPosterBeginning(films, poster, kills);
+        ExpectWholePoster(films, poster, kills);
       }
     }
   });

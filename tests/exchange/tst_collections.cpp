@@ -5,8 +5,10 @@
 
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTest>
 #include <algorithm>
 #include <map>
@@ -37,7 +39,19 @@ std::string Cp(const std::string& utf8) {
 }
 
 // A JPEG's first bytes are enough for the import, which copies it whole.
-const std::string kJpeg = "\xFF\xD8\xFF\xE0 not decoded";
+// A real one: the import reads a poster's size before it takes it.
+const std::string& Jpeg() {
+  static const std::string bytes = [] {
+    QImage image(8, 12, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return jpeg.toStdString();
+  }();
+  return bytes;
+}
 
 std::string TellicoXml(const std::string& entries, const std::string& type = "3") {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -288,7 +302,7 @@ class TestCollections : public QObject {
     QDir().mkpath(QString::fromStdString(films));
     QDir().mkpath(QString::fromStdString(dir / "coll"));
     test::WriteFile(dir / "secret.jpg", "\xFF\xD8\xFF secret");
-    const std::string base64 = QByteArray::fromStdString(kJpeg).toBase64().toStdString();
+    const std::string base64 = QByteArray::fromStdString(Jpeg()).toBase64().toStdString();
     test::WriteFile(dir / "coll/c.xml",
                     TellicoXml("<entry><title>Un</title><cover>../../secret.jpg</cover></entry>"
                                "<entry><title>Deux</title><cover>deux.jpeg</cover></entry>"
@@ -299,7 +313,7 @@ class TestCollections : public QObject {
                                "<image id=\"../secret.jpg\"></image></images>"));
     const Imported done = Import(films, dir / "coll/c.xml");
     QCOMPARE(done.report.added, 3);
-    QCOMPARE(test::ReadFile(films + "un.jpg"), kJpeg);
+    QCOMPARE(test::ReadFile(films + "un.jpg"), Jpeg());
     QVERIFY(!test::Exists(films + "deux.jpg"));
     QVERIFY(!test::Exists(films + "trois.jpg"));
     QVERIFY(AnyContains(done.report.messages.items,
@@ -541,8 +555,8 @@ class TestCollections : public QObject {
     QDir().mkpath(QString::fromStdString(films));
     QDir().mkpath(QString::fromStdString(outside));
     QDir().mkpath(QString::fromStdString(inside + "pics"));
-    test::WriteFile(inside + "in.jpg", kJpeg);
-    test::WriteFile(inside + "pics/in.jpg", kJpeg);
+    test::WriteFile(inside + "in.jpg", Jpeg());
+    test::WriteFile(inside + "pics/in.jpg", Jpeg());
     test::WriteFile(outside + "secret.jpg", "\xFF\xD8\xFF secret");
     test::WriteFile(dir / "coll/secret.jpg", "\xFF\xD8\xFF secret");
     test::WriteFile(dir / "secret.jpg", "\xFF\xD8\xFF secret");
@@ -571,7 +585,7 @@ class TestCollections : public QObject {
     QVERIFY(test::Exists(films + "affiche.film"));
     QCOMPARE(test::Exists(films + "affiche.jpg"), taken);
     if (taken) {
-      QCOMPARE(test::ReadFile(films + "affiche.jpg"), kJpeg);
+      QCOMPARE(test::ReadFile(films + "affiche.jpg"), Jpeg());
       QVERIFY2(done.report.messages.items.empty(), Joined(done.report.messages.items).c_str());
     } else {
       const std::string expected = "film 1 : l'affiche « " + named + " » " + said.toStdString();
@@ -598,7 +612,7 @@ class TestCollections : public QObject {
       big += "<entry id=\"" + std::to_string(i) + "\"><title>Film</title></entry>\n";
     }
     test::WriteFile(dir / "a.zip", MakeZip({{"tellico.xml", big, 0, "", stored},
-                                            {"images/a.jpeg", kJpeg, 0, "", stored},
+                                            {"images/a.jpeg", Jpeg(), 0, "", stored},
                                             {"../out", "x", 0, "", stored}},
                                            zip64));
     Zip::Reader zip(dir / "a.zip");
@@ -607,7 +621,7 @@ class TestCollections : public QObject {
     zip.Extract("tellico.xml", dir / "x");
     zip.Extract("images/a.jpeg", dir / "j");
     QCOMPARE(test::ReadFile(dir / "x"), big);
-    QCOMPARE(test::ReadFile(dir / "j"), kJpeg);
+    QCOMPARE(test::ReadFile(dir / "j"), Jpeg());
   }
 
   // What other readers refuse, or read differently, is refused whole.
@@ -637,9 +651,9 @@ class TestCollections : public QObject {
     } else if (layout == "local") {
       bytes = MakeZip({{"tellico.xml", one, 0, "tellico.xmL"}});
     } else if (layout == "image") {
-      bytes = MakeZip({{"tellico.xml", one}, {"images/a.jpeg", kJpeg, 0, "images/../a.j"}});
+      bytes = MakeZip({{"tellico.xml", one}, {"images/a.jpeg", Jpeg(), 0, "images/../a.j"}});
     } else if (layout == "shorter") {
-      bytes = MakeZip({{"tellico.xml", one}, {"images/a.jpeg", kJpeg, 0, "../../a.jpeg"}});
+      bytes = MakeZip({{"tellico.xml", one}, {"images/a.jpeg", Jpeg(), 0, "../../a.jpeg"}});
     } else {
       bytes = "PK\x01\x02 and nothing of a zip";
     }

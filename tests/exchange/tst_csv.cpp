@@ -551,9 +551,12 @@ class TestCsv : public QObject {
     importer.Start(Exchange::Conflict::Skip);
     importer.Write(never);
     QCOMPARE(importer.GetReport().added, 3);
-    for (const auto& name : names) {
-      QCOMPARE(test::ReadFile(copy + name), test::ReadFile(films + name));
-    }
+    QCOMPARE(test::ReadFile(copy + names[0]), test::ReadFile(films + names[0]));
+    QCOMPARE(test::ReadFile(copy + names[1]), test::ReadFile(films + names[1]));
+    // Exactly the export's guard goes; the user's own tabs then become
+    // spaces, as every tab an import brings does.
+    QCOMPARE(Card::ReadCard(copy + names[2]),
+             (Card::Lines{" =x", "  -", " plain", "\n=", "a=b", "", "", ""}));
 
     const Read resaved = ReadTable(kFixtures + "/csv/formulas-libreoffice.csv");
     QVERIFY(resaved.layout.own);

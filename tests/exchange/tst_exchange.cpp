@@ -2,6 +2,10 @@
 // rules, the round trip, the preview and the choices on titles already
 // there, hostile files, a cancelled import, and where exports may write.
 
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
 #include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
@@ -9,6 +13,7 @@
 #include <QTest>
 #include <algorithm>
 #include <chrono>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -202,11 +207,14 @@ class TestExchange : public QObject {
     const std::string copy = dir / "copy/";
     QDir().mkpath(QString::fromStdString(films));
     QDir().mkpath(QString::fromStdString(copy));
-    // Every byte a card line can hold (not CR, which ends a line, nor 26,
-    // which ends the text), a lone LF among them.
+    // Every byte of text a card line can hold (no control character but the
+    // lone LF, an ordinary character of a card line; Windows-1252 has no
+    // letter at 0x81, 0x8D, 0x8F, 0x90 and 0x9D, read as C1 controls).
     std::string every;
     for (int b = 0; b < 256; ++b) {
-      if (b != '\r' && b != 26) {
+      const bool control = (b < 0x20 && b != '\n') || b == 0x7F || b == 0x81 || b == 0x8D ||
+                           b == 0x8F || b == 0x90 || b == 0x9D;
+      if (!control) {
         every += static_cast<char>(b);
       }
     }
@@ -215,31 +223,120 @@ class TestExchange : public QObject {
          "Un cargo;\"spatial\"\nrépond."},
         {"Toutes les lettres", every, every, "", "", "", every, every},
         {"", "", "", "", "", "", "", ""},  // an empty title: kept as a card all the same
+        {"", "", "", "", "", "", "", "autre"},
         {"Am\xE9lie", "", "", "", "", "", ";", "\n"},
+        // A film and its remake, and two cards alike in everything.
+        {"Psychose", "Alfred Hitchcock", "1960", "", "", "", "", ""},
+        {"Psychose", "Gus Van Sant", "1998", "", "", "", "", ""},
+        {"Jumeaux", "", "1988", "", "", "", "", ""},
+        {"Jumeaux", "", "1988", "", "", "", "", ""},
     };
-    const std::vector<std::string> names = {"Alien.FILM", "lettres.film", "vide.film",
-                                            "amelie.film"};
+    const std::vector<std::string> names = {
+        "Alien.FILM",    "lettres.film",       "vide.film",    "vide2.film",      "amelie.film",
+        "psychose.film", "psychose_1998.film", "jumeaux.film", "jumeaux_bis.film"};
     for (std::size_t i = 0; i < cards.size(); ++i) {
       Card::WriteCard(cards[i], films + names[i], false, films);
     }
     test::WriteFile(films + "Alien.jpg", Jpeg());
+    test::WriteFile(films + "psychose_1998.jpg", Jpeg(20, 30, 0xff000000));
 
     Exchange::ExportCsv(films, dir / "t.csv", false, test::ByteOrder);
     const std::string table = test::ReadFile(dir / "t.csv");
     QVERIFY(table.rfind("\xEF\xBB\xBFTitre;R\xC3\xA9"
                         "alisateur;",
                         0) == 0);
-    const Imported done = Import(copy, dir / "t.csv", Conflict::Skip);
-    QCOMPARE(done.report.refused, 1);  // the empty title
-    QCOMPARE(done.report.added, 3);
-    for (std::size_t i = 0; i < cards.size(); ++i) {
-      if (cards[i][0].empty()) {
-        continue;
+    // The export names the posters by absolute paths: an import takes them
+    // when allowed, and says so otherwise.
+    const auto never = Exchange::Importer::Clock::time_point::max();
+    for (const bool anywhere : {false, true}) {
+      const std::string into = anywhere ? copy : dir / "without/";
+      QDir().mkpath(QString::fromStdString(into));
+      Catalogue catalogue;
+      catalogue.SetFilmPath(into);
+      catalogue.Load();
+      Exchange::Importer importer(catalogue, Exchange::OpenAny(dir / "t.csv"));
+      importer.AllowPostersAnywhere(anywhere);
+      importer.Scan(never);
+      QCOMPARE(importer.GetPreview().outsidePosters.count, 2);
+      QCOMPARE(importer.GetPreview().toAdd, static_cast<int>(cards.size()));
+      importer.Start(Conflict::Skip);
+      importer.Write(never);
+      const Exchange::Report& report = importer.GetReport();
+      QCOMPARE(report.refused, 0);
+      QCOMPARE(report.added, static_cast<int>(cards.size()));
+      for (std::size_t i = 0; i < cards.size(); ++i) {
+        QCOMPARE(test::ReadFile(into + names[i]), test::ReadFile(films + names[i]));
       }
-      QCOMPARE(test::ReadFile(copy + names[i]), test::ReadFile(films + names[i]));
+      QCOMPARE(test::Exists(into + "Alien.jpg"), anywhere);
+      if (!anywhere) {
+        QVERIFY(AnyContains(report.messages.items, "hors du dossier de la collection"));
+        QVERIFY(AnyContains(report.messages.items, "--posters-anywhere"));
+      }
+      QVERIFY(Leftovers(into).empty());
     }
+    QCOMPARE(test::Names(copy), test::Names(films));
     QCOMPARE(test::ReadFile(copy + "Alien.jpg"), test::ReadFile(films + "Alien.jpg"));
-    QVERIFY(Leftovers(copy).empty());
+    QCOMPARE(test::ReadFile(copy + "psychose_1998.jpg"),
+             test::ReadFile(films + "psychose_1998.jpg"));
+
+    // Imported again: every film finds its own card, none is added twice.
+    const Imported again = Import(copy, dir / "t.csv", Conflict::Skip);
+    QCOMPARE(again.report.skipped, static_cast<int>(cards.size()));
+    QCOMPARE(again.report.added, 0);
+    QCOMPARE(test::Names(copy), test::Names(films));
+  }
+
+  // Text only reaches a card: control characters are dropped and listed
+  // (never shown raw), a tab becomes a space, a line break the card's LF;
+  // a file name holding them gives way to one made from the title.
+  void controlCharactersNeverReachACard() {
+    test::TempDir dir;
+    const std::string films = dir / "films/";
+    QDir().mkpath(QString::fromStdString(films));
+    test::WriteFile(dir / "t.csv",
+                    "Titre;Réalisateur;Résumé;Fichier\r\n"
+                    "Ti\x1B]0\x07tre;Jean\tDupont;\"Un\r\ndeux\xC2\x9B"
+                    "31m\x7F\";"
+                    "\x1B[2Jx.film\r\n");
+    const Imported done = Import(films, dir / "t.csv", Conflict::Skip);
+    QCOMPARE(done.report.added, 1);
+    QCOMPARE(test::Names(films), (std::set<std::string>{"ti]0tre.film"}));
+    const Card::Lines lines = Card::ReadCard(films + "ti]0tre.film");
+    QCOMPARE(lines[0], std::string("Ti]0tre"));
+    QCOMPARE(lines[1], std::string("Jean Dupont"));
+    QCOMPARE(lines[7], std::string("Un\ndeux31m"));
+    const std::string listed = done.preview.replaced.items.at(0);
+    for (const char* code : {"U+001B", "U+0007", "U+009B", "U+007F"}) {
+      QVERIFY2(
+          listed.find(std::string(code) + " (caractère de contrôle) retiré") != std::string::npos,
+          listed.c_str());
+    }
+    for (const auto& text : done.preview.replaced.items) {
+      QVERIFY(text.find('\x1B') == std::string::npos);
+      QVERIFY(text.find("\xC2\x9B") == std::string::npos);
+    }
+  }
+
+  // A title too long for a file name gives a shorter one, cut between two
+  // characters, with room for a twin's "_2".
+  void longTitlesGiveShortenedNames() {
+    test::TempDir dir;
+    const std::string films = dir / "films/";
+    QDir().mkpath(QString::fromStdString(films));
+    std::string title;
+    for (int i = 0; i < 200; ++i) {
+      title += "é";
+    }
+    test::WriteFile(dir / "t.csv", "Titre;Année\r\n" + title + ";1990\r\n" + title + ";2000\r\n");
+    const Imported done = Import(films, dir / "t.csv", Conflict::Skip);
+    QCOMPARE(done.report.refused, 0);
+    QCOMPARE(done.report.added, 2);
+    for (const auto& name : test::Names(films)) {
+      QVERIFY(name.size() <= 255);
+      QVERIFY(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toUtf8() ==
+              QByteArray::fromStdString(name));
+      QCOMPARE(Card::ReadCard(films + name)[0], Cp(title));
+    }
   }
 
   void conflicts_data() {
@@ -248,10 +345,18 @@ class TestExchange : public QObject {
     QTest::addColumn<int>("replaced");
     QTest::addColumn<int>("skipped");
     QTest::addColumn<QStringList>("alienCards");  // the cards titled Alien afterwards
-    QTest::newRow("skip") << int(Conflict::Skip) << 1 << 0 << 2 << QStringList{"alien.film"};
+    QTest::addColumn<QStringList>("directors");   // theirs, in the same order
+    // The second Alien of the file was not in the catalogue before: it is
+    // added whatever the choice.
+    QTest::newRow("skip") << int(Conflict::Skip) << 2 << 0 << 1
+                          << QStringList{"alien.film", "alien_2.film"}
+                          << QStringList{"old", "newer"};
     QTest::newRow("another card") << int(Conflict::AddAnother) << 3 << 0 << 0
-                                  << QStringList{"alien.film", "alien_2.film", "alien_3.film"};
-    QTest::newRow("replace") << int(Conflict::Replace) << 1 << 2 << 0 << QStringList{"alien.film"};
+                                  << QStringList{"alien.film", "alien_2.film", "alien_3.film"}
+                                  << QStringList{"old", "new", "newer"};
+    QTest::newRow("replace") << int(Conflict::Replace) << 2 << 1 << 0
+                             << QStringList{"alien.film", "alien_2.film"}
+                             << QStringList{"new", "newer"};
   }
   void conflicts() {
     QFETCH(int, conflict);
@@ -259,34 +364,94 @@ class TestExchange : public QObject {
     QFETCH(int, replaced);
     QFETCH(int, skipped);
     QFETCH(QStringList, alienCards);
+    QFETCH(QStringList, directors);
     test::TempDir dir;
     const std::string films = dir / "films/";
     QDir().mkpath(QString::fromStdString(films));
-    Card::WriteCard({"Alien", "old", "", "", "", "", "", ""}, films + "alien.film", false, films);
+    Card::WriteCard({"Alien", "old", "1979", "", "", "", "", ""}, films + "alien.film", false,
+                    films);
     // Alien twice (once already there, once repeated in the file), one new film.
     test::WriteFile(dir / "t.csv",
-                    "Titre;Réalisateur\r\nAlien;new\r\nŁódź;Wajda\r\nAlien;newer\r\n");
+                    "Titre;Réalisateur;Année\r\nAlien;new;1979\r\nŁódź;Wajda;\r\n"
+                    "ALIEN;newer;1979\r\n");
     const Imported done = Import(films, dir / "t.csv", static_cast<Conflict>(conflict));
-    QCOMPARE(done.preview.toAdd, 1);
-    QCOMPARE(done.preview.existing.count, 2);
+    QCOMPARE(done.preview.toAdd, 2);
+    QCOMPARE(done.preview.existing.count, 1);
+    QVERIFY(AnyContains(done.preview.existing.items, "ligne 2 : Alien"));
     QVERIFY(AnyContains(done.preview.replaced.items, "ligne 3 : Ł → L"));
     QCOMPARE(done.report.added, added);
     QCOMPARE(done.report.replaced, replaced);
     QCOMPARE(done.report.skipped, skipped);
     QCOMPARE(done.report.refused, 0);
+    // "Déjà dans le catalogue" is said of the card that was there only.
+    QCOMPARE(std::count_if(done.report.messages.items.begin(), done.report.messages.items.end(),
+                           [](const std::string& m) {
+                             return m.find("déjà dans le catalogue") != std::string::npos;
+                           }),
+             skipped);
     QStringList alien;
+    QStringList by;
     for (const auto& name : test::Names(films)) {
-      if (Card::ReadCard(films + name)[0] == "Alien") {
+      const Card::Lines lines = Card::ReadCard(films + name);
+      if (Ansi::UpperAscii(lines[0]) == "ALIEN") {
         alien << QString::fromStdString(name);
+        by << QString::fromStdString(lines[1]);
       }
     }
     QCOMPARE(alien, alienCards);
+    QCOMPARE(by, directors);
     QCOMPARE(Card::ReadCard(films + "l\xC3\xB3"
                                     "dz.film")[0],
              Cp("Lódz"));
-    if (conflict == int(Conflict::Replace)) {
-      QCOMPARE(Card::ReadCard(films + "alien.film")[1], std::string("newer"));
-    }
+  }
+
+  // Which films of a file are the cards already there: the folded title
+  // and the year, or, where either has no year, the title and the director.
+  void alreadyThere_data() {
+    QTest::addColumn<QString>("card");  // title|director|year of the card there
+    QTest::addColumn<QString>("row");   // the same of the row imported
+    QTest::addColumn<bool>("same");
+    QTest::newRow("equal") << "Alien|Ridley Scott|1979"
+                           << "Alien|Ridley Scott|1979" << true;
+    QTest::newRow("case, accents, article") << "L'Armée des ombres|Melville|1969"
+                                            << "armee des OMBRES !|J.-P. Melville|1969" << true;
+    QTest::newRow("remake") << "Psychose|Hitchcock|1960"
+                            << "Psychose|Van Sant|1998" << false;
+    QTest::newRow("same year, other director") << "Alien|Ridley Scott|1979"
+                                               << "Alien|Someone|1979" << true;
+    QTest::newRow("no year, same director") << "Alien|Ridley Scott|"
+                                            << "ALIEN|ridley  scott|1979" << true;
+    QTest::newRow("no year, other director") << "Alien|Ridley Scott|"
+                                             << "Alien|Scott|" << false;
+    QTest::newRow("other title") << "Alien|Ridley Scott|1979"
+                                 << "Aliens|Ridley Scott|1979" << false;
+    QTest::newRow("year in the title") << "Alien (1979)|Ridley Scott|"
+                                       << "Alien|Someone|1979" << true;
+    QTest::newRow("other year in the title") << "Alien (1986)|Ridley Scott|"
+                                             << "Alien|Ridley Scott|1979" << false;
+    QTest::newRow("both without title, same year") << "|X|1979"
+                                                   << "|Y|1979" << true;
+    QTest::newRow("punctuation titles") << "...|X|1979"
+                                        << "!!!|X|1979" << false;
+  }
+  void alreadyThere() {
+    QFETCH(QString, card);
+    QFETCH(QString, row);
+    QFETCH(bool, same);
+    test::TempDir dir;
+    const std::string films = dir / "films/";
+    QDir().mkpath(QString::fromStdString(films));
+    const QStringList there = card.split('|');
+    Card::WriteCard({Cp(there[0].toStdString()), Cp(there[1].toStdString()), there[2].toStdString(),
+                     "", "", "", "", ""},
+                    films + "there.film", false, films);
+    const QStringList in = row.split('|');
+    test::WriteFile(dir / "t.csv", "Titre;Réalisateur;Année;Fichier\r\n" +
+                                       in.join(';').toStdString() + ";new.film\r\n");
+    const Imported done = Import(films, dir / "t.csv", Conflict::Skip);
+    QCOMPARE(done.preview.existing.count, same ? 1 : 0);
+    QCOMPARE(done.report.skipped, same ? 1 : 0);
+    QCOMPARE(test::Exists(films + "new.film"), !same);
   }
 
   void hostileRowsAreSkippedAlone() {
@@ -325,6 +490,161 @@ class TestExchange : public QObject {
     const std::string converted = test::ReadFile(films + "en_png.jpg");
     QVERIFY(converted.rfind("\xFF\xD8\xFF", 0) == 0);
     QVERIFY(Leftovers(films).empty());
+  }
+
+  // Every poster is checked before a byte of it is decoded or copied.
+  void posterChecks_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");  // part of the message, "" for a poster taken
+    QTest::newRow("PNG, converted") << "png"
+                                    << "";
+    QTest::newRow("SVG naming an outside picture") << "svg"
+                                                   << "est une image SVG, refusée";
+    QTest::newRow("SVG named .png") << "svg as png"
+                                    << "est une image SVG, refusée";
+    QTest::newRow("PNG header of 10000 x 10000") << "huge png"
+                                                 << "dépasse 50 mégapixels (10000 × 10000)";
+    QTest::newRow("60 MB") << "60 MB"
+                           << "dépasse 50 Mo";
+    QTest::newRow("FIFO") << "fifo"
+                          << "n'est pas un fichier ordinaire";
+    QTest::newRow("folder") << "folder"
+                            << "n'est pas un fichier ordinaire";
+    QTest::newRow("link out of the table's folder") << "link"
+                                                    << "hors du dossier de la collection";
+    QTest::newRow("../") << "parent"
+                         << "hors du dossier de la collection";
+  }
+  void posterChecks() {
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    test::TempDir dir;
+    const std::string films = dir / "films/";
+    const std::string table = dir / "table/";
+    QDir().mkpath(QString::fromStdString(films));
+    QDir().mkpath(QString::fromStdString(table));
+    std::string name = "poster.jpg";
+    const std::string svg =
+        "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+        "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"10\" height=\"10\">"
+        "<image xlink:href=\"/etc/hostname\" width=\"10\" height=\"10\"/></svg>\n";
+    if (kind == "png") {
+      name = "poster.png";
+      test::WriteFile(table + name, Png());
+    } else if (kind == "svg") {
+      name = "poster.svg";
+      test::WriteFile(table + name, svg);
+    } else if (kind == "svg as png") {
+      name = "poster.png";
+      test::WriteFile(table + name, svg);
+    } else if (kind == "huge png") {
+      // The signature, a header chunk and an empty data chunk: no pixel
+      // needs to exist for the header to be read.
+      const auto chunk = [](const std::string& type, const std::string& data) {
+        std::string out;
+        const auto put = [&out](std::uint32_t v) {
+          for (int shift = 24; shift >= 0; shift -= 8) {
+            out += static_cast<char>((v >> shift) & 0xFF);
+          }
+        };
+        put(static_cast<std::uint32_t>(data.size()));
+        const std::string body = type + data;
+        out += body;
+        put(static_cast<std::uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+        return out;
+      };
+      std::string header;
+      for (const std::uint32_t v : {10000u, 10000u}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+          header += static_cast<char>((v >> shift) & 0xFF);
+        }
+      }
+      header += std::string("\x08\x02\x00\x00\x00", 5);
+      const std::string png =
+          "\x89PNG\r\n\x1A\n" + chunk("IHDR", header) + chunk("IDAT", "") + chunk("IEND", "");
+      name = "poster.png";
+      test::WriteFile(table + name, png);
+    } else if (kind == "60 MB") {
+      // Sparse: the size is read, never the bytes.
+      test::WriteFile(table + name, Jpeg());
+      QVERIFY(truncate((table + name).c_str(), 60LL << 20) == 0);
+    } else if (kind == "fifo") {
+      QVERIFY(mkfifo((table + name).c_str(), 0600) == 0);
+    } else if (kind == "folder") {
+      QVERIFY(QDir().mkpath(QString::fromStdString(table + name)));
+    } else if (kind == "link") {
+      test::WriteFile(dir / "outside.jpg", Jpeg());
+      QVERIFY(symlink((dir / "outside.jpg").c_str(), (table + name).c_str()) == 0);
+    } else if (kind == "parent") {
+      test::WriteFile(dir / "outside.jpg", Jpeg());
+      name = "../outside.jpg";
+    }
+    test::WriteFile(table + "t.csv", "Titre;Affiche\r\nBrazil;" + name + "\r\n");
+    const Imported done = Import(films, table + "t.csv", Conflict::Skip);
+    QCOMPARE(done.report.added, 1);
+    QCOMPARE(done.report.refused, 0);
+    QVERIFY(test::Exists(films + "brazil.film"));
+    if (said.isEmpty()) {
+      QVERIFY(test::ReadFile(films + "brazil.jpg").rfind("\xFF\xD8\xFF", 0) == 0);
+    } else {
+      QVERIFY2(AnyContains(done.report.messages.items, "ligne 2 : l'affiche « ") &&
+                   AnyContains(done.report.messages.items, said.toStdString()),
+               done.report.messages.items.empty() ? "no message"
+                                                  : done.report.messages.items[0].c_str());
+      QVERIFY(!test::Exists(films + "brazil.jpg"));
+    }
+    QVERIFY(Leftovers(films).empty());
+  }
+
+  // A replacing import renames its files over a card and a poster that are
+  // symbolic links: what they pointed to, outside, stays byte for byte.
+  void replaceNeverWritesThroughLinks() {
+    test::TempDir dir;
+    const std::string films = dir / "films/";
+    QDir().mkpath(QString::fromStdString(films));
+    const std::string card = test::CardText(Card::Lines{"Alien", "", "1979", "", "", "", "", "x"});
+    test::WriteFile(dir / "victim.film", card);
+    test::WriteFile(dir / "victim.jpg", "a file that is no poster");
+    QVERIFY(symlink((dir / "victim.film").c_str(), (films + "alien.film").c_str()) == 0);
+    QVERIFY(symlink((dir / "victim.jpg").c_str(), (films + "alien.jpg").c_str()) == 0);
+    const std::string poster = Jpeg();
+    test::WriteFile(dir / "new.jpg", poster);
+    test::WriteFile(dir / "t.csv", "Titre;Année;Résumé;Affiche\r\nAlien;1979;neuf;new.jpg\r\n");
+    const Imported done = Import(films, dir / "t.csv", Conflict::Replace);
+    QCOMPARE(done.report.replaced, 1);
+    QCOMPARE(test::ReadFile(dir / "victim.film"), card);
+    QCOMPARE(test::ReadFile(dir / "victim.jpg"), std::string("a file that is no poster"));
+    QCOMPARE(Card::ReadCard(films + "alien.film")[7], std::string("neuf"));
+    QCOMPARE(test::ReadFile(films + "alien.jpg"), poster);
+    for (const char* name : {"alien.film", "alien.jpg"}) {
+      struct stat st {};
+      QVERIFY(lstat((films + name).c_str(), &st) == 0 && S_ISREG(st.st_mode));
+    }
+  }
+
+  // What a stopped import left: its temporary files go, and a poster that
+  // lies without its card keeps its name for the film that brings one
+  // (never for a film without a poster, which would take a stranger's).
+  void leftoversOfAStoppedImport() {
+    test::TempDir dir;
+    const std::string films = dir / "films/";
+    QDir().mkpath(QString::fromStdString(films));
+    test::WriteFile(films + "brazil.jpg", "cut short? no: whole, from the stopped import");
+    test::WriteFile(films + "zardoz.jpg", "someone else's picture");
+    test::WriteFile(films + "OlunAdd.$$$", "cut");
+    // The temporary files of an import whose process is long gone.
+    QVERIFY(QDir().mkpath(QString::fromStdString(films + ".OlunImp-2147483646")));
+    test::WriteFile(films + ".OlunImp-2147483646/1-3.$$$", "cut");
+    const std::string poster = Jpeg();
+    test::WriteFile(dir / "b.jpg", poster);
+    test::WriteFile(dir / "t.csv", "Titre;Affiche\r\nBrazil;b.jpg\r\nZardoz;\r\n");
+    const Imported done = Import(films, dir / "t.csv", Conflict::Skip);
+    QCOMPARE(done.report.added, 2);
+    QCOMPARE(test::Names(films),
+             (std::set<std::string>{"brazil.film", "brazil.jpg", "zardoz.jpg", "zardoz_2.film"}));
+    QCOMPARE(test::ReadFile(films + "brazil.jpg"), poster);
+    QCOMPARE(test::ReadFile(films + "zardoz.jpg"), std::string("someone else's picture"));
   }
 
   void gcstarCollection() {

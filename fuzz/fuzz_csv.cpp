@@ -123,7 +123,12 @@ void StrayQuote(Outside::Bytes in) {
       lines.push_back(std::move(fields));
     }
     static const char* const kEnds[] = {"\r\n", "\n", "\r"};
-    text += line + kEnds[in.Byte() % 3];
+    std::string end = kEnds[in.Byte() % 3];
+    // A lone CR and then an empty line ended by LF are one CR LF to any reader.
+    if (line.empty() && end == "\n" && !text.empty() && text.back() == '\r') {
+      end = "\r\n";
+    }
+    text += line + end;
   }
   const std::string path = Outside::Folder() + "/spoilt.csv";
   Outside::WriteFile(path, text);

@@ -679,7 +679,7 @@ class TestCollections : public QObject {
     QFETCH(bool, stored);
     QFETCH(int, claimed);
     test::TempDir dir;
-    const std::string cover = kJpeg + std::string(900, 'x');
+    const std::string cover(917, 'x');
     test::WriteFile(
         dir / "s.zip",
         MakeZip({{"tellico.xml", TellicoXml("")},

@@ -88,8 +88,9 @@ void ThumbnailLoader::Work() {
       wake_.wait(hold, [this] { return stopping_ || !waiting_.empty() || !unwritten_.empty(); });
       // A request first while the tiles wait for it; writes when idle, or
       // when too many are left; on stopping, the writes left and no more.
-      make = !stopping_ && !waiting_.empty() && unwritten_.size() < kMaxUnwritten;
+      make = !stopping_ && !waiting_.empty() && unwritten_.size() + making_ < kMaxUnwritten;
       if (make) {
+        ++making_;
         request = std::move(waiting_.front());
         waiting_.pop_front();
         busy_.insert(request.key);
@@ -120,13 +121,14 @@ void ThumbnailLoader::Work() {
     }
     // Shown first, written after.
     Post({round, request.key, request.row, outcome, std::move(image)});
-    if (!write.image.isNull()) {
-      {
-        const std::lock_guard<std::mutex> hold(lock_);
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      --making_;
+      if (!write.image.isNull()) {
         unwritten_.push_back(std::move(write));
       }
-      wake_.notify_one();
     }
+    wake_.notify_one();
   }
 }
 

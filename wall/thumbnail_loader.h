@@ -57,8 +57,8 @@ class ThumbnailLoader : public QObject {
                       const std::string& card, QImage& image,
                       Thumbnails::Cache::Unwritten* later = nullptr);
 
-  // At most this many thumbnails wait to be written: past it, a worker
-  // writes one before it makes the next (a large one holds 256 KB).
+  // At most this many thumbnails wait to be written: there, a worker writes
+  // one before it makes the next (a large one holds 256 KB).
   static constexpr std::size_t kMaxUnwritten = 64;
 
  signals:
@@ -95,6 +95,7 @@ class ThumbnailLoader : public QObject {
   std::unordered_set<Key> busy_;
   std::deque<Answer> answers_;  // made, not yet delivered
   std::deque<Thumbnails::Cache::Unwritten> unwritten_;
+  std::size_t making_ = 0;   // requests being made: each may add to unwritten_
   std::uint64_t round_ = 0;  // raised by Forget(): older answers are dropped
   bool stopping_ = false;
 };

@@ -14,8 +14,8 @@
 // How the rows are packed into the picture's zlib stream.
 enum class PngPacking {
   // Sub rows deflated by libdeflate's fastest level: what thumbnails are
-  // written with. On posters within 5 % of the size of the two below, at
-  // about two thirds of RunLength's time and a fifth of Level6's.
+  // written with. On posters within 12 % of the size of the two below, in
+  // about half of RunLength's time and a fourteenth of Level6's.
   Quick,
   // Paeth rows, deflated with zlib's run-length strategy (Z_RLE).
   RunLength,

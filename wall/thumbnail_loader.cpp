@@ -88,7 +88,8 @@ void ThumbnailLoader::Work() {
       wake_.wait(hold, [this] { return stopping_ || !waiting_.empty() || !unwritten_.empty(); });
       // A request first while the tiles wait for it; writes when idle, or
       // when too many are left; on stopping, the writes left and no more.
-      make = !stopping_ && !waiting_.empty() && unwritten_.size() + making_ < kMaxUnwritten;
+      make = !stopping_ && !waiting_.empty() &&
+             (unwritten_.empty() || unwritten_.size() + making_ < kMaxUnwritten);
       if (make) {
         ++making_;
         request = std::move(waiting_.front());

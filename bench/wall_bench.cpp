@@ -4,8 +4,10 @@
 // scroll through the whole wall, and the memory that scroll leaves.
 //
 // Goals: first screen warm < 300 ms; making < 1.3 x floor; no frame over
-// 16 ms; memory < 150 MB over the list alone. The making is also measured
-// with the pixels stored raw, as before they were compressed.
+// 16 ms; memory < 150 MB over the list alone. The making counts what the
+// wall waits for (the PNG is written after, off that path), and is also
+// measured written on the spot, stored raw as before thumbnails were
+// compressed, and packed as the first compressed ones were.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -124,7 +126,8 @@ long ResidentKiB() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// Opening the wall until its first screen of thumbnails shows.
+// Opening the wall until its first screen of thumbnails shows (cold: the
+// thumbnails are written after, while the wall is destroyed untimed).
 void FirstScreen(benchmark::State& state, bool warm) {
   Setup& setup = Shared();
   if (warm) {
@@ -205,10 +208,21 @@ std::pair<long long, long long> FolderBytes(const std::string& folder) {
   return {bytes, files};
 }
 
-// Thumbnails made and written (cache emptied first) against the floor: the
-// poster read and decoded by libjpeg at the smallest covering scale, on the
-// same threads, in the same run; and the same making with the pixels stored
-// raw, as thumbnails were written before they were compressed.
+// Thumbnails made (cache emptied first) against the floor: the poster read
+// and decoded by libjpeg at the smallest covering scale, on the same threads,
+// in the same run.
+//
+// `ratio` is what the wall makes its user wait for: each thumbnail looked up
+// in the cache, decoded and fitted, ready to show; its PNG is encoded and
+// written after, as the wall's workers do when no tile waits. `written_ms`
+// is that writing, on the same threads, and `total_ratio` the making and
+// writing together. The same making written on the spot, as the wall did
+// before: `stored_ratio` with the pixels stored raw (before thumbnails were
+// compressed), `runlength_ratio` with Paeth rows and zlib's run-length
+// deflate (the first compressed ones), `sync_ratio` with today's packing.
+// The five alternate in each repetition; `_cpu_` ones count processor time
+// alone, steadier on a busy machine. `KB_each`, `stored_KB_each` and
+// `runlength_KB_each`: the bytes each thumbnail takes.
 void BM_ThumbnailMakingVsFloor(benchmark::State& state) {
   Setup& setup = Shared();
   const int threads = static_cast<int>(state.range(0));
@@ -216,50 +230,77 @@ void BM_ThumbnailMakingVsFloor(benchmark::State& state) {
   const std::size_t count = std::min<std::size_t>(posters.size(), 4000);
   const Thumbnails::Cache cache = setup.Cache();
   const Thumbnails::Cache stored(setup.CacheRoot(), "ombrelune-bench", PngPacking::Stored);
-  double floor = 0;
-  double making = 0;
-  double storing = 0;
-  double floorCpu = 0;
-  double makingCpu = 0;
-  double storingCpu = 0;
-  std::pair<long long, long long> written;
-  std::pair<long long, long long> writtenStored;
-  const auto make = [&](const Thumbnails::Cache& with, double* cpu) {
+  const Thumbnails::Cache runLength(setup.CacheRoot(), "ombrelune-bench", PngPacking::RunLength);
+  struct Way {
+    double seconds = 0;
+    double cpu = 0;
+    std::pair<long long, long long> written;
+  };
+  Way floor;
+  Way shown;
+  Way writing;
+  Way storing;
+  Way runLengthSync;
+  Way sync;
+  const auto make = [&](const Thumbnails::Cache& with, Way& way) {
     setup.EmptyCache();
-    return OnThreads(
+    const double once = OnThreads(
         threads, count,
         [&](std::size_t i) {
           benchmark::DoNotOptimize(with.Get(posters[i], Thumbnails::Size::Normal));
         },
-        cpu);
+        &way.cpu);
+    way.seconds += once;
+    way.written = FolderBytes(setup.CacheRoot());
   };
+  std::vector<Thumbnails::Cache::Unwritten> unwritten(count);
   for (auto _ : state) {
-    floor += OnThreads(
+    floor.seconds += OnThreads(
         threads, count,
         [&](std::size_t i) {
           const std::string bytes = Op_Film::ReadWholeFile(posters[i]);
           const QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
           benchmark::DoNotOptimize(JpegThumbnail(data, QSize(85, 128)));
         },
-        &floorCpu);
-    storing += make(stored, &storingCpu);
-    writtenStored = FolderBytes(setup.CacheRoot());
-    const double once = make(cache, &makingCpu);
-    written = FolderBytes(setup.CacheRoot());
-    making += once;
+        &floor.cpu);
+    make(stored, storing);
+    setup.EmptyCache();
+    const double once = OnThreads(
+        threads, count,
+        [&](std::size_t i) {
+          benchmark::DoNotOptimize(cache.Get(posters[i], Thumbnails::Size::Normal, &unwritten[i]));
+        },
+        &shown.cpu);
+    shown.seconds += once;
+    writing.seconds += OnThreads(
+        threads, count, [&](std::size_t i) { cache.Store(unwritten[i]); }, &writing.cpu);
+    writing.written = FolderBytes(setup.CacheRoot());
+    make(runLength, runLengthSync);
+    make(cache, sync);
     state.SetIterationTime(once);
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["floor_ms"] = floor / n * 1000;
-  state.counters["making_ms"] = making / n * 1000;
-  state.counters["ratio"] = making / floor;
-  state.counters["cpu_ratio"] = makingCpu / floorCpu;
-  state.counters["stored_ratio"] = storing / floor;
-  state.counters["stored_cpu_ratio"] = storingCpu / floorCpu;
-  state.counters["KB_each"] = static_cast<double>(written.first) / 1024 /
-                              static_cast<double>(std::max(1LL, written.second));
-  state.counters["stored_KB_each"] = static_cast<double>(writtenStored.first) / 1024 /
-                                     static_cast<double>(std::max(1LL, writtenStored.second));
+  const auto kbEach = [](const Way& way) {
+    return static_cast<double>(way.written.first) / 1024 /
+           static_cast<double>(std::max(1LL, way.written.second));
+  };
+  state.counters["floor_ms"] = floor.seconds / n * 1000;
+  state.counters["shown_ms"] = shown.seconds / n * 1000;
+  state.counters["written_ms"] = writing.seconds / n * 1000;
+  state.counters["ratio"] = shown.seconds / floor.seconds;
+  state.counters["cpu_ratio"] = shown.cpu / floor.cpu;
+  state.counters["total_ratio"] = (shown.seconds + writing.seconds) / floor.seconds;
+  state.counters["total_cpu_ratio"] = (shown.cpu + writing.cpu) / floor.cpu;
+  state.counters["sync_ratio"] = sync.seconds / floor.seconds;
+  state.counters["sync_cpu_ratio"] = sync.cpu / floor.cpu;
+  state.counters["stored_ratio"] = storing.seconds / floor.seconds;
+  state.counters["stored_cpu_ratio"] = storing.cpu / floor.cpu;
+  state.counters["runlength_ratio"] = runLengthSync.seconds / floor.seconds;
+  state.counters["runlength_cpu_ratio"] = runLengthSync.cpu / floor.cpu;
+  state.counters["KB_each"] = kbEach(writing);
+  state.counters["sync_KB_each"] = kbEach(sync);
+  state.counters["stored_KB_each"] = kbEach(storing);
+  state.counters["runlength_KB_each"] = kbEach(runLengthSync);
   state.counters["posters"] = static_cast<double>(count);
   state.SetLabel(BenchData::PostersText(BenchData::PostersFromEnvironment({})));
 }
@@ -267,10 +308,11 @@ BENCHMARK(BM_ThumbnailMakingVsFloor)
     ->Arg(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(5);
 
 // Where a thumbnail's time goes, one thread: the decode alone, the PNG
-// encode alone (also stored, and at zlib's level 6), and the whole making.
+// encode alone (also stored, with zlib's run-length deflate and at zlib's
+// level 6), and the whole making, written on the spot.
 void BM_ThumbnailSteps(benchmark::State& state) {
   Setup& setup = Shared();
   const std::vector<std::string>& posters = setup.Posters();
@@ -280,6 +322,7 @@ void BM_ThumbnailSteps(benchmark::State& state) {
   double encode = 0;
   double encodeStored = 0;
   double encodeLevel6 = 0;
+  double encodeRunLength = 0;
   double making = 0;
   for (auto _ : state) {
     std::vector<QImage> thumbs(count);
@@ -291,10 +334,13 @@ void BM_ThumbnailSteps(benchmark::State& state) {
     encode += OnThreads(1, count, [&](std::size_t i) {
       benchmark::DoNotOptimize(EncodeThumbnailPng(thumbs[i], {{"Thumb::URI", "file:///x"}}));
     });
-    // The stored pixels of before, and the thumbnailers' level.
-    for (const PngPacking packing : {PngPacking::Stored, PngPacking::Level6}) {
-      double& into = packing == PngPacking::Stored ? encodeStored : encodeLevel6;
-      into += OnThreads(1, count, [&](std::size_t i) {
+    // The stored pixels of before, the first compressed ones, and the
+    // thumbnailers' level.
+    for (const auto& [packing, into] :
+         {std::pair<PngPacking, double*>{PngPacking::Stored, &encodeStored},
+          {PngPacking::RunLength, &encodeRunLength},
+          {PngPacking::Level6, &encodeLevel6}}) {
+      *into += OnThreads(1, count, [&, packing = packing](std::size_t i) {
         benchmark::DoNotOptimize(
             EncodeThumbnailPng(thumbs[i], {{"Thumb::URI", "file:///x"}}, packing));
       });
@@ -310,6 +356,7 @@ void BM_ThumbnailSteps(benchmark::State& state) {
   state.counters["encode_us"] = encode / n * 1e6;
   state.counters["encode_stored_us"] = encodeStored / n * 1e6;
   state.counters["encode_level6_us"] = encodeLevel6 / n * 1e6;
+  state.counters["encode_runlength_us"] = encodeRunLength / n * 1e6;
   state.counters["making_us"] = making / n * 1e6;
 }
 BENCHMARK(BM_ThumbnailSteps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);

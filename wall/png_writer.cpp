@@ -1,5 +1,6 @@
 #include "wall/png_writer.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -57,6 +58,40 @@ void PaethRow(const uchar* row, const uchar* up, std::size_t count, int bpp, uch
   }
 }
 
+// `row` through the Sub filter: each sample less the one on its left. No
+// dependence on the row above, and a loop the compiler vectorises.
+void SubRow(const uchar* row, std::size_t count, int bpp, uchar* out) {
+  out[0] = 1;
+  const auto first = std::min(static_cast<std::size_t>(bpp), count);
+  std::copy_n(row, first, out + 1);
+  for (std::size_t i = first; i < count; ++i) {
+    out[1 + i] = static_cast<uchar>(row[i] - row[i - first]);
+  }
+}
+
+// libdeflate's compressor at its fastest level, one per thread: it is not
+// to be shared, and making one costs more than a thumbnail.
+class QuickDeflater {
+ public:
+  QuickDeflater() : compressor_(libdeflate_alloc_compressor(1)) {}
+  ~QuickDeflater() {
+    if (compressor_ != nullptr) {
+      libdeflate_free_compressor(compressor_);
+    }
+  }
+  QuickDeflater(const QuickDeflater&) = delete;
+  QuickDeflater& operator=(const QuickDeflater&) = delete;
+  libdeflate_compressor* Get() const { return compressor_; }
+
+ private:
+  libdeflate_compressor* compressor_;
+};
+
+libdeflate_compressor* ThreadQuickDeflater() {
+  thread_local QuickDeflater deflater;
+  return deflater.Get();
+}
+
 // A deflate state kept by each thread for each packing and reset for each
 // picture: zlib's quarter megabyte of window and tables, mapped, cleared and
 // unmapped again for every thumbnail, took longer than deflating it.
@@ -112,9 +147,8 @@ QByteArray EncodeThumbnailPng(const QImage& image,
   const int channels = alpha ? 4 : 3;
   const auto count = static_cast<std::size_t>(width) * channels;
 
-  // The rows as PNG wants them, each after its filter byte. Paeth on every
-  // row: on posters within 2 % of the size libpng's choice row by row gives,
-  // at a fraction of its cost.
+  // The rows as PNG wants them, each after its filter byte, one filter for
+  // every row: choosing row by row as libpng does costs more than it saves.
   std::vector<uchar> filtered((count + 1) * static_cast<std::size_t>(height));
   std::vector<uchar> previous(count, 0);
   std::vector<uchar> current(count);
@@ -131,11 +165,16 @@ QByteArray EncodeThumbnailPng(const QImage& image,
       }
     }
     uchar* out = filtered.data() + static_cast<std::size_t>(y) * (count + 1);
-    if (packing != PngPacking::Stored) {
-      PaethRow(current.data(), previous.data(), count, channels, out);
-    } else {
-      out[0] = 0;
-      std::copy(current.begin(), current.end(), out + 1);
+    switch (packing) {
+      case PngPacking::Quick:
+        SubRow(current.data(), count, channels, out);
+        break;
+      case PngPacking::Stored:
+        out[0] = 0;
+        std::copy(current.begin(), current.end(), out + 1);
+        break;
+      default:
+        PaethRow(current.data(), previous.data(), count, channels, out);
     }
     current.swap(previous);
   }
@@ -155,24 +194,40 @@ QByteArray EncodeThumbnailPng(const QImage& image,
   }
 
   // IDAT deflated straight into place, its length and CRC set after.
-  z_stream* zip = FreshDeflater(packing);
-  if (zip == nullptr) {
-    return {};
-  }
-  const uLong bound = deflateBound(zip, static_cast<uLong>(filtered.size()));
   const qsizetype chunkAt = png.size();
-  png.resize(chunkAt + 8 + static_cast<qsizetype>(bound));
+  std::uint32_t dataSize = 0;
+  if (packing == PngPacking::Quick) {
+    libdeflate_compressor* quick = ThreadQuickDeflater();
+    if (quick == nullptr) {
+      return {};
+    }
+    const std::size_t bound = libdeflate_zlib_compress_bound(quick, filtered.size());
+    png.resize(chunkAt + 8 + static_cast<qsizetype>(bound));
+    auto* data = reinterpret_cast<uchar*>(png.data()) + chunkAt + 8;
+    const std::size_t made =
+        libdeflate_zlib_compress(quick, filtered.data(), filtered.size(), data, bound);
+    if (made == 0) {
+      return {};
+    }
+    dataSize = static_cast<std::uint32_t>(made);
+  } else {
+    z_stream* zip = FreshDeflater(packing);
+    if (zip == nullptr) {
+      return {};
+    }
+    const uLong bound = deflateBound(zip, static_cast<uLong>(filtered.size()));
+    png.resize(chunkAt + 8 + static_cast<qsizetype>(bound));
+    zip->next_in = filtered.data();
+    zip->avail_in = static_cast<uInt>(filtered.size());
+    zip->next_out = reinterpret_cast<uchar*>(png.data()) + chunkAt + 8;
+    zip->avail_out = static_cast<uInt>(bound);
+    if (deflate(zip, Z_FINISH) != Z_STREAM_END) {
+      return {};
+    }
+    dataSize = static_cast<std::uint32_t>(zip->total_out);
+  }
   auto* chunk = reinterpret_cast<uchar*>(png.data()) + chunkAt;
   std::copy_n("IDAT", 4, chunk + 4);
-  zip->next_in = filtered.data();
-  zip->avail_in = static_cast<uInt>(filtered.size());
-  zip->next_out = chunk + 8;
-  zip->avail_out = static_cast<uInt>(bound);
-  const int status = deflate(zip, Z_FINISH);
-  const auto dataSize = static_cast<std::uint32_t>(zip->total_out);
-  if (status != Z_STREAM_END) {
-    return {};
-  }
   SetBig32(chunk, dataSize);
   png.resize(chunkAt + 8 + static_cast<qsizetype>(dataSize) + 4);
   chunk = reinterpret_cast<uchar*>(png.data()) + chunkAt;

@@ -2,8 +2,9 @@
 
 // A PNG writer made for thumbnails: 8-bit RGB (RGBA when the picture has
 // alpha), text chunks before the pixels, the rows filtered and deflated
-// with zlib, so that an 85x128 poster thumbnail takes the 8 to 17 KB of the
-// shared cache the desktop's thumbnailers take, not its 33 KB of raw pixels.
+// into a zlib stream, so that an 85x128 poster thumbnail takes the 8 to 17 KB
+// of the shared cache the desktop's thumbnailers take, not its 33 KB of raw
+// pixels.
 
 #include <QByteArray>
 #include <QImage>
@@ -12,9 +13,11 @@
 
 // How the rows are packed into the picture's zlib stream.
 enum class PngPacking {
-  // Paeth rows, deflated with zlib's run-length strategy (Z_RLE, made for
-  // PNG image data): what thumbnails are written with. On posters it is
-  // smaller than zlib's level 6 and under a fifth of its processor time.
+  // Sub rows deflated by libdeflate's fastest level: what thumbnails are
+  // written with. On posters within 12 % of the size of the two below, in
+  // about half of RunLength's time and a fourteenth of Level6's.
+  Quick,
+  // Paeth rows, deflated with zlib's run-length strategy (Z_RLE).
   RunLength,
   // Unfiltered rows stored raw, as thumbnails were written before.
   Stored,
@@ -23,7 +26,7 @@ enum class PngPacking {
   Level6,
 };
 
-// Empty when `image` is null or zlib fails. Keys and values are Latin-1.
+// Empty when `image` is null or the deflater fails. Keys and values are Latin-1.
 QByteArray EncodeThumbnailPng(const QImage& image,
                               const std::vector<std::pair<QByteArray, QByteArray>>& text,
-                              PngPacking packing = PngPacking::RunLength);
+                              PngPacking packing = PngPacking::Quick);

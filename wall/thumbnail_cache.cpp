@@ -388,15 +388,15 @@ Cache::Result Cache::Lookup(const std::string& poster, Size size) const {
   return LookupStat(found, size);
 }
 
-Cache::Result Cache::Make(const std::string& poster, Size size) const {
+Cache::Result Cache::Make(const std::string& poster, Size size, Unwritten* later) const {
   Poster found;
   if (!Stat(poster, found)) {
     return {Result::State::Missing, {}};
   }
-  return MakeStat(found, size);
+  return MakeStat(found, size, later);
 }
 
-Cache::Result Cache::Get(const std::string& poster, Size size) const {
+Cache::Result Cache::Get(const std::string& poster, Size size, Unwritten* later) const {
   Poster found;
   if (!Stat(poster, found)) {
     return {Result::State::Missing, {}};
@@ -405,7 +405,11 @@ Cache::Result Cache::Get(const std::string& poster, Size size) const {
   if (cached.state != Result::State::None) {
     return cached;
   }
-  return MakeStat(found, size);
+  return MakeStat(found, size, later);
+}
+
+bool Cache::Store(const Unwritten& later) const {
+  return !later.image.isNull() && Write(later.path, later.image, later.poster);
 }
 
 Cache::Result Cache::LookupStat(const Poster& poster, Size size) const {
@@ -423,7 +427,7 @@ Cache::Result Cache::LookupStat(const Poster& poster, Size size) const {
   return {Result::State::None, {}};
 }
 
-Cache::Result Cache::MakeStat(const Poster& poster, Size size) const {
+Cache::Result Cache::MakeStat(const Poster& poster, Size size, Unwritten* later) const {
   QByteArray data;
   try {
     const std::string bytes = Op_Film::ReadWholeFile(poster.path);
@@ -443,7 +447,11 @@ Cache::Result Cache::MakeStat(const Poster& poster, Size size) const {
     Write(FailPath(poster.uri), mark, poster);
     return {Result::State::Failed, {}};
   }
-  Write(ThumbnailPath(size, poster.uri), image, poster);
+  if (later != nullptr) {
+    *later = {ThumbnailPath(size, poster.uri), image, poster};
+  } else {
+    Write(ThumbnailPath(size, poster.uri), image, poster);
+  }
   return {Result::State::Thumbnail, std::move(image)};
 }
 

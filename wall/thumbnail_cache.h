@@ -62,7 +62,7 @@ class Cache {
   // `root` is the thumbnails folder; `software` ("ombrelune-0.3") names the
   // folder of this program's fail entries and the thumbnails' Software key.
   // `packing` is how thumbnails are written (the benchmark compares).
-  Cache(std::string root, std::string software, PngPacking packing = PngPacking::RunLength);
+  Cache(std::string root, std::string software, PngPacking packing = PngPacking::Quick);
 
   const std::string& Root() const { return root_; }
   std::string ThumbnailPath(Size size, const QByteArray& uri) const;
@@ -79,25 +79,37 @@ class Cache {
     QImage image;
   };
 
-  // What the cache holds for `poster` as it is now: a thumbnail or a fail
-  // entry whose Thumb::URI and Thumb::MTime match it; never writes.
-  Result Lookup(const std::string& poster, Size size) const;
-  // Decodes the poster, writes its thumbnail (or, when it does not decode,
-  // its fail entry) and returns it.
-  Result Make(const std::string& poster, Size size) const;
-  // Lookup, then Make when nothing valid is cached.
-  Result Get(const std::string& poster, Size size) const;
-
- private:
   struct Poster {
     std::string path;  // absolute
     QByteArray uri;
     std::time_t mtime = 0;
     long long bytes = 0;
   };
+  // A thumbnail made and not written yet: its picture can be shown at once
+  // and written by Store() afterwards, off the path of whoever waits for it.
+  struct Unwritten {
+    std::string path;  // in the cache
+    QImage image;      // null when there is nothing to write
+    Poster poster;
+  };
+
+  // What the cache holds for `poster` as it is now: a thumbnail or a fail
+  // entry whose Thumb::URI and Thumb::MTime match it; never writes.
+  Result Lookup(const std::string& poster, Size size) const;
+  // Decodes the poster, writes its thumbnail (or, when it does not decode,
+  // its fail entry) and returns it. With `later`, a thumbnail is left in it
+  // for Store() instead of being written (a fail entry is written at once).
+  Result Make(const std::string& poster, Size size, Unwritten* later = nullptr) const;
+  // Lookup, then Make when nothing valid is cached.
+  Result Get(const std::string& poster, Size size, Unwritten* later = nullptr) const;
+  // Writes what Make left in `later`; false when the cache cannot be
+  // written. Nothing is written for an empty one.
+  bool Store(const Unwritten& later) const;
+
+ private:
   bool Stat(const std::string& poster, Poster& out) const;
   Result LookupStat(const Poster& poster, Size size) const;
-  Result MakeStat(const Poster& poster, Size size) const;
+  Result MakeStat(const Poster& poster, Size size, Unwritten* later) const;
   // Writes `image` with the poster's keys to `path` through a temporary file
   // of its folder; false when the cache cannot be written (the thumbnail is
   // still shown).

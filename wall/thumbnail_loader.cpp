@@ -52,14 +52,19 @@ bool ThumbnailLoader::Busy(Key key) const {
   return busy_.count(key) != 0;
 }
 
+std::size_t ThumbnailLoader::Unwritten() const {
+  const std::lock_guard<std::mutex> hold(lock_);
+  return unwritten_.size();
+}
+
 ThumbnailLoader::Outcome ThumbnailLoader::Load(const Thumbnails::Cache& cache,
                                                Thumbnails::Size size, const std::string& card,
-                                               QImage& image) {
+                                               QImage& image, Thumbnails::Cache::Unwritten* later) {
   const std::string poster = card.empty() ? std::string() : Catalogue::PosterOfCard(card);
   if (poster.empty()) {
     return Outcome::NoPoster;
   }
-  Thumbnails::Cache::Result result = cache.Get(poster, size);
+  Thumbnails::Cache::Result result = cache.Get(poster, size, later);
   switch (result.state) {
     case Thumbnails::Cache::Result::State::Thumbnail:
       image = std::move(result.image);
@@ -75,27 +80,56 @@ ThumbnailLoader::Outcome ThumbnailLoader::Load(const Thumbnails::Cache& cache,
 void ThumbnailLoader::Work() {
   for (;;) {
     Request request;
+    Thumbnails::Cache::Unwritten write;
+    bool make = false;
     std::uint64_t round = 0;
     {
       std::unique_lock<std::mutex> hold(lock_);
-      wake_.wait(hold, [this] { return stopping_ || !waiting_.empty(); });
-      if (stopping_) {
+      wake_.wait(hold, [this] { return stopping_ || !waiting_.empty() || !unwritten_.empty(); });
+      // A request first while the tiles wait for it; writes when idle, or
+      // when too many are left; on stopping, the writes left and no more.
+      make = !stopping_ && !waiting_.empty() &&
+             (unwritten_.empty() || unwritten_.size() + making_ < kMaxUnwritten);
+      if (make) {
+        ++making_;
+        request = std::move(waiting_.front());
+        waiting_.pop_front();
+        busy_.insert(request.key);
+        round = round_;
+      } else if (!unwritten_.empty()) {
+        write = std::move(unwritten_.front());
+        unwritten_.pop_front();
+      } else if (stopping_) {
         return;
       }
-      request = std::move(waiting_.front());
-      waiting_.pop_front();
-      busy_.insert(request.key);
-      round = round_;
+    }
+    if (!make) {
+      try {
+        cache_.Store(write);
+      } catch (...) {
+        // Nothing may leave a worker thread; the thumbnail is made again.
+      }
+      continue;
     }
     QImage image;
     Outcome outcome = Outcome::Failed;
     try {
-      outcome = Load(cache_, size_, request.card, image);
+      outcome = Load(cache_, size_, request.card, image, &write);
     } catch (...) {
       // Nothing may leave a worker thread; the tile says it failed.
       image = QImage();
+      write = {};
     }
+    // Shown first, written after.
     Post({round, request.key, request.row, outcome, std::move(image)});
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      --making_;
+      if (!write.image.isNull()) {
+        unwritten_.push_back(std::move(write));
+      }
+    }
+    wake_.notify_one();
   }
 }
 

@@ -2,7 +2,9 @@
 
 // Thumbnails made on worker threads, in the order asked: the wall asks for
 // the tiles on screen first, then those around them, and asks again as it
-// scrolls, dropping what was not started yet.
+// scrolls, dropping what was not started yet. A thumbnail made is handed
+// over as soon as it is decoded; its PNG is written to the cache after, when
+// nothing waits (or when too many are left to write).
 
 #include <QImage>
 #include <QObject>
@@ -31,7 +33,8 @@ class ThumbnailLoader : public QObject {
 
   enum class Outcome { Thumbnail, NoPoster, Failed };
 
-  // `threads` workers at most, started on the first request.
+  // `threads` workers at most, started on the first request. The workers
+  // write what is left to write before the loader goes.
   ThumbnailLoader(Thumbnails::Cache cache, Thumbnails::Size size, int threads,
                   QObject* parent = nullptr);
   ~ThumbnailLoader() override;
@@ -44,10 +47,19 @@ class ThumbnailLoader : public QObject {
   bool Busy(Key key) const;
   Thumbnails::Size Size() const { return size_; }
 
+  // Thumbnails made and not yet written to the cache.
+  std::size_t Unwritten() const;
+
   // What one request gives: the card's poster, or the card's poster's
-  // absence, or its failure. Runs on the calling thread.
+  // absence, or its failure. Runs on the calling thread. With `later`, a
+  // thumbnail made is left there to be written (Thumbnails::Cache::Store).
   static Outcome Load(const Thumbnails::Cache& cache, Thumbnails::Size size,
-                      const std::string& card, QImage& image);
+                      const std::string& card, QImage& image,
+                      Thumbnails::Cache::Unwritten* later = nullptr);
+
+  // At most this many thumbnails wait to be written: there, a worker writes
+  // one before it makes the next (a large one holds 256 KB).
+  static constexpr std::size_t kMaxUnwritten = 64;
 
  signals:
   // On the loader's thread (queued), for a request of the current round.
@@ -82,6 +94,8 @@ class ThumbnailLoader : public QObject {
   std::deque<Request> waiting_;
   std::unordered_set<Key> busy_;
   std::deque<Answer> answers_;  // made, not yet delivered
-  std::uint64_t round_ = 0;     // raised by Forget(): older answers are dropped
+  std::deque<Thumbnails::Cache::Unwritten> unwritten_;
+  std::size_t making_ = 0;   // requests being made: each may add to unwritten_
+  std::uint64_t round_ = 0;  // raised by Forget(): older answers are dropped
   bool stopping_ = false;
 };

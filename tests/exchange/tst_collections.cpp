@@ -214,9 +214,10 @@ class TestCollections : public QObject {
     QCOMPARE(read.films[1].lines[Exchange::kTitle], std::string("Après"));
   }
 
-  // Files Tellico 3.4.6 wrote: a zip with its images, the same exported as
-  // plain XML, a zip whose images lie in NAME_files/ beside it, and the
-  // tester's plain-XML .tc beside its NAME_files/.
+  // Files Tellico 3.4.6 wrote (tests/support/outside-files/make-tellico-files):
+  // a zip with its images, the same exported as plain XML with and without
+  // them, a zip whose images lie in NAME_files/ beside it, and the plain XML
+  // as a .tc beside that NAME_files/.
   void tellicoFilesAsWritten_data() {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("beside");  // NAME_files folder copied beside it, or ""
@@ -322,9 +323,9 @@ class TestCollections : public QObject {
                         "film 3 : l'affiche « ../secret.jpg » sort du dossier de la collection"));
   }
 
-  // The files the test kit's script had Tellico write (scripts/make-fuzz-seeds):
-  // each film's fields, the first of its years, its poster when the
-  // collection holds it.
+  // The kit's collection of eight films in each form Tellico writes it: each
+  // film's fields, the first of its years, its poster when the collection
+  // holds it.
   void filesTheKitsScriptMade_data() {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<bool>("posters");
@@ -377,16 +378,12 @@ class TestCollections : public QObject {
   void otherCollectionsAreRefused_data() {
     QTest::addColumn<QString>("fixture");  // a file of tests/fixtures/tellico, or GCstar text
     QTest::addColumn<QString>("said");
-    QTest::newRow("Tellico books") << "books.tc"
+    QTest::newRow("Tellico books") << "livres.tc"
                                    << "est une collection de livres de Tellico";
-    QTest::newRow("Tellico music") << "music.tc"
+    QTest::newRow("Tellico music") << "disques.tc"
                                    << "est une collection de musique de Tellico";
     QTest::newRow("Tellico custom") << "custom.tc"
                                     << "est une collection personnalisée";
-    QTest::newRow("Tellico books, the kit's") << "livres.tc"
-                                              << "une collection de livres";
-    QTest::newRow("Tellico records, the kit's") << "disques.tc"
-                                                << "une collection de musique";
     QTest::newRow("Tellico wines")
         << "xml:" + QString::fromStdString(TellicoXml("<entry><title>Margaux</title></entry>", "7"))
         << "une collection de vins";
@@ -436,10 +433,11 @@ class TestCollections : public QObject {
     QCOMPARE(Card::ReadCard(films + "fargo.film")[1], std::string("Joel Coen, Ethan Coen"));
     QCOMPARE(Card::ReadCard(films + "fargo.film")[3], std::string("USA, Royaume-Uni"));
     QVERIFY(!test::Exists(films + "stalker.jpg"));
+    // The folder is that of Tellico's home when it wrote the file.
+    QVERIFY(AnyContains(done.report.messages.items, "film 1 : l'affiche « /"));
     QVERIFY(AnyContains(done.report.messages.items,
-                        "film 1 : l'affiche « /tmp/tlc/home/.local/share/gcstar/images/"
-                        "cover1.jpeg » sort du dossier de la collection, la fiche est écrite "
-                        "sans elle"));
+                        "/.local/share/gcstar/images/cover1.jpeg » sort du dossier de la "
+                        "collection, la fiche est écrite sans elle"));
   }
 
   void gcstarActors_data() {

@@ -130,6 +130,14 @@ void PngWriterTest::readBack_data() {
   QTest::newRow("one column") << Texture({1, 200}, false) << PngPacking::RunLength;
   QTest::newRow("one row") << Texture({256, 1}, true) << PngPacking::RunLength;
   QTest::newRow("level 6") << Texture({128, 96}, false) << PngPacking::Level6;
+  // Sub rows and libdeflate, as thumbnails are written: rows narrower than
+  // a pixel's samples to the left, and the largest.
+  QTest::newRow("quick, poster") << poster << PngPacking::Quick;
+  QTest::newRow("quick, large poster") << SamplePoster("Alien.jpg", 256) << PngPacking::Quick;
+  QTest::newRow("quick, translucent") << Texture({37, 23}, true) << PngPacking::Quick;
+  QTest::newRow("quick, one pixel") << Texture({1, 1}, true) << PngPacking::Quick;
+  QTest::newRow("quick, one column") << Texture({1, 200}, false) << PngPacking::Quick;
+  QTest::newRow("quick, one row") << Texture({256, 1}, true) << PngPacking::Quick;
 }
 
 void PngWriterTest::readBack() {
@@ -168,7 +176,8 @@ void PngWriterTest::readBack() {
   for (const auto& [key, value] : ThumbnailKeys()) {
     QCOMPARE(texts[QString::fromLatin1(key)].toString(), QString::fromLatin1(value));
   }
-  QCOMPARE(independent["filters"].toArray(), QJsonArray({packing == PngPacking::Stored ? 0 : 4}));
+  const int filter = packing == PngPacking::Stored ? 0 : packing == PngPacking::Quick ? 1 : 4;
+  QCOMPARE(independent["filters"].toArray(), QJsonArray({filter}));
   QCOMPARE(
       independent["sha256"].toString().toLatin1(),
       QCryptographicHash::hash(RawSamples(picture, alpha), QCryptographicHash::Sha256).toHex());

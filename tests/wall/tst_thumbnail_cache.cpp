@@ -7,13 +7,16 @@
 #include <utime.h>
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "tests/support/cards.h"
@@ -118,6 +121,8 @@ class ThumbnailCacheTest : public QObject {
   void nonUtf8PosterName();
   void hostileCachedFileRemade_data();
   void hostileCachedFileRemade();
+  void writtenLaterWhenAsked();
+  void loaderWritesAfterShowing();
   void hugeThumbnailsNeverDecoded();
   void loaderTellsEachOutcome();
 
@@ -474,6 +479,106 @@ void ThumbnailCacheTest::hostileCachedFileRemade() {
            QByteArray(written.data(), static_cast<qsizetype>(written.size())));
   QCOMPARE(cache.Lookup(poster, Thumbnails::Size::Normal).state,
            failEntry ? State::Failed : State::Thumbnail);
+}
+
+void ThumbnailCacheTest::writtenLaterWhenAsked() {
+  const std::string path = Films("Alien.jpg");
+  WriteJpeg(path, {300, 450});
+  const Cache cache(root_, kSoftware);
+  const std::string file = cache.ThumbnailPath(Thumbnails::Size::Normal, Thumbnails::FileUri(path));
+
+  // Shown at once, nothing written until Store.
+  Cache::Unwritten later;
+  const Cache::Result made = cache.Get(path, Thumbnails::Size::Normal, &later);
+  QCOMPARE(made.state, State::Thumbnail);
+  QCOMPARE(made.image.size(), QSize(85, 128));
+  QVERIFY(!test::Exists(file));
+  QCOMPARE(cache.Lookup(path, Thumbnails::Size::Normal).state, State::None);
+  QVERIFY(cache.Store(later));
+  const std::string stored = test::ReadFile(file);
+  QCOMPARE(cache.Lookup(path, Thumbnails::Size::Normal).state, State::Thumbnail);
+  QCOMPARE(test::Names(root_ + "/normal").size(), std::size_t{1});
+
+  // The very file written on the spot.
+  QVERIFY(::unlink(file.c_str()) == 0);
+  QCOMPARE(cache.Get(path, Thumbnails::Size::Normal).state, State::Thumbnail);
+  QVERIFY(test::ReadFile(file) == stored);
+
+  // A fail entry is written at once: nothing is left for later.
+  const std::string broken = Films("Brazil.jpg");
+  QVERIFY(test::WriteFile(broken, "not a picture at all"));
+  Cache::Unwritten none;
+  QCOMPARE(cache.Get(broken, Thumbnails::Size::Normal, &none).state, State::Failed);
+  QVERIFY(none.image.isNull());
+  QVERIFY(!cache.Store(none));
+  QCOMPARE(cache.Lookup(broken, Thumbnails::Size::Normal).state, State::Failed);
+  QVERIFY(
+      !test::Exists(cache.ThumbnailPath(Thumbnails::Size::Normal, Thumbnails::FileUri(broken))));
+}
+
+void ThumbnailCacheTest::loaderWritesAfterShowing() {
+  // More thumbnails than may wait to be written, all asked at once.
+  constexpr auto kMost = ThumbnailLoader::kMaxUnwritten;
+  constexpr int kPosters = static_cast<int>(kMost) * 2 + 20;
+  std::vector<ThumbnailLoader::Request> requests;
+  std::vector<std::string> posters;
+  for (int i = 0; i < kPosters; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    test::WriteFile(Films(name + ".film"), "F\r\n");
+    WriteJpeg(Films(name + ".jpg"), {300, 450});
+    posters.push_back(Films(name + ".jpg"));
+    requests.push_back({static_cast<ThumbnailLoader::Key>(i), i, Films(name + ".film")});
+  }
+  const Cache cache(root_, kSoftware);
+  const std::string folder = root_ + "/normal";
+  const auto files = [&] { return test::Exists(folder) ? test::Names(folder).size() : 0; };
+  auto loader = std::make_unique<ThumbnailLoader>(cache, Thumbnails::Size::Normal, 2);
+  int answers = 0;
+  QObject::connect(loader.get(), &ThumbnailLoader::Loaded, this,
+                   [&](ThumbnailLoader::Key, int, ThumbnailLoader::Outcome outcome, QImage) {
+                     QCOMPARE(outcome, ThumbnailLoader::Outcome::Thumbnail);
+                     ++answers;
+                   });
+  loader->Want(requests);
+  // Past the bound, with requests still waiting: the workers write as they
+  // go, never keeping more.
+  std::size_t most = 0;
+  QElapsedTimer waited;
+  waited.start();
+  while (answers < static_cast<int>(kMost) + 20 && waited.elapsed() < 30'000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    most = std::max(most, loader->Unwritten());
+  }
+  QVERIFY2(most <= kMost, qPrintable(QString("%1 left to write").arg(most)));
+  QVERIFY(answers < kPosters);
+  // Gone now: what was made and not yet written is written first.
+  const std::size_t before = files();
+  const std::size_t unwritten = loader->Unwritten();
+  loader.reset();
+  QVERIFY2(
+      files() >= before + unwritten,
+      qPrintable(
+          QString("%1 files, %2 before and %3 to write").arg(files()).arg(before).arg(unwritten)));
+
+  // Each one whole; a second wall finds or makes the rest.
+  for (const std::string& poster : posters) {
+    const State state = cache.Lookup(poster, Thumbnails::Size::Normal).state;
+    QVERIFY2(state == State::Thumbnail || state == State::None, poster.c_str());
+  }
+  {
+    ThumbnailLoader loader(cache, Thumbnails::Size::Normal, 2);
+    int answers = 0;
+    QObject::connect(
+        &loader, &ThumbnailLoader::Loaded, this,
+        [&](ThumbnailLoader::Key, int, ThumbnailLoader::Outcome, QImage) { ++answers; });
+    loader.Want(std::move(requests));
+    QTRY_COMPARE(answers, kPosters);
+  }
+  for (const std::string& poster : posters) {
+    QVERIFY2(cache.Lookup(poster, Thumbnails::Size::Normal).state == State::Thumbnail,
+             poster.c_str());
+  }
+  QCOMPARE(files(), static_cast<std::size_t>(kPosters));
 }
 
 void ThumbnailCacheTest::hugeThumbnailsNeverDecoded() {

@@ -236,7 +236,8 @@ void WallTest::listOrderAndTiles() {
   // Made in the desktop's cache, none among the films.
   const std::string cache = QFile::encodeName(window_->Path("cache")).toStdString() + "/thumbnails";
   const std::string poster = Text::ToPath(films_) + "zorro.jpg";
-  QVERIFY(test::Exists(cache + "/normal/" + Thumbnails::FileName(Thumbnails::FileUri(poster))));
+  // Written once shown, when the workers have nothing else to do.
+  QTRY_VERIFY(test::Exists(cache + "/normal/" + Thumbnails::FileName(Thumbnails::FileUri(poster))));
   const std::string broken = Text::ToPath(films_) + "brazil.jpg";
   QVERIFY(test::Exists(cache + "/fail/ombrelune-" OMBRELUNE_VERSION "/" +
                        Thumbnails::FileName(Thumbnails::FileUri(broken))));

@@ -196,7 +196,7 @@ Reader::Reader(const std::string& path, Limits limits) : limits_(limits) {
       continue;
     }
     announced += stat.size;
-    index_[name] = Entry{static_cast<std::uint64_t>(i), stat.comp_size, 0};
+    index_[name] = Entry{static_cast<std::uint64_t>(i), stat.comp_size, stat.size, 0};
     names_.push_back(name);
   }
   if (announced > limits_.total) {
@@ -235,6 +235,11 @@ void Reader::Extract(const std::string& name, const std::string& to) {
       break;
     }
     if (got == 0) {
+      // libzip checks the CRC alone: bytes cut off or added with the CRC
+      // kept would give an entry other than the one announced.
+      if (written != entry.size) {
+        failure = where + " endommagée (taille autre que celle annoncée)";
+      }
       break;
     }
     written += static_cast<std::uint64_t>(got);

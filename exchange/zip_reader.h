@@ -52,14 +52,16 @@ class Reader {
   bool Refuses(const std::string& name) const { return refusedNames_.count(name) > 0; }
 
   // Inflates the entry `name` into the file `to` (created or truncated).
-  // Throws Error past a limit, for a damaged entry or an unknown name; the
-  // file is then removed.
+  // Throws Error past a limit, for a damaged entry (one whose bytes do not
+  // come to the size announced, even with the right CRC) or an unknown name;
+  // the file is then removed.
   void Extract(const std::string& name, const std::string& to);
 
  private:
   struct Entry {
     std::uint64_t index = 0;
     std::uint64_t stored = 0;
+    std::uint64_t size = 0;     // as the central directory announces it
     std::uint64_t counted = 0;  // bytes of it already counted in `inflated_`
   };
   zip* archive_ = nullptr;

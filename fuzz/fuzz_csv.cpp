@@ -7,11 +7,11 @@
 // - lines of plain fields ended by CR LF, LF or a lone CR, one of them
 //   spoilt by a stray quote: every other line reads whole, the spoilt one is
 //   named by its line;
-// - films written under the program's own header read back by
-//   ReadCsvLayout and OpenCsv as the same films;
+// - films written under the program's own header, as the export writes them
+//   (Csv::Guarded), read back by ReadCsvLayout and OpenCsv as the same films;
 // - films written as other programs write them (separated by ";", "," or a
 //   tab, under their header names: Title, Directors, Runtime (mins)...) read
-//   back as the same films.
+//   back as the same films, their lists ("A; B") joined as cards join them.
 
 #include <cstdint>
 #include <string>
@@ -123,7 +123,12 @@ void StrayQuote(Outside::Bytes in) {
       lines.push_back(std::move(fields));
     }
     static const char* const kEnds[] = {"\r\n", "\n", "\r"};
-    text += line + kEnds[in.Byte() % 3];
+    std::string end = kEnds[in.Byte() % 3];
+    // A lone CR and then an empty line ended by LF are one CR LF to any reader.
+    if (line.empty() && end == "\n" && !text.empty() && text.back() == '\r') {
+      end = "\r\n";
+    }
+    text += line + end;
   }
   const std::string path = Outside::Folder() + "/spoilt.csv";
   Outside::WriteFile(path, text);
@@ -146,10 +151,14 @@ void WrittenFilms(Outside::Bytes in) {
   std::vector<std::vector<std::string>> films;
   while (!in.empty() && films.size() < 100) {
     std::vector<std::string> fields(Exchange::kColumnCount);
-    for (auto& field : fields) {
-      field = Outside::AsUtf8(in.Short());
+    std::vector<std::string> written(Exchange::kColumnCount);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      fields[i] = Outside::AsUtf8(in.Short());
+      // As the export writes them: a text a spreadsheet would take for a
+      // formula behind a tab, which the import takes off again.
+      written[i] = Csv::Guarded(fields[i]);
     }
-    text += Csv::Row(fields);
+    text += Csv::Row(written);
     films.push_back(std::move(fields));
   }
   const std::string path = Outside::Folder() + "/films.csv";
@@ -200,6 +209,30 @@ std::string RowWith(const std::vector<std::string>& fields, char separator) {
   return row + "\r\n";
 }
 
+// A director, country or genre cell of another program's table that holds
+// a list ("A; B", as Tellico writes it): its items, blanks around them and
+// empty ones left out, joined as a card joins them.
+std::string JoinedList(const std::string& cell) {
+  if (cell.find(';') == std::string::npos) {
+    return cell;
+  }
+  std::string joined;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t to = cell.find(';', from);
+    std::string item = cell.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    const std::size_t first = item.find_first_not_of(" \t");
+    if (first != std::string::npos) {
+      item = item.substr(first, item.find_last_not_of(" \t") - first + 1);
+      joined += (joined.empty() ? "" : ", ") + item;
+    }
+    if (to == std::string::npos) {
+      return joined;
+    }
+    from = to + 1;
+  }
+}
+
 void OtherTables(Outside::Bytes in) {
   // Header names as other programs write them, for the card's lines.
   static const std::vector<std::vector<const char*>> kNames = {
@@ -243,8 +276,12 @@ void OtherTables(Outside::Bytes in) {
       continue;
     }
     const auto& want = films[at++];
-    for (const int i : {0, 1, 3, 4, 7}) {
+    for (const int i : {0, 7}) {
       Check(r.lines[i] == want[i], tag, "a film of another program's table does not read back");
+    }
+    for (const int i : {1, 3, 4}) {
+      Check(r.lines[i] == JoinedList(want[i]), tag,
+            "a list of another program's table is not joined as a card joins it");
     }
     for (const int i : {2, 5}) {
       Check(r.lines[i].find(want[i]) != std::string::npos, tag,

@@ -2,8 +2,9 @@
 // it as a .tc zip deflated and as one stored with data descriptors (with two
 // covers under images/), and as a plain-XML .tc beside its NAME_files/
 // folder. Each source keeps the invariants of fuzz/source_check.h; the
-// three forms give the same films with the same covers; every value of a
-// card's field, single or multi-valued, is in the film; no cover comes from
+// three forms give the same films with the same covers; a card's title,
+// year, running time and summary are the entry's first value of each, and
+// every director, country, genre and actor is in its line; no cover comes from
 // outside the collection; no temporary file outlives its source; and a
 // collection that is not of films gives none.
 
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,23 +89,56 @@ QString CollectionType(std::string_view xml) {
   return QString();
 }
 
+// A value of an entry's field as read here: the text of a leaf, or the
+// first column of a table's row; `known` is false for any other shape,
+// which this oracle does not judge.
+struct Value {
+  std::string text;
+  bool known = true;
+  bool leaf = true;
+};
+
+// Reads the element just opened to its end.
+Value ReadValue(QXmlStreamReader& reader) {
+  std::string text;
+  bool children = false;
+  bool columnsOnly = true;
+  std::optional<std::string> firstColumn;
+  while (!reader.atEnd()) {
+    reader.readNext();
+    if (reader.isCharacters()) {
+      text += reader.text().toString().toStdString();
+    } else if (reader.isStartElement()) {
+      children = true;
+      const bool column = reader.name() == QLatin1String("column");
+      const Value inner = ReadValue(reader);
+      if (!column || !inner.leaf) {
+        columnsOnly = false;
+      } else if (!firstColumn) {
+        firstColumn = inner.text;
+      }
+    } else if (reader.isEndElement()) {
+      break;
+    }
+  }
+  if (!children) {
+    return {text, true, true};
+  }
+  if (columnsOnly && firstColumn) {
+    return {*firstColumn, true, false};
+  }
+  return {"", false, false};
+}
+
 // Each entry's values as Tellico writes them, read here on its own: a field
 // alone (<year>) or as a list (<years><year>), a table's rows by their first
-// column; by the card line each belongs to.
-std::vector<std::array<std::vector<std::string>, Card::LineCount>> EntryValues(std::string_view xml,
-                                                                               bool& whole) {
+// column; by the card line each belongs to, in the order of the file.
+std::vector<std::array<std::vector<Value>, Card::LineCount>> EntryValues(std::string_view xml,
+                                                                         bool& whole) {
   static const std::pair<const char*, int> kFields[] = {
       {"title", 0}, {"director", 1},     {"year", 2}, {"nationality", 3},
       {"genre", 4}, {"running-time", 5}, {"cast", 6}, {"plot", 7}};
-  const auto lineOf = [](QStringView name) {
-    for (const auto& [field, line] : kFields) {
-      if (name == QLatin1String(field) || name == QString(field) + QLatin1Char('s')) {
-        return line;
-      }
-    }
-    return -1;
-  };
-  std::vector<std::array<std::vector<std::string>, Card::LineCount>> entries;
+  std::vector<std::array<std::vector<Value>, Card::LineCount>> entries;
   QXmlStreamReader reader(QByteArray(xml.data(), static_cast<qsizetype>(xml.size())));
   while (!reader.atEnd()) {
     reader.readNext();
@@ -111,46 +146,90 @@ std::vector<std::array<std::vector<std::string>, Card::LineCount>> EntryValues(s
       continue;
     }
     auto& values = entries.emplace_back();
-    // For each open element: the line of its field and its place among its
-    // siblings; and how many children each has had so far.
-    struct Open {
-      int line;
-      int place;
-    };
-    std::vector<Open> open;
-    std::vector<int> children = {0};
-    std::string text;
     while (!reader.atEnd()) {
       reader.readNext();
-      if (reader.isStartElement()) {
-        // The entry's children name the fields; what lies deeper is theirs
-        // (<years><year>, <casts><cast><column>), never a field of its own
-        // (the <year> of a <cdate>).
-        const int line = open.empty() ? lineOf(reader.name()) : open.back().line;
-        open.push_back({line, ++children.back()});
-        children.push_back(0);
-        text.clear();
-      } else if (reader.isCharacters()) {
-        text += reader.text().toString().toStdString();
-      } else if (reader.isEndElement()) {
-        if (open.empty()) {
-          break;  // the entry's own end
+      if (reader.isEndElement()) {
+        break;  // the entry's own end
+      }
+      if (!reader.isStartElement()) {
+        continue;
+      }
+      // The entry's children name the fields; what lies deeper is theirs,
+      // never a field of its own (the <year> of a <cdate>).
+      int line = -1;
+      QString singular;
+      for (const auto& [field, at] : kFields) {
+        if (reader.name() == QLatin1String(field)) {
+          line = at;
+        } else if (reader.name() == QString(field) + QLatin1Char('s')) {
+          line = at;
+          singular = field;
         }
-        const Open closed = open.back();
-        open.pop_back();
-        const bool leaf = children.back() == 0;
-        children.pop_back();
-        // A leaf holds a value; of a table's row only the first column counts.
-        const bool secondColumn = reader.name() == QLatin1String("column") && closed.place > 1;
-        if (closed.line >= 0 && leaf && !secondColumn && !text.empty()) {
-          values[static_cast<std::size_t>(closed.line)].push_back(text);
+      }
+      if (line < 0) {
+        ReadValue(reader);
+      } else if (singular.isEmpty()) {
+        values[static_cast<std::size_t>(line)].push_back(ReadValue(reader));
+      } else {
+        // A list: its children of the singular's name, the others skipped.
+        while (!reader.atEnd()) {
+          reader.readNext();
+          if (reader.isEndElement()) {
+            break;
+          }
+          if (reader.isStartElement()) {
+            const bool item = reader.name() == singular;
+            const Value value = ReadValue(reader);
+            if (item) {
+              values[static_cast<std::size_t>(line)].push_back(value);
+            }
+          }
         }
-        text.clear();
       }
     }
   }
   whole = !reader.hasError();
   return entries;
+}
+
+bool Blank(const std::string& text) {
+  return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// The value as it stands, without the blanks around it.
+std::string Inner(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// A card holds one title, year, running time and summary: the first value
+// given that is not blank, whatever follows. Directors, countries, genres
+// and actors are joined: each value is in its line.
+void CheckFields(const std::array<std::vector<Value>, Card::LineCount>& values,
+                 const SourceCheck::Read& film) {
+  for (const int line : {0, 2, 5, 7}) {
+    const std::string& held = film.lines[static_cast<std::size_t>(line)];
+    for (const Value& value : values[static_cast<std::size_t>(line)]) {
+      if (!value.known || !Blank(value.text)) {
+        // A running time in minutes gains its unit ("161 min").
+        Check(!value.known || (line == 5 ? held.find(Inner(value.text)) != std::string::npos
+                                         : held == value.text),
+              "fields", "a single-valued line is not the entry's first value");
+        break;
+      }
+    }
+  }
+  for (const int line : {1, 3, 4, 6}) {
+    for (const Value& value : values[static_cast<std::size_t>(line)]) {
+      const bool plain = std::all_of(value.text.begin(), value.text.end(), [](char c) {
+        return static_cast<unsigned char>(c) > 0x20 || c == ' ';
+      });
+      if (value.known && !Blank(value.text) && plain && value.text.find(';') == std::string::npos) {
+        Check(film.lines[static_cast<std::size_t>(line)].find(value.text) != std::string::npos,
+              "fields", "a value of an entry is missing from its film");
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -187,23 +266,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     Check(plain.films == deflated.films, "plainxml",
           "the same XML gives other films plain and in a zip");
   }
-  // Every value of every field of the card is in its line, whatever its form.
   bool whole = false;
   const auto fields = EntryValues(xml, whole);
   if (whole && deflated.opened && fields.size() == deflated.films.size()) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      for (int line = 0; line < Card::LineCount; ++line) {
-        for (const std::string& value : fields[i][static_cast<std::size_t>(line)]) {
-          const bool plain = std::all_of(value.begin(), value.end(), [](char c) {
-            return static_cast<unsigned char>(c) > 0x20 || c == ' ';
-          });
-          if (plain && value.find(';') == std::string::npos) {
-            Check(deflated.films[i].lines[static_cast<std::size_t>(line)].find(value) !=
-                      std::string::npos,
-                  "fields", "a value of an entry is missing from its film");
-          }
-        }
-      }
+      CheckFields(fields[i], deflated.films[i]);
     }
   }
   const QString type = CollectionType(xml);

@@ -5,7 +5,7 @@
 // - a list of entries written as a zip with zlib (stored or deflated, with
 //   data descriptors, a comment, ZIP64): every entry of a safe name comes back
 //   byte for byte, and an archive holding one name twice, or an entry whose
-//   local name is not its central one, is refused.
+//   local name is not its central one, is refused whole.
 
 #include <algorithm>
 #include <cstdint>
@@ -67,8 +67,9 @@ void Hostile(std::string_view archive) {
     Check(Zip::SafeName(name), "a name leaving the archive is given out");
     Check(reader->Has(name), "a name given out is not there");
     if (announced) {
-      Check(std::any_of(announced->begin(), announced->end(),
-                        [&](const ZipFormat::Announced& a) { return a.name == name; }),
+      Check(std::any_of(
+                announced->begin(), announced->end(),
+                [&](const ZipFormat::Announced& a) { return ZipFormat::ReadAs(a.name, name); }),
             "a name given out is not in the central directory");
     }
     const auto bytes = Extract(*reader, name);
@@ -80,13 +81,15 @@ void Hostile(std::string_view archive) {
     Check(total <= kTotalLimit, "the archive inflated past its limit");
     if (announced) {
       const std::uint32_t crc = ZipFormat::Crc(*bytes);
-      Check(std::any_of(
-                announced->begin(), announced->end(),
-                [&](const ZipFormat::Announced& a) { return a.name == name && a.crc == crc; }),
+      Check(std::any_of(announced->begin(), announced->end(),
+                        [&](const ZipFormat::Announced& a) {
+                          return ZipFormat::ReadAs(a.name, name) && a.crc == crc;
+                        }),
             "an entry's CRC is not the central directory's");
       Check(std::any_of(announced->begin(), announced->end(),
                         [&](const ZipFormat::Announced& a) {
-                          return a.name == name && a.crc == crc && a.size == bytes->size();
+                          return ZipFormat::ReadAs(a.name, name) && a.crc == crc &&
+                                 a.size == bytes->size();
                         }),
             "sizes", "an entry's size is not the central directory's");
     }
@@ -116,41 +119,66 @@ void RoundTrip(Outside::Bytes in) {
     e.data = in.Take(in.U16());
     entries.push_back(std::move(e));
   }
-  std::map<std::string, int> uses;
+  // The names the reader may give each entry; two entries one of whose
+  // readings agree may be taken for one name given twice.
+  std::vector<std::vector<std::string>> readings;
   for (const auto& e : entries) {
-    ++uses[e.name];
+    readings.push_back(ZipFormat::Readings(e.name));
   }
-  const bool twice = std::any_of(uses.begin(), uses.end(), [](auto& u) { return u.second > 1; });
+  const auto meet = [](const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    return std::any_of(a.begin(), a.end(),
+                       [&](const std::string& r) { return std::count(b.begin(), b.end(), r); });
+  };
+  std::vector<bool> maybeTwice(entries.size()), surelyTwice(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    for (std::size_t j = 0; j < entries.size(); ++j) {
+      if (i != j && meet(readings[i], readings[j])) {
+        maybeTwice[i] = true;
+        surelyTwice[i] = surelyTwice[i] || entries[i].name == entries[j].name ||
+                         (readings[i].size() == 1 && readings[j].size() == 1);
+      }
+    }
+  }
+  const bool twice = std::count(maybeTwice.begin(), maybeTwice.end(), true) > 0;
+  const bool surely = std::count(surelyTwice.begin(), surelyTwice.end(), true) > 0;
+  const bool localDiffers = std::any_of(entries.begin(), entries.end(),
+                                        [](const auto& e) { return !e.localName.empty(); });
   const char* tag = options.zip64 ? "zip64" : "roundtrip";
 
   const std::string path = Outside::Folder() + "/written.zip";
   Outside::WriteFile(path, ZipFormat::Write(entries, options));
   auto reader = Open(path);
+  // An ambiguous archive is refused whole: which of two entries, or of a
+  // local and a central name, is the true one cannot be told.
+  Check(!reader || !surely, "duplicates", "an archive holding one name twice is read");
+  Check(!reader || !localDiffers, "localname",
+        "an archive whose local and central names differ is read");
   if (!reader) {
-    Check(twice, tag, "a well-formed archive was refused");
+    Check(twice || localDiffers, tag, "a well-formed archive was refused");
     return;
   }
   const std::set<std::string> names(reader->Names().begin(), reader->Names().end());
   Check(names.size() == reader->Names().size(), "duplicates", "a name is given out twice");
-  for (const auto& e : entries) {
-    const bool listed = names.count(e.name) != 0;
-    if (!Zip::SafeName(e.name)) {
-      Check(!listed, "a name leaving the archive is given out");
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const auto& e = entries[i];
+    std::string listed;
+    bool safe = true;
+    for (const std::string& reading : readings[i]) {
+      if (!Zip::SafeName(reading)) {
+        safe = false;
+        Check(names.count(reading) == 0, "a name leaving the archive is given out");
+      } else if (names.count(reading) != 0) {
+        listed = reading;
+      }
+    }
+    if (!safe || maybeTwice[i]) {
       continue;
     }
-    if (uses[e.name] > 1) {
-      Check(!listed, "duplicates", "a name the archive holds twice is given out");
+    Check(!listed.empty(), tag, "an entry of a safe name is not given out");
+    if (listed.empty()) {
       continue;
     }
-    Check(listed, tag, "an entry of a safe name is not given out");
-    if (!listed) {
-      continue;
-    }
-    const auto bytes = Extract(*reader, e.name);
-    if (!e.localName.empty()) {
-      Check(!bytes, "localname", "an entry whose local name differs was read");
-      continue;
-    }
+    const auto bytes = Extract(*reader, listed);
     Check(bytes.has_value(), tag, "an entry of a well-formed archive was refused");
     Check(!bytes || *bytes == e.data, tag, "an entry does not read back as written");
   }

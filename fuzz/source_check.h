@@ -4,7 +4,7 @@
 // progress only grows and stays within [0, 1], reading again after Rewind
 // gives the same films, each film is UTF-8 and says where it comes from, and
 // what the import makes of it is a card that reads back as it was written,
-// with no control character in it.
+// with no control character in it but the lone LF a card line may hold.
 
 #include <array>
 #include <cstdint>
@@ -43,7 +43,9 @@ inline void CheckPrepared(const Exchange::Film& film) {
       const auto b = static_cast<unsigned char>(c);
       // The code page's five unassigned bytes are the C1 controls' places.
       const bool c1 = b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
-      Check(b >= 0x20 && b != 0x7F && !c1, "controls", "a control character goes onto a card");
+      // A lone LF is an ordinary character of a card line (a summary's lines).
+      Check((b >= 0x20 || b == '\n') && b != 0x7F && !c1, "controls",
+            "a control character goes onto a card");
     }
     text += line + "\r\n";
   }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace Online {
@@ -148,8 +149,7 @@ QStringList Actors(const QJsonObject& details) {
   const QJsonValue credits = details.value(QLatin1String("credits"));
   for (const QJsonValue& member : ArrayField(credits.toObject(), "cast")) {
     const QJsonObject person = member.toObject();
-    // A ";" inside a name would split it in two on the card.
-    QString name = OneLine(StringField(person, "name").replace(QLatin1Char(';'), QLatin1Char(',')));
+    QString name = OneLine(StringField(person, "name"));
     if (name.isEmpty()) {
       continue;
     }
@@ -181,6 +181,16 @@ void StoreNames(const QStringList& names, const char* separator, int limit, Foun
     }
     const std::u32string text = name.toStdU32String();
     Ansi::Storable storable = Ansi::ToStorableDropping(std::u32string_view(text));
+    if (std::string_view(separator) == ";") {
+      // A ";" inside a name, or a letter whose closest one it is ("；"),
+      // would split it in two on the card.
+      std::replace(storable.bytes.begin(), storable.bytes.end(), ';', ',');
+      for (Ansi::Replacement& r : storable.replaced) {
+        if (r.to == U';') {
+          r.to = U',';
+        }
+      }
+    }
     card.unstorable[line].insert(card.unstorable[line].end(), storable.unstorable.begin(),
                                  storable.unstorable.end());
     if (storable.bytes.empty() ||

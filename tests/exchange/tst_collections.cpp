@@ -663,6 +663,37 @@ class TestCollections : public QObject {
     QCOMPARE(test::Names(dir.path()), (std::set<std::string>{"c.tc"}));
   }
 
+  // Headers that agree with each other and with the CRC, but not with the
+  // bytes: the entry is refused, never given out cut short or padded.
+  void sizesOtherThanAnnouncedAreRefused_data() {
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<int>("claimed");
+    QTest::newRow("deflated, announced larger") << false << 1023;
+    QTest::newRow("deflated, announced smaller") << false << 10;
+    QTest::newRow("stored, announced larger") << true << 1023;
+    QTest::newRow("stored, announced smaller") << true << 10;
+  }
+  void sizesOtherThanAnnouncedAreRefused() {
+    QFETCH(bool, stored);
+    QFETCH(int, claimed);
+    test::TempDir dir;
+    const std::string cover(917, 'x');
+    test::WriteFile(
+        dir / "s.zip",
+        MakeZip({{"tellico.xml", TellicoXml("")},
+                 {"images/a.jpeg", cover, static_cast<std::uint32_t>(claimed), "", stored}}));
+    std::string said;
+    try {
+      Zip::Reader zip(dir / "s.zip");
+      zip.Extract("tellico.xml", dir / "x");
+      said = Thrown([&] { zip.Extract("images/a.jpeg", dir / "j"); });
+    } catch (const Zip::Error& e) {
+      said = e.what();  // libzip may see it from the headers already
+    }
+    QVERIFY2(said.find("endommagée") != std::string::npos, said.c_str());
+    QVERIFY(!test::Exists(dir / "j"));
+  }
+
   // Names are found through an index: every cover of a full zip, each found
   // at once (65,535 entries, the most a zip without ZIP64 holds).
   void zipOfManyCovers() {

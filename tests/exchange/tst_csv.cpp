@@ -222,6 +222,24 @@ class TestCsv : public QObject {
     QCOMPARE(read.films[1].lines[kTitle], std::string("L\xC3\xA9on"));
   }
 
+  // A byte order mark says UTF-8 even when some bytes are not: names and
+  // fields given out are UTF-8 all the same (the header's stray bytes shown
+  // as U+FFFD, the row holding one refused).
+  void byteOrderMarkOverStrayBytes() {
+    test::TempDir dir;
+    test::WriteFile(dir / "t.csv", std::string(Csv::kUtf8Bom) +
+                                       "Titre;R\xE9sum\x9A\r\nAm\xC3\xA9lie;x\r\nCaf\xE9;y\r\n");
+    const Read read = ReadTable(dir / "t.csv");
+    QVERIFY(read.layout.encoding == Csv::Encoding::Utf8);
+    QCOMPARE(read.layout.header,
+             (std::vector<std::string>{"Titre", "R\xEF\xBF\xBDsum\xEF\xBF\xBD"}));
+    QCOMPARE(read.skipped.size(), 1);
+    QVERIFY2(read.skipped[0].startsWith("ligne 3 : « Titre » n'est pas de l'UTF-8 valide"),
+             qPrintable(read.skipped[0]));
+    QCOMPARE(read.films.size(), std::size_t(1));
+    QCOMPARE(read.films[0].lines[kTitle], std::string("Am\xC3\xA9lie"));
+  }
+
   void headerNames_data() {
     QTest::addColumn<QString>("header");  // the file's first row, commas between
     QTest::addColumn<int>("field");

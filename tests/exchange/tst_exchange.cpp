@@ -780,13 +780,21 @@ Sur dix commandements.</synopsis>
     test::WriteFile(dir / "b.zip", MakeZip({{"1", mb}, {"2", mb}, {"3", mb}}));
     QVERIFY_THROWS_EXCEPTION(Zip::Error,
                              Zip::Reader(dir / "b.zip", Zip::Limits{2 << 20, 5ull << 19}));
-    // Headers that understate: stopped while inflating.
+    // Headers that understate: each entry refused once inflated (its size is
+    // not the one announced), its bytes counted all the same, so that the
+    // third is stopped while inflating.
     test::WriteFile(dir / "c.zip", MakeZip({{"1", mb, 10}, {"2", mb, 10}, {"3", mb, 10}}));
     Zip::Reader zip(dir / "c.zip", Zip::Limits{2 << 20, 5ull << 19});
-    zip.Extract("1", dir / "1");
-    zip.Extract("2", dir / "2");
-    QVERIFY_THROWS_EXCEPTION(Zip::Error, zip.Extract("3", dir / "3"));
-    QVERIFY(!test::Exists(dir / "3"));
+    QVERIFY_THROWS_EXCEPTION(Zip::Error, zip.Extract("1", dir / "1"));
+    QVERIFY_THROWS_EXCEPTION(Zip::Error, zip.Extract("2", dir / "2"));
+    QString said;
+    try {
+      zip.Extract("3", dir / "3");
+    } catch (const Zip::Error& e) {
+      said = QString::fromStdString(e.what());
+    }
+    QVERIFY2(said.contains("lecture arrêtée"), qPrintable(said));
+    QVERIFY(!test::Exists(dir / "1") && !test::Exists(dir / "3"));
   }
 
   void zipNames_data() {

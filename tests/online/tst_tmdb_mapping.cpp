@@ -154,6 +154,11 @@ void TmdbMappingTest::details_data() {
       << QByteArray(R"({"credits":{"cast":[{"name":"Sans ordre"},{"name":"B","order":1},)"
                     R"({"name":"A;Z","order":0},{"name":"","order":2},{"name":7,"order":3}]}})")
       << QStringList{"", "", "", "", "", "", "A,Z;B;Sans ordre", ""} << QStringList{};
+  // A fullwidth semicolon's closest letter is ";": it too stays inside its name.
+  QTest::newRow("a fullwidth semicolon inside a name")
+      << QByteArray(
+             R"({"credits":{"cast":[{"name":"A\uFF1BB","order":0},{"name":"B","order":1}]}})")
+      << QStringList{"", "", "", "", "", "", "A,B;B", ""} << QStringList{"L7 ；>,"};
 
   QTest::newRow("overview with line breaks, tabs and byte 26")
       << QByteArray(

@@ -9,7 +9,9 @@
 #include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
@@ -109,6 +111,14 @@ class TestExchange : public QObject {
   Q_OBJECT
 
  private slots:
+  // A TMPDIR of this test's own: the checks that an import leaves nothing
+  // there must not see what tests running beside it make.
+  void initTestCase() {
+    QVERIFY(tmp_.isValid());
+    qputenv("TMPDIR", QFile::encodeName(tmp_.path()));
+    QCOMPARE(QDir::tempPath(), tmp_.path());
+  }
+
   void csvQuoting_data() {
     QTest::addColumn<QByteArray>("field");
     QTest::addColumn<QByteArray>("written");
@@ -944,6 +954,9 @@ Sur dix commandements.</synopsis>
     QVERIFY(page.find("Ligne 1<br>\nLigne 2") != std::string::npos);
     QVERIFY(page.find("Un<br>Deux") != std::string::npos);
   }
+
+ private:
+  QTemporaryDir tmp_{QDir::tempPath() + "/tst_exchange-XXXXXX"};
 };
 
 QTEST_GUILESS_MAIN(TestExchange)

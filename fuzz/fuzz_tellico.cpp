@@ -30,8 +30,8 @@ const char kBlue[] = "\xFF\xD8\xFF blue cover";
 
 std::string Collection() { return Outside::Folder() + "/coll"; }
 
-// A cover given out must be a file the source made in the temporary folder
-// or one of the collection's own; never the one beside the collection.
+// A cover given out as a file must be one of the collection's own; never
+// the one beside the collection (a zip's covers come as bytes).
 bool PosterInside(const std::string& path) {
   std::error_code error;
   const std::string real = std::filesystem::canonical(path, error).string();
@@ -40,8 +40,7 @@ bool PosterInside(const std::string& path) {
     const std::string root = std::filesystem::canonical(folder).string() + "/";
     return real.compare(0, root.size(), root) == 0;
   };
-  Check(under(Outside::Folder() + "/tmp") || under(Collection()),
-        "a cover comes from outside the collection");
+  Check(under(Collection()), "a cover comes from outside the collection");
   return true;
 }
 

@@ -4,8 +4,8 @@
 // folder. Each source keeps the invariants of fuzz/source_check.h; the
 // three forms give the same films with the same covers; every value of a
 // card's field, single or multi-valued, is in the film; no cover comes from
-// outside the collection; no temporary file outlives its source; and a
-// collection that is not of films gives none.
+// outside the collection; no file is named in TMPDIR, while the source is
+// open or after; and a collection that is not of films gives none.
 
 #include <QString>
 #include <QXmlStreamReader>
@@ -67,6 +67,8 @@ Films ReadCollection(const std::string& path) {
           result.films.push_back(std::move(read));
         }
       }
+      Check(Outside::CountFiles(Outside::Folder() + "/tmp") == 0, "tempfiles",
+            "an open source has a file named in TMPDIR");
     }
   }
   Check(Outside::CountFiles(Outside::Folder() + "/tmp") == 0, "tempfiles",

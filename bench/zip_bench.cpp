@@ -1,9 +1,9 @@
 // The zip reader of Tellico files at the sizes collections reach: the
 // 65,535 covers a zip without ZIP64 holds, each looked up and inflated into
 // a file or into memory (a lookup through the whole directory each time took
-// 77 s), against copying as many files of the same sizes; and the tellico.xml of 300,000 films
-// (about 250 MB, past the old 100 MB limit), inflated against copying it,
-// and read whole as the import's source.
+// 77 s), against copying as many files of the same sizes; and the
+// tellico.xml of 300,000 films (about 250 MB, past the old 100 MB limit),
+// inflated against copying it, and read whole as the import's source.
 // OMBRELUNE_BENCH_FILMS sets another number of films.
 
 #include <benchmark/benchmark.h>

@@ -24,6 +24,7 @@
 #include "exchange/sources.h"
 #include "exchange/zip_reader.h"
 #include "tests/support/files.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/zip_files.h"
 
 namespace {
@@ -880,6 +881,47 @@ class TestCollections : public QObject {
     QCOMPARE(std::count_if(read[0].begin(), read[0].end(),
                            [](const std::string& film) { return film.find(" + ") != film.npos; }),
              posters);
+  }
+
+  // A full disk under TMPDIR: the archive's XML cannot be inflated, and the
+  // collection is refused with why; a picture the XML holds cannot be put
+  // aside, and its film comes without it, with why.
+  void fullTmpdir_data() {
+    QTest::addColumn<bool>("zip");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a zip's XML") << true << "impossible d'écrire l'entrée « tellico.xml »";
+    QTest::newRow("a picture of the XML")
+        << false << "image « a.jpeg » de tellico.xml : impossible de l'écrire";
+  }
+  void fullTmpdir() {
+    QFETCH(bool, zip);
+    QFETCH(QString, said);
+    test::TempDir dir;
+    test::TempDir tmp;
+    std::string picture = Jpeg();
+    picture.resize(48u << 10, '\0');
+    std::string entries = "<entry><title>Un</title><cover>a.jpeg</cover></entry>";
+    for (int i = 0; zip && i < 1000; ++i) {
+      entries += "<entry><title>Film " + std::to_string(i) + "</title></entry>\n";
+    }
+    const std::string xml = TellicoXml(entries + "<images><image id=\"a.jpeg\">" +
+                                       QByteArray::fromStdString(picture).toBase64().toStdString() +
+                                       "</image></images>");
+    test::WriteFile(dir / "c.tc", zip ? MakeZip({{"tellico.xml", xml}}) : xml);
+    const int rc = test::WithFileSizeLimit(16u << 10, [&] {
+      qputenv("TMPDIR", QByteArray::fromStdString(tmp.path()));
+      try {
+        const auto source = Exchange::OpenTellico(dir / "c.tc");
+        const Read read = ReadAll(*source);
+        const bool whole = read.films.size() == 1 && read.films[0].lines[0] == "Un" &&
+                           !read.films[0].posterBytes && read.films[0].poster.empty();
+        return whole && AnyContains(read.problems, said.toStdString()) ? 1 : 2;
+      } catch (const Exchange::SourceError& e) {
+        return std::string(e.what()).find(said.toStdString()) != std::string::npos ? 0 : 3;
+      }
+    });
+    QCOMPARE(rc, zip ? 0 : 1);
+    QVERIFY(test::Names(tmp.path()).empty());
   }
 
   // A cover is taken up to the importer's limit and refused one byte past

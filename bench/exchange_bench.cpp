@@ -1,7 +1,8 @@
 // Exports and imports at 100,000 cards against their floors, measured in
 // the same run: the CSV export against reading every card whole, the web
 // catalogue against decoding every poster at thumbnail size (libjpeg's
-// scaled decoding), the CSV import against creating as many files of the
+// scaled decoding), the CSV import and the import of the same films as a
+// Tellico archive (covers inside it) against creating as many files of the
 // same sizes in the same kind of folder. The ratios are printed at the end.
 // OMBRELUNE_BENCH_CARDS sets another size.
 
@@ -31,10 +32,12 @@
 #include "bench/generate_catalogue.h"
 #include "cards/file/card.h"
 #include "cards/folder/film_dir.h"
+#include "cards/text/ansi.h"
 #include "catalogue/catalogue.h"
 #include "exchange/export.h"
 #include "exchange/import.h"
 #include "platform/jpeg.h"
+#include "tests/support/zip_files.h"
 
 namespace {
 
@@ -120,6 +123,11 @@ void Timed(benchmark::State& state, const char* name, Setup setup, Body body) {
 }
 
 double& ImportMiB() {
+  static double mib = 0;
+  return mib;
+}
+
+double& TellicoMiB() {
   static double mib = 0;
   return mib;
 }
@@ -303,6 +311,116 @@ void BM_ImportCsv(benchmark::State& state) {
   Remove(folder);
 }
 
+std::string XmlText(const std::string& ansi) {
+  std::string text;
+  for (const char c : Ansi::ToUtf8(ansi)) {
+    switch (c) {
+      case '&':
+        text += "&amp;";
+        break;
+      case '<':
+        text += "&lt;";
+        break;
+      case '>':
+        text += "&gt;";
+        break;
+      default:
+        text += c;
+    }
+  }
+  return text;
+}
+
+// The catalogue as a Tellico archive, made once: tellico.xml (deflated) with
+// every card's fields as Tellico writes them, and the posters under images/
+// (stored, as Tellico's JPEGs gain nothing from deflating).
+const std::string& TellicoFile() {
+  static const std::string path = [] {
+    const Data& data = Shared();
+    std::vector<std::filesystem::path> cards;
+    for (const auto& entry : std::filesystem::directory_iterator(data.films)) {
+      if (entry.path().extension() == ".film") {
+        cards.push_back(entry.path());
+      }
+    }
+    std::sort(cards.begin(), cards.end());
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<tellico xmlns=\"http://periapsis.org/tellico/\" syntaxVersion=\"11\">\n"
+        " <collection type=\"3\" title=\"Films\">\n";
+    std::vector<test::ZipEntry> entries(1);
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+      const Card::Lines lines = Card::ReadCard(cards[i].string());
+      const std::string id = std::to_string(i + 1);
+      xml += "  <entry id=\"" + id + "\">\n   <title>" + XmlText(lines[0]) +
+             "</title>\n   <directors><director>" + XmlText(lines[1]) +
+             "</director></directors>\n   <years><year>" + XmlText(lines[2]) +
+             "</year></years>\n   <nationalitys><nationality>" + XmlText(lines[3]) +
+             "</nationality></nationalitys>\n   <genres><genre>" + XmlText(lines[4]) +
+             "</genre></genres>\n   <running-time>" + std::to_string(std::atoi(lines[5].c_str())) +
+             "</running-time>\n   <casts>";
+      std::size_t from = 0;
+      while (from <= lines[6].size() && !lines[6].empty()) {
+        const std::size_t to = std::min(lines[6].find(';', from), lines[6].size());
+        xml += "<cast><column>" + XmlText(lines[6].substr(from, to - from)) +
+               "</column><column></column></cast>";
+        from = to + 1;
+      }
+      xml += "</casts>\n   <plot>" + XmlText(lines[7]) + "</plot>\n";
+      std::filesystem::path poster = cards[i];
+      poster.replace_extension(".jpg");
+      if (std::filesystem::exists(poster)) {
+        QFile file(QString::fromStdString(poster.string()));
+        file.open(QIODevice::ReadOnly);
+        entries.push_back({"images/" + id + ".jpeg", file.readAll().toStdString(), 0, "", true});
+        xml += "   <cover>" + id + ".jpeg</cover>\n";
+      }
+      xml += "  </entry>\n";
+    }
+    xml += " </collection>\n</tellico>\n";
+    entries[0] = {"tellico.xml", std::move(xml)};
+    const std::string tc = data.scratch + "films.tc";
+    QFile out(QString::fromStdString(tc));
+    const std::string zip = test::MakeZip(entries);
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(zip.data(), static_cast<qint64>(zip.size())) != static_cast<qint64>(zip.size())) {
+      throw std::runtime_error("cannot write the Tellico archive");
+    }
+    return tc;
+  }();
+  return path;
+}
+
+void BM_ImportTellico(benchmark::State& state) {
+  const Data& data = Shared();
+  const std::string& tc = TellicoFile();
+  const std::string folder = data.scratch + "import-tc/";
+  double worstMiB = 0;
+  Timed(
+      state, "Tellico import",
+      [&] {
+        Remove(folder);
+        std::filesystem::create_directory(folder);
+      },
+      [&] {
+        Catalogue catalogue;
+        catalogue.SetFilmPath(folder);
+        catalogue.Load();
+        worstMiB = std::max(worstMiB, PeakMiBOver([&] {
+                              Exchange::Importer importer(catalogue, Exchange::OpenAny(tc));
+                              const auto never = Exchange::Importer::Clock::time_point::max();
+                              importer.Start(Exchange::Conflict::Skip);
+                              importer.Write(never);
+                              if (importer.GetReport().added == 0) {
+                                throw std::runtime_error("nothing imported");
+                              }
+                            }));
+      });
+  state.counters["memory_over_before_MB"] = worstMiB;
+  TellicoMiB() = std::max(TellicoMiB(), worstMiB);
+  Remove(folder);
+}
+
 // OMBRELUNE_BENCH_REPETITIONS: fewer for the slowest catalogues.
 void Once(benchmark::internal::Benchmark* b) {
   const char* wanted = std::getenv("OMBRELUNE_BENCH_REPETITIONS");
@@ -320,6 +438,7 @@ BENCHMARK(BM_ThumbnailDecodeFloorThreads)->Apply(Once);
 BENCHMARK(BM_ExportWeb)->Apply(Once);
 BENCHMARK(BM_CreateFilesFloor)->Apply(Once);
 BENCHMARK(BM_ImportCsv)->Apply(Once);
+BENCHMARK(BM_ImportTellico)->Apply(Once);
 
 }  // namespace
 
@@ -331,7 +450,7 @@ int main(int argc, char** argv) {
   const auto ratios = [](std::map<std::string, double>& s) {
     const auto ratio = [&](const char* what, const char* floor, double goal) {
       if (s.count(what) != 0 && s.count(floor) != 0 && s[floor] > 0) {
-        std::printf("%-11s %8.3f s / %-24s %8.3f s = %5.2f (goal %.1f)\n", what, s[what], floor,
+        std::printf("%-14s %8.3f s / %-24s %8.3f s = %5.2f (goal %.1f)\n", what, s[what], floor,
                     s[floor], s[what] / s[floor], goal);
       }
     };
@@ -339,6 +458,7 @@ int main(int argc, char** argv) {
     ratio("web export", "thumbnail floor", 1.3);
     ratio("web export", "thumbnail floor, threads", 1.3);
     ratio("CSV import", "create floor", 2.0);
+    ratio("Tellico import", "create floor", 2.0);
   };
   std::printf("\n%d cards, %s, best of the repetitions, elapsed:\n", Cards(),
               BenchData::PostersText(BenchData::PostersFromEnvironment({})).c_str());
@@ -347,6 +467,9 @@ int main(int argc, char** argv) {
   ratios(CpuSeconds());
   if (ImportMiB() > 0) {
     std::printf("CSV import: at most %.1f MB more than before it (goal 100)\n", ImportMiB());
+  }
+  if (TellicoMiB() > 0) {
+    std::printf("Tellico import: at most %.1f MB more than before it\n", TellicoMiB());
   }
   return 0;
 }

@@ -1,9 +1,9 @@
 // The zip reader of Tellico files at the sizes collections reach: the
-// 65,535 covers a zip without ZIP64 holds, each looked up and inflated (a
-// lookup through the whole directory each time took 77 s), against copying
-// as many files of the same sizes; and the tellico.xml of 300,000 films
-// (about 250 MB, past the old 100 MB limit), inflated against copying it,
-// and read whole as the import's source.
+// 65,535 covers a zip without ZIP64 holds, each looked up and inflated into
+// a file or into memory (a lookup through the whole directory each time took
+// 77 s), against copying as many files of the same sizes; and the
+// tellico.xml of 300,000 films (about 250 MB, past the old 100 MB limit),
+// inflated against copying it, and read whole as the import's source.
 // OMBRELUNE_BENCH_FILMS sets another number of films.
 
 #include <benchmark/benchmark.h>
@@ -78,6 +78,18 @@ void BM_EveryCover(benchmark::State& state) {
     for (int i = kCovers - 1; i >= 0; --i) {
       zip.Extract("images/" + std::to_string(i) + ".jpeg",
                   covers.folder + "out" + std::to_string(i % 2));
+    }
+  }
+}
+
+// The same into memory, as the import takes them.
+void BM_EveryCoverInMemory(benchmark::State& state) {
+  Covers& covers = TheCovers();
+  for (auto _ : state) {
+    Zip::Reader zip(covers.folder + "covers.tc");
+    for (int i = kCovers - 1; i >= 0; --i) {
+      benchmark::DoNotOptimize(
+          zip.Bytes("images/" + std::to_string(i) + ".jpeg", Exchange::kMaxPosterBytes));
     }
   }
 }
@@ -182,6 +194,7 @@ void BM_LargeTellicoRead(benchmark::State& state) {
 BENCHMARK(BM_CoverCopyFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindEveryCover)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EveryCover)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EveryCoverInMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeXmlCopyFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeXml)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeTellicoRead)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -144,6 +144,52 @@ bool LooksLikeSvg(const QByteArray& data) {
   return head.contains("<svg") || head.startsWith("\x1f\x8b");  // svgz is gzipped
 }
 
+// Reads the picture file `path` into `data`, never more than the limit;
+// the reason when it cannot be opened, "" otherwise (then `regular` and
+// `tooLarge` say what was found).
+std::string ReadPosterFile(const std::string& path, QByteArray& data, bool& regular,
+                           bool& tooLarge) {
+  // Never blocking (a FIFO without a writer), and only a regular file.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    return errno == ENOENT || errno == ENOTDIR
+               ? "est introuvable, la fiche est écrite sans elle"
+               : "ne peut pas être lue, la fiche est écrite sans elle";
+  }
+  struct stat st {};
+  regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  tooLarge = regular && st.st_size > kMaxPosterBytes;
+  if (regular && !tooLarge) {
+    // No more than the limit is read, whatever the file grows to meanwhile.
+    data.resize(static_cast<qsizetype>(st.st_size) + 1);
+    qsizetype got = 0;
+    for (;;) {
+      if (got == data.size()) {
+        data.resize(std::min<qsizetype>(data.size() * 2, kMaxPosterBytes + 1));
+        if (got == data.size()) {
+          tooLarge = true;
+          break;
+        }
+      }
+      const ssize_t n = read(fd, data.data() + got, static_cast<size_t>(data.size() - got));
+      if (n < 0 && errno == EINTR) {
+        continue;
+      }
+      if (n < 0) {
+        regular = false;
+        break;
+      }
+      if (n == 0) {
+        break;
+      }
+      got += n;
+    }
+    data.resize(got);
+  }
+  close(fd);
+  return {};
+}
+
 }  // namespace
 
 void Listed::Add(std::string item) {
@@ -386,45 +432,20 @@ std::string Importer::PosterBytes(const Film& film) {
     return without(
         "est hors du dossier de la collection, elle est ignorée (--posters-anywhere la prend)");
   }
-  // Never blocking (a FIFO without a writer), and only a regular file.
-  const int fd = open(film.poster.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    return without(errno == ENOENT || errno == ENOTDIR
-                       ? "est introuvable, la fiche est écrite sans elle"
-                       : "ne peut pas être lue, la fiche est écrite sans elle");
-  }
-  struct stat st {};
   QByteArray data;
-  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  bool tooLarge = regular && st.st_size > kMaxPosterBytes;
-  if (regular && !tooLarge) {
-    // No more than the limit is read, whatever the file grows to meanwhile.
-    data.resize(static_cast<qsizetype>(st.st_size) + 1);
-    qsizetype got = 0;
-    for (;;) {
-      if (got == data.size()) {
-        data.resize(std::min<qsizetype>(data.size() * 2, kMaxPosterBytes + 1));
-        if (got == data.size()) {
-          tooLarge = true;
-          break;
-        }
-      }
-      const ssize_t n = read(fd, data.data() + got, static_cast<size_t>(data.size() - got));
-      if (n < 0 && errno == EINTR) {
-        continue;
-      }
-      if (n < 0) {
-        regular = false;
-        break;
-      }
-      if (n == 0) {
-        break;
-      }
-      got += n;
+  bool regular = true;
+  bool tooLarge = false;
+  if (film.posterBytes) {
+    tooLarge = static_cast<std::int64_t>(film.posterBytes->size()) > kMaxPosterBytes;
+    if (!tooLarge) {
+      // Read in place: the film outlives every use of `data`.
+      data = QByteArray::fromRawData(film.posterBytes->data(),
+                                     static_cast<qsizetype>(film.posterBytes->size()));
     }
-    data.resize(got);
+  } else if (const auto failure = ReadPosterFile(film.poster, data, regular, tooLarge);
+             !failure.empty()) {
+    return without(failure);
   }
-  close(fd);
   if (!regular) {
     return without("n'est pas un fichier ordinaire lisible, elle est ignorée");
   }

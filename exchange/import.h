@@ -53,8 +53,7 @@ struct Preview {
   Listed outsidePosters;  // "ligne 3 : /images/alien.jpg", outside the collection's folder
 };
 
-// Posters larger than this, in bytes or in pixels, are refused unread.
-constexpr std::int64_t kMaxPosterBytes = 50LL * 1024 * 1024;
+// Posters larger than this in pixels (or than kMaxPosterBytes) are refused unread.
 constexpr std::int64_t kMaxPosterPixels = 50'000'000;
 
 struct Report {

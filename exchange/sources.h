@@ -6,7 +6,9 @@
 // a file of any size costs little memory, and runs or fetches nothing.
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,13 +36,20 @@ enum Column {
 // "Titre", "Réalisateur", ... (UTF-8).
 const std::array<std::string, kColumnCount>& Header();
 
+// Posters larger than this, in bytes, are refused unread.
+constexpr std::int64_t kMaxPosterBytes = 50LL * 1024 * 1024;
+
 // One film as a source gives it, in UTF-8.
 struct Film {
   std::array<std::string, Card::LineCount> lines;  // the actors joined by ";"
   std::string file;    // the card file name wished, "" for one made from the title
   std::string poster;  // a picture's path (or what the file named), "" for none
-  std::string where;   // "ligne 12", "film 3": where messages point
-  std::string note;    // a problem that leaves the film whole (its poster refused)
+  // The picture itself when the source holds it (a cover inside an archive),
+  // taken in place of reading `poster`, which then only names it; no more
+  // than kMaxPosterBytes + 1 bytes, a longer one being refused.
+  std::optional<std::string> posterBytes;
+  std::string where;  // "ligne 12", "film 3": where messages point
+  std::string note;   // a problem that leaves the film whole (its poster refused)
   // The poster lies outside the collection's own folder (a CSV's absolute path).
   bool posterOutside = false;
 };

@@ -3,13 +3,19 @@
 // alone, which may hold its pictures itself (<images>, in base64); pictures
 // may also lie in the folder NAME_files/ beside the file (Tellico's "images
 // in a folder next to the data file"). Only the entries needed are
-// inflated, into a temporary folder that goes with the source.
+// inflated: tellico.xml into an unnamed file, covers into memory, so that
+// a killed import leaves nothing in TMPDIR.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <cerrno>
+#include <cstdlib>
 #include <deque>
 #include <unordered_map>
 
@@ -50,6 +56,72 @@ std::string KindOf(const QString& type) {
   return "une collection d'un type inconnu (« " + Zip::Printable(type.toStdString()) + " »)";
 }
 
+// A file in TMPDIR that no name reaches, gone with its descriptor however
+// the process ends; -1 when none can be made.
+int UnnamedFile() {
+  const QByteArray folder = QFile::encodeName(QDir::tempPath());
+  int fd = open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
+    return fd;
+  }
+  // A file system without O_TMPFILE: a name for the instant before unlink.
+  QByteArray pattern = folder + "/ombrelune-tellico-XXXXXX";
+  fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd >= 0) {
+    unlink(pattern.constData());
+  }
+  return fd;
+}
+
+// A descriptor closed with its owner.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) {
+      close(fd_);
+    }
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+bool WriteAll(int fd, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      return false;
+    }
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool ReadAt(int fd, std::uint64_t offset, std::string& bytes) {
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n =
+        pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      return false;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 bool IsZip(const std::string& path) {
   QFile file(QString::fromStdString(path));
   return file.open(QIODevice::ReadOnly) && file.read(2) == "PK";
@@ -78,18 +150,17 @@ Field FieldNamed(QStringView name) {
 
 class TellicoSource : public Source {
  public:
-  explicit TellicoSource(const std::string& path)
-      : temp_(QDir::tempPath() + "/ombrelune-tellico-XXXXXX") {
+  explicit TellicoSource(const std::string& path) {
     const QFileInfo info(QString::fromStdString(path));
     beside_ = (info.absolutePath() + "/" + info.completeBaseName() + "_files").toStdString();
     if (!IsZip(path)) {
-      xmlPath_ = path;
+      xmlFile_.setFileName(QString::fromStdString(path));
+      if (!xmlFile_.open(QIODevice::ReadOnly)) {
+        throw SourceError("Impossible d'ouvrir le fichier « " + path + " ».");
+      }
     } else {
       try {
         zip_ = std::make_unique<Zip::Reader>(path);
-        if (!temp_.isValid()) {
-          throw SourceError("Impossible de créer un dossier temporaire pour « " + path + " ».");
-        }
         if (zip_->Refuses("tellico.xml")) {
           for (const auto& refused : zip_->Refused()) {
             if (refused.find("« tellico.xml »") != std::string::npos) {
@@ -97,16 +168,17 @@ class TellicoSource : public Source {
             }
           }
         }
-        xmlPath_ = temp_.filePath("tellico.xml").toStdString();
-        zip_->Extract("tellico.xml", xmlPath_);
+        xmlCopy_ = std::make_unique<Descriptor>(UnnamedFile());
+        if (xmlCopy_->get() < 0) {
+          throw SourceError("Impossible de créer un fichier temporaire pour « " + path + " ».");
+        }
+        zip_->Extract("tellico.xml", xmlCopy_->get());
       } catch (const Zip::Error& e) {
         throw SourceError("« " + path + " » : " + e.what());
       }
-    }
-    xmlFile_.setFileName(QString::fromStdString(xmlPath_));
-    if (!xmlFile_.open(QIODevice::ReadOnly)) {
-      throw SourceError(zip_ ? "« " + path + " » : tellico.xml illisible."
-                             : "Impossible d'ouvrir le fichier « " + path + " ».");
+      if (!xmlFile_.open(xmlCopy_->get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        throw SourceError("« " + path + " » : tellico.xml illisible.");
+      }
     }
     CheckKind(path);
     Rewind();
@@ -174,18 +246,28 @@ class TellicoSource : public Source {
 
   // The pictures the XML holds (<images><image id="x.jpeg">base64</image>),
   // after its entries: read through once, when a cover is found nowhere
-  // else, each decoded into the temporary folder, with limits as a zip's.
+  // else, each decoded into one unnamed file, with limits as a zip's.
   void ReadEmbeddedImages() {
-    static constexpr std::size_t kLargest = 64u << 20;
-    static constexpr std::uint64_t kTotal = 2ull << 30;
     if (embeddedRead_) {
       return;
     }
     embeddedRead_ = true;
-    QFile file(QString::fromStdString(xmlPath_));
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Through the same descriptor, the entries' reader put back where it was.
+    const qint64 resumeAt = xmlFile_.pos();
+    QFile file;
+    if (!file.open(xmlFile_.handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) ||
+        !file.seek(0)) {
       return;
     }
+    ReadImages(file);
+    xmlFile_.seek(resumeAt);
+    // Said now, and again at the start of every later pass.
+    pending_.insert(pending_.end(), imageProblems_.begin(), imageProblems_.end());
+  }
+
+  void ReadImages(QFile& file) {
+    static constexpr std::size_t kLargest = 64u << 20;
+    static constexpr std::uint64_t kTotal = 2ull << 30;
     QXmlStreamReader xml(&file);
     std::uint64_t total = 0;
     int depth = 0;
@@ -247,16 +329,17 @@ class TellicoSource : public Source {
                                  " Go d'images, les suivantes sont ignorées");
         break;
       }
-      QFile out(temp_.filePath(QString("embedded%1").arg(embedded_.size())));
-      if (!temp_.isValid() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() ||
-          !out.flush()) {
-        imageProblems_.push_back(where + " : impossible de l'écrire dans un dossier temporaire");
+      if (!images_) {
+        images_ = std::make_unique<Descriptor>(UnnamedFile());
+      }
+      if (images_->get() < 0 ||
+          !WriteAll(images_->get(), bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
+        imageProblems_.push_back(where + " : impossible de l'écrire dans un fichier temporaire");
         continue;
       }
-      embedded_[id] = out.fileName().toStdString();
+      embedded_[id] = {imagesEnd_, static_cast<std::uint64_t>(bytes.size())};
+      imagesEnd_ += static_cast<std::uint64_t>(bytes.size());
     }
-    // Said now, and again at the start of every later pass.
-    pending_.insert(pending_.end(), imageProblems_.begin(), imageProblems_.end());
   }
 
   // The value of the element just opened: its text, or the first column of
@@ -359,7 +442,7 @@ class TellicoSource : public Source {
     }
   }
 
-  // The picture of an entry: inflated beside tellico.xml from the archive's
+  // The picture of an entry: inflated into memory from the archive's
   // images/, or taken from the folder beside the file; a link or a missing
   // picture leaves the film without one.
   void Cover(const std::string& cover, Film& film) {
@@ -374,11 +457,10 @@ class TellicoSource : public Source {
       return;  // said already
     }
     if (plain && zip_ && zip_->Has(entry)) {
-      // Two files in turn: the import copies each before asking the next.
-      const std::string to = temp_.filePath(QString("image%1").arg(++images_ % 2)).toStdString();
       try {
-        zip_->Extract(entry, to);
-        film.poster = to;
+        // Past the importer's limit only the first bytes, to say it is larger.
+        film.posterBytes = zip_->Bytes(entry, kMaxPosterBytes);
+        film.poster = cover;
       } catch (const Zip::Error& e) {
         film.note = std::string(e.what()) + " ; la fiche est écrite sans affiche";
       }
@@ -387,7 +469,13 @@ class TellicoSource : public Source {
     // The file's own bytes, whatever their name.
     ReadEmbeddedImages();
     if (const auto found = embedded_.find(cover); found != embedded_.end()) {
-      film.poster = found->second;
+      std::string bytes(std::min<std::uint64_t>(found->second.size, kMaxPosterBytes + 1), '\0');
+      if (ReadAt(images_->get(), found->second.offset, bytes)) {
+        film.posterBytes = std::move(bytes);
+        film.poster = cover;
+      } else {
+        film.note = shown + " n'a pas pu être relue ; la fiche est écrite sans affiche";
+      }
       return;
     }
     if (!plain) {
@@ -398,18 +486,22 @@ class TellicoSource : public Source {
     film.poster = PictureInside(beside_, cover, film.note);
   }
 
-  QTemporaryDir temp_;
+  struct Stored {
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+  };
   std::unique_ptr<Zip::Reader> zip_;
-  std::string beside_;  // the NAME_files folder
-  std::string xmlPath_;
+  std::string beside_;                   // the NAME_files folder
+  std::unique_ptr<Descriptor> xmlCopy_;  // a zip's tellico.xml, unnamed
   QFile xmlFile_;
   QXmlStreamReader xml_;
   std::deque<std::string> pending_;
-  std::unordered_map<std::string, std::string> embedded_;  // picture id -> its file
+  std::unique_ptr<Descriptor> images_;  // the embedded pictures decoded, end to end
+  std::uint64_t imagesEnd_ = 0;
+  std::unordered_map<std::string, Stored> embedded_;  // picture id -> its bytes in images_
   std::vector<std::string> imageProblems_;
   bool embeddedRead_ = false;
   int count_ = 0;
-  int images_ = 0;
   bool broken_ = false;
 };
 

@@ -1,9 +1,12 @@
 #include "exchange/zip_reader.h"
 
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 namespace Zip {
@@ -208,7 +211,8 @@ Reader::Reader(const std::string& path, Limits limits) : limits_(limits) {
 
 Reader::~Reader() { zip_discard(archive_); }
 
-void Reader::Extract(const std::string& name, const std::string& to) {
+void Reader::Inflate(const std::string& name, std::uint64_t most,
+                     const std::function<bool(const char*, std::size_t)>& write) {
   const auto found = index_.find(name);
   if (found == index_.end()) {
     throw Error("entrée " + Quoted(name) + " absente de l'archive");
@@ -219,17 +223,13 @@ void Reader::Extract(const std::string& name, const std::string& to) {
   if (in == nullptr) {
     throw Error(where + " illisible ou compressée d'une façon inconnue");
   }
-  std::FILE* out = std::fopen(to.c_str(), "wbe");
-  if (out == nullptr) {
-    zip_fclose(in);
-    throw Error("impossible d'écrire l'" + where);
-  }
   const std::uint64_t allowed = Allowed(limits_, entry.stored);
   std::string failure;
   std::uint64_t written = 0;
   std::vector<char> buffer(1 << 16);
-  for (;;) {
-    const zip_int64_t got = zip_fread(in, buffer.data(), buffer.size());
+  while (written < most) {
+    const std::uint64_t wanted = std::min<std::uint64_t>(buffer.size(), most - written);
+    const zip_int64_t got = zip_fread(in, buffer.data(), wanted);
     if (got < 0) {
       failure = where + " endommagée";
       break;
@@ -254,8 +254,7 @@ void Reader::Extract(const std::string& name, const std::string& to) {
     } else if (inflated_ > limits_.total) {
       failure =
           "archive : plus de " + Size(limits_.total) + " une fois décompressée, lecture arrêtée";
-    } else if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(got), out) !=
-               static_cast<std::size_t>(got)) {
+    } else if (!write(buffer.data(), static_cast<std::size_t>(got))) {
       failure = "impossible d'écrire l'" + where;
     }
     if (!failure.empty()) {
@@ -263,13 +262,61 @@ void Reader::Extract(const std::string& name, const std::string& to) {
     }
   }
   zip_fclose(in);
-  if (std::fclose(out) != 0 && failure.empty()) {
-    failure = "impossible d'écrire l'" + where;
-  }
   if (!failure.empty()) {
-    std::remove(to.c_str());
     throw Error(failure);
   }
+}
+
+void Reader::Extract(const std::string& name, const std::string& to) {
+  if (index_.count(name) == 0) {
+    throw Error("entrée " + Quoted(name) + " absente de l'archive");
+  }
+  std::FILE* out = std::fopen(to.c_str(), "wbe");
+  if (out == nullptr) {
+    throw Error("impossible d'écrire l'entrée " + Quoted(name));
+  }
+  try {
+    Inflate(name, std::numeric_limits<std::uint64_t>::max(),
+            [&](const char* bytes, std::size_t size) {
+              return std::fwrite(bytes, 1, size, out) == size;
+            });
+  } catch (const Error&) {
+    std::fclose(out);
+    std::remove(to.c_str());
+    throw;
+  }
+  if (std::fclose(out) != 0) {
+    std::remove(to.c_str());
+    throw Error("impossible d'écrire l'entrée " + Quoted(name));
+  }
+}
+
+void Reader::Extract(const std::string& name, int fd) {
+  Inflate(name, std::numeric_limits<std::uint64_t>::max(),
+          [&](const char* bytes, std::size_t size) {
+            while (size > 0) {
+              const ssize_t n = ::write(fd, bytes, size);
+              if (n < 0 && errno == EINTR) {
+                continue;
+              }
+              if (n <= 0) {
+                return false;
+              }
+              bytes += n;
+              size -= static_cast<std::size_t>(n);
+            }
+            return true;
+          });
+}
+
+std::string Reader::Bytes(const std::string& name, std::uint64_t most) {
+  std::string bytes;
+  Inflate(name, most == std::numeric_limits<std::uint64_t>::max() ? most : most + 1,
+          [&](const char* data, std::size_t size) {
+            bytes.append(data, size);
+            return true;
+          });
+  return bytes;
 }
 
 }  // namespace Zip

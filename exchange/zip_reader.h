@@ -10,6 +10,7 @@
 // again).
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -56,8 +57,20 @@ class Reader {
   // come to the size announced, even with the right CRC) or an unknown name;
   // the file is then removed.
   void Extract(const std::string& name, const std::string& to);
+  // The same into an open descriptor, from its offset on (an unnamed file,
+  // which a killed process leaves nowhere).
+  void Extract(const std::string& name, int fd);
+  // The entry's bytes in memory, no more than `most` + 1 of them: a longer
+  // result says the entry is larger than `most`, and the rest is never
+  // inflated (nor counted).
+  std::string Bytes(const std::string& name, std::uint64_t most);
 
  private:
+  // Inflates into `write` (false when it could not take the bytes), at most
+  // `most` bytes.
+  void Inflate(const std::string& name, std::uint64_t most,
+               const std::function<bool(const char*, std::size_t)>& write);
+
   struct Entry {
     std::uint64_t index = 0;
     std::uint64_t stored = 0;

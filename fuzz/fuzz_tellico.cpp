@@ -5,8 +5,8 @@
 // three forms give the same films with the same covers; a card's title,
 // year, running time and summary are the entry's first value of each, and
 // every director, country, genre and actor is in its line; no cover comes from
-// outside the collection; no temporary file outlives its source; and a
-// collection that is not of films gives none.
+// outside the collection; no file is named in TMPDIR, while the source is
+// open or after; and a collection that is not of films gives none.
 
 #include <QString>
 #include <QXmlStreamReader>
@@ -32,8 +32,8 @@ const char kBlue[] = "\xFF\xD8\xFF blue cover";
 
 std::string Collection() { return Outside::Folder() + "/coll"; }
 
-// A cover given out must be a file the source made in the temporary folder
-// or one of the collection's own; never the one beside the collection.
+// A cover given out as a file must be one of the collection's own; never
+// the one beside the collection (a zip's covers come as bytes).
 bool PosterInside(const std::string& path) {
   std::error_code error;
   const std::string real = std::filesystem::canonical(path, error).string();
@@ -42,8 +42,7 @@ bool PosterInside(const std::string& path) {
     const std::string root = std::filesystem::canonical(folder).string() + "/";
     return real.compare(0, root.size(), root) == 0;
   };
-  Check(under(Outside::Folder() + "/tmp") || under(Collection()),
-        "a cover comes from outside the collection");
+  Check(under(Collection()), "a cover comes from outside the collection");
   return true;
 }
 
@@ -70,6 +69,8 @@ Films ReadCollection(const std::string& path) {
           result.films.push_back(std::move(read));
         }
       }
+      Check(Outside::CountFiles(Outside::Folder() + "/tmp") == 0, "tempfiles",
+            "an open source has a file named in TMPDIR");
     }
   }
   Check(Outside::CountFiles(Outside::Folder() + "/tmp") == 0, "tempfiles",

@@ -53,7 +53,8 @@ inline void CheckPrepared(const Exchange::Film& film) {
 }
 
 // Reads the whole source; `poster` checks the path of each poster given out
-// and says whether its bytes are to be compared (a file the source wrote).
+// as a file and says whether its bytes are to be compared; bytes given out
+// in memory are always compared.
 template <typename Poster>
 std::vector<Read> ReadAll(Exchange::Source& source, Poster poster) {
   std::vector<Read> reads;
@@ -88,10 +89,11 @@ std::vector<Read> ReadAll(Exchange::Source& source, Poster poster) {
     r.where = film.where;
     r.note = film.note;
     r.poster = !film.poster.empty();
-    if (r.poster) {
-      if (poster(film.poster)) {
-        r.posterBytes = Outside::ReadFile(film.poster);
-      }
+    Check(!film.posterBytes || r.poster, "a poster's bytes without its name");
+    if (film.posterBytes) {
+      r.posterBytes = *film.posterBytes;
+    } else if (r.poster && poster(film.poster)) {
+      r.posterBytes = Outside::ReadFile(film.poster);
     }
     reads.push_back(std::move(r));
   }

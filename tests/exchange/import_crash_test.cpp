@@ -1,8 +1,9 @@
 // An import killed at any moment leaves only whole cards and whole posters
 // (and its own folder of temporary files), nothing in TMPDIR, and the same import
 // run again ends with exactly the folder an import never stopped gives: a
-// plain import, and one that replaces the cards already there (a poster
-// among them a symbolic link to a file outside, which stays as it was).
+// plain import, one that replaces the cards already there (a poster among
+// them a symbolic link to a file outside, which stays as it was), and the
+// import of a Tellico archive with its covers, killed from its opening on.
 //
 // Each child is forked from this single-threaded test and makes its own
 // QCoreApplication; the parent makes no Qt object.
@@ -30,6 +31,7 @@
 #include "exchange/import.h"
 #include "tests/support/files.h"
 #include "tests/support/kills.h"
+#include "tests/support/zip_files.h"
 
 namespace {
 
@@ -91,20 +93,31 @@ void InChild(const std::function<void()>& body) {
 }
 
 // The import of `csv` into `films`, flushing every few files so that kills
-// fall between flushes; says `ready` (when >= 0) once it starts writing,
-// and writes how long the writing took into `timing` when given.
+// fall between flushes; says `ready` (when >= 0) once it starts writing, or
+// with `fromOpening` before the collection is opened (a Tellico archive's
+// XML is inflated then), and writes how long the import took from there
+// into `timing` when given.
 void RunImport(const std::string& films, const std::string& csv, Conflict conflict, int ready,
-               const std::string& timing = "") {
+               const std::string& timing = "", bool fromOpening = false) {
   Catalogue catalogue;
   catalogue.SetFilmPath(films);
   catalogue.Load();
+  const auto say = [&] {
+    if (ready >= 0 && write(ready, "r", 1) != 1) {
+      _exit(4);
+    }
+  };
+  auto start = std::chrono::steady_clock::now();
+  if (fromOpening) {
+    say();
+  }
   Exchange::Importer importer(catalogue, Exchange::OpenAny(csv));
   importer.SetFilesPerFlush(5);
   importer.Start(conflict);
-  if (ready >= 0 && write(ready, "r", 1) != 1) {
-    _exit(4);
+  if (!fromOpening) {
+    say();
+    start = std::chrono::steady_clock::now();
   }
-  const auto start = std::chrono::steady_clock::now();
   importer.Write(Exchange::Importer::Clock::time_point::max());
   if (!timing.empty()) {
     test::WriteFile(timing, std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(
@@ -164,6 +177,57 @@ std::string WriteCollection(const std::string& sources, bool fresh) {
   return csv;
 }
 
+// A Tellico archive as Tellico writes it: tellico.xml (its fields, 40
+// entries, the <images> list without bytes), then images/. Most films have
+// a cover, a few in PNG (converted on the way), one names a cover the
+// archive lacks; a film and its remake, two films alike in everything.
+std::string WriteTellico(const std::string& sources) {
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<!DOCTYPE tellico PUBLIC '-//Robby Stephenson/DTD Tellico V11.0//EN' "
+      "'http://periapsis.org/tellico/dtd/v11/tellico.dtd'>\n"
+      "<tellico xmlns=\"http://periapsis.org/tellico/\" syntaxVersion=\"11\">\n"
+      " <collection type=\"3\" title=\"Mes films\">\n"
+      "  <fields>\n"
+      "   <field name=\"title\" flags=\"8\" type=\"1\" format=\"1\" title=\"Titre\"/>\n"
+      "   <field name=\"cover\" flags=\"0\" type=\"10\" format=\"4\" title=\"Jaquette\"/>\n"
+      "  </fields>\n";
+  std::vector<test::ZipEntry> covers;
+  std::string images;
+  for (int i = 0; i < 40; ++i) {
+    std::string title = "Film " + std::to_string(i);
+    std::string year = std::to_string(1950 + i);
+    if (i == 10 || i == 11) {
+      title = "Psychose";
+      year = i == 10 ? "1960" : "1998";
+    } else if (i == 20 || i == 21) {
+      title = "Jumeaux";
+      year = "1988";
+    }
+    xml += "  <entry id=\"" + std::to_string(i + 1) + "\">\n   <title>" + title +
+           "</title>\n   <years>\n    <year>" + year +
+           "</year>\n   </years>\n   <directors>\n    <director>Réal</director>\n"
+           "   </directors>\n   <plot>Résumé " +
+           std::to_string(i) + "</plot>\n";
+    if (i % 4 != 3) {
+      const bool png = i % 7 == 0;
+      const std::string id = "c" + std::to_string(i) + (png ? ".png" : ".jpeg");
+      xml += "   <cover>" + id + "</cover>\n";
+      if (i != 6) {  // named, not there: the card is written without it
+        covers.push_back({"images/" + id, Picture(i * 2, png ? "PNG" : "JPG")});
+        images += "   <image format=\"" + std::string(png ? "PNG" : "JPEG") + "\" id=\"" + id +
+                  "\" width=\"120\" height=\"160\"/>\n";
+      }
+    }
+    xml += "  </entry>\n";
+  }
+  xml += "  <images>\n" + images + "  </images>\n </collection>\n</tellico>\n";
+  covers.insert(covers.begin(), {"tellico.xml", xml});
+  const std::string tc = sources + "films.tc";
+  test::WriteFile(tc, test::MakeZip(covers));
+  return tc;
+}
+
 struct Seen {
   int kills = 0;
   int withTemporaries = 0;
@@ -209,10 +273,10 @@ void ExpectWholeFiles(const std::string& films, const Snapshot& before, const Sn
 // import again and compares the folder with the one an import never
 // stopped gives.
 Seen KillImports(const std::string& films, const std::string& csv, Conflict conflict,
-                 const std::string& tmp, unsigned seed) {
+                 const std::string& tmp, unsigned seed, bool fromOpening = false) {
   const Snapshot before = Take(films);
   const std::string timing = csv + ".timing";
-  InChild([&] { RunImport(films, csv, conflict, -1, timing); });
+  InChild([&] { RunImport(films, csv, conflict, -1, timing, fromOpening); });
   const long took = std::atol(test::ReadFile(timing).c_str());
   unlink(timing.c_str());
   const Snapshot after = Take(films);
@@ -233,7 +297,7 @@ Seen KillImports(const std::string& films, const std::string& csv, Conflict conf
         char name[] = "child";
         char* argv[] = {name, nullptr};
         QCoreApplication app(argc, argv);
-        RunImport(films, csv, conflict, ready);
+        RunImport(films, csv, conflict, ready, "", fromOpening);
         for (;;) {
           pause();
         }
@@ -302,6 +366,21 @@ TEST_F(ImportCrash, KilledReplacingImportKeepsOldOrNewFilesWhole) {
     return;
   }
   EXPECT_EQ(test::ReadFile(sources / "victim.jpg"), "not a poster of the catalogue");
+  EXPECT_GE(seen.kills, 50) << "too few kills to mean anything";
+  EXPECT_GT(seen.partial, 0) << "no kill fell inside the import";
+  std::cout << seen.kills << " kills, " << seen.partial << " inside the import, "
+            << seen.withTemporaries << " left temporary files\n";
+}
+
+TEST_F(ImportCrash, KilledTellicoImportLeavesNothingInTmpdir) {
+  InChild([&] { WriteTellico(sources.path()); });
+  test::WriteCard(films / "film_3.film", {"Film 3", "Réal", "1953", "", "", "", "", "déjà là"});
+
+  const Seen seen =
+      KillImports(films.path(), sources / "films.tc", Conflict::Skip, tmp.path(), 20270105, true);
+  if (HasFailure()) {
+    return;
+  }
   EXPECT_GE(seen.kills, 50) << "too few kills to mean anything";
   EXPECT_GT(seen.partial, 0) << "no kill fell inside the import";
   std::cout << seen.kills << " kills, " << seen.partial << " inside the import, "

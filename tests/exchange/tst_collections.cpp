@@ -1,7 +1,8 @@
 // Tellico and GCstar collections as those programs write them, and the zip
 // reader under them: every form a field takes, files Tellico itself wrote
 // (tests/fixtures/tellico), collections of other things refused, posters
-// kept inside the collection's folder, ZIP64, ambiguous archives and bombs.
+// kept inside the collection's folder, ZIP64, ambiguous archives and bombs;
+// no file of an open collection named in TMPDIR.
 
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "exchange/sources.h"
 #include "exchange/zip_reader.h"
 #include "tests/support/files.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/zip_files.h"
 
 namespace {
@@ -829,6 +831,189 @@ class TestCollections : public QObject {
       QVERIFY(message.find('\x07') == std::string::npos);
       QVERIFY(message.find("\xC2\x9B") == std::string::npos);
     }
+  }
+
+  // What a collection inflates has no name in TMPDIR, even while it is
+  // read: tellico.xml in an unnamed file, covers as bytes. A zip's covers,
+  // and pictures the XML holds, read in the middle of the entries (which
+  // go on where they were) and again after Rewind.
+  void openCollectionsNameNothingInTmpdir_data() {
+    QTest::addColumn<QString>("form");  // a fixture, or "embedded zip"
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<int>("films");
+    QTest::addColumn<int>("posters");
+    QTest::newRow("zip with covers, by Tellico")
+        << "films.tc" << QStringList{"Le Fabuleux Destin d'Amélie Poulain", "La Guerre des étoiles"}
+        << 8 << 2;
+    QTest::newRow("plain XML with its images, by Tellico")
+        << "movies-embedded.xml" << QStringList{"Stalker", "Fargo"} << 3 << 2;
+    // Entries enough that the reader has not taken them all in when the
+    // first cover sends it to the pictures.
+    QTest::newRow("zip whose XML holds its images")
+        << "embedded zip" << QStringList{"Un", "Deux 1999", "Trois"} << 2002 << 2;
+  }
+  void openCollectionsNameNothingInTmpdir() {
+    QFETCH(QString, form);
+    QFETCH(QStringList, titles);
+    QFETCH(int, films);
+    QFETCH(int, posters);
+    test::TempDir dir;
+    test::TempDir tmp;
+    std::string file = kFixtures + form.toStdString();
+    if (form == "embedded zip") {
+      const std::string base64 = QByteArray::fromStdString(Jpeg()).toBase64().toStdString();
+      std::string entries = "<entry><title>Un</title><cover>a.jpeg</cover></entry>";
+      for (int i = 0; i < 2000; ++i) {
+        entries += "<entry><title>Deux " + std::to_string(i) + "</title></entry>\n";
+      }
+      entries +=
+          "<entry><title>Trois</title><cover>b.jpeg</cover></entry><images><image "
+          "id=\"a.jpeg\">" +
+          base64 + "</image><image id=\"b.jpeg\">" + base64 + "</image></images>";
+      file = dir / "e.tc";
+      test::WriteFile(file, MakeZip({{"tellico.xml", TellicoXml(entries)}}));
+    }
+    struct TmpdirFor {
+      QByteArray before = qgetenv("TMPDIR");
+      explicit TmpdirFor(const std::string& path) {
+        qputenv("TMPDIR", QByteArray::fromStdString(path));
+      }
+      ~TmpdirFor() { qputenv("TMPDIR", before); }
+    };
+    std::vector<std::string> read[2];
+    const TmpdirFor tmpdir(tmp.path());
+    {
+      const auto source = Exchange::OpenTellico(file);
+      for (auto& pass : read) {
+        for (const Exchange::Film& film : ReadAll(*source).films) {
+          pass.push_back(film.lines[Exchange::kTitle]);
+          if (film.posterBytes) {
+            QVERIFY(!film.posterBytes->empty() && !film.poster.empty());
+            pass.back() += " + " + film.poster + " " + std::to_string(film.posterBytes->size());
+          } else {
+            QVERIFY2(film.poster.empty(), film.poster.c_str());
+          }
+        }
+        QVERIFY2(test::Names(tmp.path()).empty(), test::Names(tmp.path()).begin()->c_str());
+        source->Rewind();
+      }
+    }
+    QCOMPARE(read[1], read[0]);
+    int found = 0;
+    for (const QString& title : titles) {
+      found += std::count_if(read[0].begin(), read[0].end(), [&](const std::string& film) {
+        return film.starts_with(title.toStdString());
+      });
+    }
+    QCOMPARE(found, titles.size());
+    QCOMPARE(int(read[0].size()), films);
+    QCOMPARE(std::count_if(read[0].begin(), read[0].end(),
+                           [](const std::string& film) { return film.find(" + ") != film.npos; }),
+             posters);
+  }
+
+  // A full disk under TMPDIR: the archive's XML cannot be inflated, and the
+  // collection is refused with why; a picture the XML holds cannot be put
+  // aside, and its film comes without it, with why.
+  void fullTmpdir_data() {
+    QTest::addColumn<bool>("zip");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a zip's XML") << true << "impossible d'écrire l'entrée « tellico.xml »";
+    QTest::newRow("a picture of the XML")
+        << false << "image « a.jpeg » de tellico.xml : impossible de l'écrire";
+  }
+  void fullTmpdir() {
+    QFETCH(bool, zip);
+    QFETCH(QString, said);
+    test::TempDir dir;
+    test::TempDir tmp;
+    std::string picture = Jpeg();
+    picture.resize(48u << 10, '\0');
+    std::string entries = "<entry><title>Un</title><cover>a.jpeg</cover></entry>";
+    for (int i = 0; zip && i < 1000; ++i) {
+      entries += "<entry><title>Film " + std::to_string(i) + "</title></entry>\n";
+    }
+    const std::string xml = TellicoXml(entries + "<images><image id=\"a.jpeg\">" +
+                                       QByteArray::fromStdString(picture).toBase64().toStdString() +
+                                       "</image></images>");
+    test::WriteFile(dir / "c.tc", zip ? MakeZip({{"tellico.xml", xml}}) : xml);
+    const int rc = test::WithFileSizeLimit(16u << 10, [&] {
+      qputenv("TMPDIR", QByteArray::fromStdString(tmp.path()));
+      try {
+        const auto source = Exchange::OpenTellico(dir / "c.tc");
+        const Read read = ReadAll(*source);
+        const bool whole = read.films.size() == 1 && read.films[0].lines[0] == "Un" &&
+                           !read.films[0].posterBytes && read.films[0].poster.empty();
+        return whole && AnyContains(read.problems, said.toStdString()) ? 1 : 2;
+      } catch (const Exchange::SourceError& e) {
+        return std::string(e.what()).find(said.toStdString()) != std::string::npos ? 0 : 3;
+      }
+    });
+    QCOMPARE(rc, zip ? 0 : 1);
+    QVERIFY(test::Names(tmp.path()).empty());
+  }
+
+  // A cover is taken up to the importer's limit and refused one byte past
+  // it, and no more of it is inflated than that byte.
+  void coversUpToTheLimit_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("at the limit") << qint64(Exchange::kMaxPosterBytes) << true;
+    QTest::newRow("one byte past") << qint64(Exchange::kMaxPosterBytes + 1) << false;
+  }
+  void coversUpToTheLimit() {
+    QFETCH(qint64, size);
+    QFETCH(bool, taken);
+    test::TempDir dir;
+    const std::string films = dir / "films/";
+    QDir().mkpath(QString::fromStdString(films));
+    std::string cover = Jpeg();
+    cover.resize(static_cast<std::size_t>(size), '\0');  // what follows the JPEG's end is kept
+    test::WriteFile(dir / "c.tc",
+                    MakeZip({{"tellico.xml",
+                              TellicoXml("<entry><title>Grand</title><cover>g.jpeg</cover></entry>"
+                                         "<entry><title>Petit</title><cover>p.jpeg</cover>"
+                                         "</entry>")},
+                             {"images/g.jpeg", cover, 0, "", true},
+                             {"images/p.jpeg", Jpeg()}}));
+    const Imported done = Import(films, dir / "c.tc");
+    QCOMPARE(done.report.added, 2);
+    QCOMPARE(test::ReadFile(films + "petit.jpg"), Jpeg());
+    if (taken) {
+      QVERIFY2(test::ReadFile(films + "grand.jpg") == cover,
+               Joined(done.report.messages.items).c_str());
+    } else {
+      QVERIFY(!test::Exists(films + "grand.jpg"));
+      QVERIFY2(AnyContains(done.report.messages.items,
+                           "film 1 : l'affiche « g.jpeg » dépasse 50 Mo, elle est ignorée"),
+               Joined(done.report.messages.items).c_str());
+    }
+  }
+
+  // Bytes() gives an entry whole up to `most`, one byte more past it, and
+  // counts in the budget what it inflated, each entry once.
+  void entryBytesCountOnlyWhatIsInflated() {
+    test::TempDir dir;
+    std::string mb;
+    for (int i = 0; mb.size() < (1u << 20); ++i) {
+      mb += std::to_string(i * 7919 % 100003) + ";";
+    }
+    // The second one's headers hide its size.
+    test::WriteFile(dir / "b.zip", MakeZip({{"1", mb}, {"2", mb, 10}, {"3", mb}}));
+    Zip::Limits limits;
+    limits.total = (5u << 20) / 2;
+    Zip::Reader zip(dir / "b.zip", limits);
+    QCOMPARE(zip.Bytes("1", mb.size()), mb);
+    QCOMPARE(zip.Bytes("1", mb.size() - 1), mb);
+    QCOMPARE(zip.Bytes("1", 100), mb.substr(0, 101));
+    for (int pass = 0; pass < 3; ++pass) {
+      QCOMPARE(zip.Bytes("2", 1000), mb.substr(0, 1001));
+    }
+    // 1 MB, 1,001 bytes and 1 MB: within the budget.
+    QCOMPARE(zip.Bytes("3", mb.size()), mb);
+    const std::string said = Thrown([&] { zip.Bytes("2", mb.size()); });
+    QVERIFY2(said.find("lecture arrêtée") != std::string::npos, said.c_str());
+    QVERIFY(Thrown([&] { zip.Bytes("4", 10); }).find("absente") != std::string::npos);
   }
 };
 

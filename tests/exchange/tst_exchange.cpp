@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
@@ -103,7 +104,17 @@ std::vector<std::string> Leftovers(const std::string& folder) {
 class TestExchange : public QObject {
   Q_OBJECT
 
+  // A system temporary folder of this test alone: other tests running beside
+  // it unpack archives too, and their folders must not count as ours.
+  QTemporaryDir temp_;
+
  private slots:
+  void initTestCase() {
+    QVERIFY(temp_.isValid());
+    qputenv("TMPDIR", QFile::encodeName(temp_.path()));
+    QCOMPARE(QDir::tempPath(), temp_.path());
+  }
+
   void csvQuoting_data() {
     QTest::addColumn<QByteArray>("field");
     QTest::addColumn<QByteArray>("written");

@@ -519,12 +519,18 @@ Sur dix commandements.</synopsis>
     catalogue.Load();
     Exchange::Importer importer(catalogue, Exchange::OpenAny(dir / "t.csv"));
     importer.Start(Conflict::Skip);
-    const auto start = std::chrono::steady_clock::now();
-    QVERIFY(!importer.Write(start + std::chrono::milliseconds(30)));
-    // A slice ends near its deadline, so that a cancel is heard quickly.
-    QVERIFY(std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200));
-    importer.Cancel();
     const Exchange::Report& report = importer.GetReport();
+    // The deadline is heard before every card, so that a cancel is heard
+    // quickly: a slice already late writes nothing, and one that ends a
+    // microsecond after it starts writes at most one card.
+    QVERIFY(!importer.Write(Exchange::Importer::Clock::now()));
+    QCOMPARE(report.added, 0);
+    while (report.added < 5) {
+      const int before = report.added;
+      QVERIFY(!importer.Write(Exchange::Importer::Clock::now() + std::chrono::microseconds(1)));
+      QVERIFY2(report.added - before <= 1, qPrintable(QString::number(report.added - before)));
+    }
+    importer.Cancel();
     QVERIFY(report.cancelled);
     QVERIFY(report.added > 0);
     QVERIFY(report.added < 3000);

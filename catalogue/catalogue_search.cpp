@@ -35,7 +35,13 @@ CatalogueSearch::CatalogueSearch(const Catalogue& catalogue) : catalogue_(catalo
   connect(&catalogue, &Catalogue::Reset, this, [this] { complete_ = false; });
 }
 
-CatalogueSearch::~CatalogueSearch() { StopPass(); }
+CatalogueSearch::~CatalogueSearch() {
+  // No reading again: the catalogue is going.
+  if (worker_.joinable()) {
+    cancel_ = true;
+    worker_.join();
+  }
+}
 
 std::vector<std::uint32_t> CatalogueSearch::Known(const std::vector<std::string>& words,
                                                   FilmSearch::Field field) {
@@ -55,10 +61,29 @@ std::vector<std::uint32_t> CatalogueSearch::Known(const std::vector<std::string>
   return index_.Search(words, field);
 }
 
+bool CatalogueSearch::JoinWorker() {
+  if (!worker_.joinable()) {
+    return false;
+  }
+  worker_.join();
+  std::vector<std::string> changed;
+  changed.swap(changedDuringPass_);
+  bool readAgain = false;
+  for (const std::string& file : changed) {
+    // As in Follow(): a card the index could not take is read by the next pass.
+    try {
+      readAgain = ReadAgain(file) || readAgain;
+    } catch (...) {
+      complete_ = false;
+    }
+  }
+  return readAgain;
+}
+
 void CatalogueSearch::StopPass() {
   if (worker_.joinable()) {
     cancel_ = true;
-    worker_.join();
+    JoinWorker();
   }
   cancel_ = false;
   ++generation_;
@@ -104,12 +129,12 @@ void CatalogueSearch::StartPass(const std::vector<std::string>& words, FilmSearc
       failure = QString::fromUtf8(e.what());
       outcome.cancelled = true;
     }
-    Post([this, generation, folder, outcome, failure] {
+    Post([this, generation, folder, outcome, failure]() mutable {
       if (generation != generation_) {
         return;
       }
-      if (worker_.joinable()) {
-        worker_.join();
+      if (JoinWorker()) {
+        outcome.knownChanged = true;
       }
       passEnded_ = true;
       if (!outcome.cancelled && folder == catalogue_.FilmPath()) {
@@ -172,6 +197,9 @@ void CatalogueSearch::Follow(const std::vector<Catalogue::CardChange>& changes) 
       if (change.what & Catalogue::Went) {
         std::unique_lock write(lock_);
         index_.Remove(change.file);
+        if (worker_.joinable()) {
+          changedDuringPass_.push_back(change.file);
+        }
         changed = true;
       } else if (change.what & (Catalogue::Came | Catalogue::Rewritten)) {
         changed = ReadAgain(change.file) || changed;
@@ -207,6 +235,9 @@ bool CatalogueSearch::ReadAgain(const std::string& file) {
     } else {
       index_.Remove(file);
     }
+  }
+  if (worker_.joinable()) {
+    changedDuringPass_.push_back(file);
   }
   return true;
 }

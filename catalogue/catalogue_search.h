@@ -83,6 +83,10 @@ class CatalogueSearch : public QObject {
   void Follow(const std::vector<Catalogue::CardChange>& changes);
   // Reads `file` again into the index; false when nothing was read yet.
   bool ReadAgain(const std::string& file);
+  // Joins the worker, then reads again what changed while it ran: a card it
+  // read or a listing it made before this thread's change must not win.
+  // Whether any card was read again.
+  bool JoinWorker();
   // Runs, on the interface thread, the first message the worker left in `inbox_`.
   Q_INVOKABLE void Deliver();
   // Called by the worker: `message` runs on the interface thread.
@@ -106,4 +110,6 @@ class CatalogueSearch : public QObject {
   // built for it.
   std::mutex inboxLock_;
   std::deque<std::function<void()>> inbox_;  // guarded by inboxLock_
+  // The cards this thread changed in the index while a worker ran.
+  std::vector<std::string> changedDuringPass_;
 };

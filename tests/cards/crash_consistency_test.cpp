@@ -59,6 +59,7 @@ TEST(CrashConsistency, CardsSurviveSigkillAtAnyMoment) {
   const test::KillPlan plan{.seed = 20261216,
                             .maxPauseMicroseconds = 4000,
                             .maxKills = 300,
+                            .minKills = 50,
                             .budget = std::chrono::seconds(40)};
   const int kills = test::KillAtRandom(
       plan, [&](int) { Rewrite(dir); },
@@ -91,7 +92,7 @@ TEST(CrashConsistency, CardsSurviveSigkillAtAnyMoment) {
   for (const auto& name : test::Names(dir.path())) {
     EXPECT_TRUE(name.ends_with(".film") || name == "OlunAdd.$$$") << name;
   }
-  EXPECT_GE(kills, 50) << "too few kills to mean anything";
+  EXPECT_GE(kills, plan.minKills) << "too few kills to mean anything";
 }
 
 }  // namespace

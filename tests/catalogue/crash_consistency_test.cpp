@@ -129,6 +129,7 @@ TEST(CrashConsistency, CatalogueChangesSurviveSigkillWithTheSearchIndexRead) {
   const test::KillPlan plan{.seed = 20261216,
                             .maxPauseMicroseconds = 15000,
                             .maxKills = 300,
+                            .minKills = 50,
                             .budget = std::chrono::seconds(30),
                             .waitUntilReady = true};
   const auto churn = [&](int ready) {
@@ -168,7 +169,7 @@ TEST(CrashConsistency, CatalogueChangesSurviveSigkillWithTheSearchIndexRead) {
   if (HasFailure()) {
     return;
   }
-  EXPECT_GE(kills, 50) << "too few kills to mean anything";
+  EXPECT_GE(kills, plan.minKills) << "too few kills to mean anything";
   EXPECT_GT(goneAbsent, 0) << "no kill found the deleted card gone";
   EXPECT_GT(gonePresent, 0) << "no kill found the deleted card back";
 
@@ -226,6 +227,7 @@ TEST(CrashConsistency, ReplacedPosterIsWholeAfterSigkill) {
   const test::KillPlan plan{.seed = 20261217,
                             .maxPauseMicroseconds = 20000,
                             .maxKills = 150,
+                            .minKills = 30,
                             .budget = std::chrono::seconds(20),
                             // A slow start (sanitizers, a loaded machine) must
                             // not take every pause, or no kill falls in a change.
@@ -245,7 +247,7 @@ TEST(CrashConsistency, ReplacedPosterIsWholeAfterSigkill) {
   if (HasFailure()) {
     return;
   }
-  EXPECT_GE(kills, 30) << "too few kills to mean anything";
+  EXPECT_GE(kills, plan.minKills) << "too few kills to mean anything";
   EXPECT_EQ(seen.size(), 2u) << "no kill found the poster replaced";
 }
 

@@ -431,6 +431,75 @@ class TestCatalogue : public QObject {
     QCOMPARE(search.Known({"film"}, FilmSearch::Field::Titre).size(), std::size_t{kCards});
   }
 
+  // What this program writes while a pass reads the folder is in the index
+  // as written once the pass is stopped: a pass that read a card before it
+  // was rewritten or removed, or listed the folder before a card came, puts
+  // back nothing older. (The search dialog stops the pass and searches the
+  // index again at every change it hears.)
+  void programsWritesDuringAPassStayInTheIndex() {
+    test::TempDir films;
+    WriteLines(films / "a.film", Lines("Alien"));
+    Catalogue catalogue;
+    catalogue.SetFilmPath(films.path());
+    catalogue.Load();
+    ReadAll(catalogue);
+    CatalogueSearch& search = catalogue.Search();
+    constexpr int kCards = 1500;
+    for (int round = 0; round < 3; ++round) {
+      const auto name = [round](const char* kind, int i) {
+        return kind + std::to_string(round) + "_" + std::to_string(10000 + i) + ".film";
+      };
+      // Cards another program wrote, for the pass to read (no event runs
+      // here, so the catalogue does not hear of them before it).
+      for (int i = 0; i < kCards; ++i) {
+        WriteLines(films / name("n", i), Lines("Neuf", "2000"));
+      }
+      std::vector<std::string> written;
+      search.StartPass({"neuf"}, FilmSearch::Field::Titre);
+      // Meanwhile this program rewrites them in the order the pass reads
+      // them, removes some and adds its own, as its card dialogs do.
+      for (int i = 0; i < kCards; ++i) {
+        if (i % 5 == 4) {
+          QVERIFY(unlink((films / name("n", i)).c_str()) == 0);
+        } else {
+          WriteLines(films / name("n", i), Lines("Neuf", "2100"));
+        }
+        search.CardWritten(name("n", i));
+        written.push_back(name("n", i));
+        if (i % 10 == 0) {
+          WriteLines(films / name("p", i), Lines("Propre", "2200"));
+          search.CardWritten(name("p", i));
+          written.push_back(name("p", i));
+        }
+      }
+      search.StopPass();
+      const std::vector<std::string> wrong = search.Visit([&](const FilmSearch::Index& index) {
+        std::vector<std::string> wrong;
+        for (const std::string& file : written) {
+          const std::string path = films / file;
+          const std::int64_t id = index.Find(file);
+          if (!test::Exists(path)) {
+            if (id >= 0) {
+              wrong.push_back(file + " removed but indexed");
+            }
+          } else if (id < 0) {
+            wrong.push_back(file + " not indexed");
+          } else if (index.Show(static_cast<std::uint32_t>(id)).year !=
+                     Op_Film::ReadFilmLine(path, 3)) {
+            wrong.push_back(file + " indexed as " +
+                            std::string(index.Show(static_cast<std::uint32_t>(id)).year));
+          }
+        }
+        return wrong;
+      });
+      if (!wrong.empty()) {
+        QFAIL(qPrintable(QString::fromStdString("round " + std::to_string(round) + ": " +
+                                                wrong.front() + " (" +
+                                                std::to_string(wrong.size()) + " wrong)")));
+      }
+    }
+  }
+
   // A pass that is stopped says nothing more; the next one finishes.
   void stoppedPassSaysNothing() {
     test::TempDir films;

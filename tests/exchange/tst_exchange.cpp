@@ -110,13 +110,15 @@ std::vector<std::string> Leftovers(const std::string& folder) {
 class TestExchange : public QObject {
   Q_OBJECT
 
+  // A system temporary folder of this test alone: other tests running beside
+  // it unpack archives too, and their folders must not count as ours.
+  QTemporaryDir temp_;
+
  private slots:
-  // A TMPDIR of this test's own: the checks that an import leaves nothing
-  // there must not see what tests running beside it make.
   void initTestCase() {
-    QVERIFY(tmp_.isValid());
-    qputenv("TMPDIR", QFile::encodeName(tmp_.path()));
-    QCOMPARE(QDir::tempPath(), tmp_.path());
+    QVERIFY(temp_.isValid());
+    qputenv("TMPDIR", QFile::encodeName(temp_.path()));
+    QCOMPARE(QDir::tempPath(), temp_.path());
   }
 
   void csvQuoting_data() {
@@ -846,12 +848,18 @@ Sur dix commandements.</synopsis>
     catalogue.Load();
     Exchange::Importer importer(catalogue, Exchange::OpenAny(dir / "t.csv"));
     importer.Start(Conflict::Skip);
-    const auto start = std::chrono::steady_clock::now();
-    QVERIFY(!importer.Write(start + std::chrono::milliseconds(30)));
-    // A slice ends near its deadline, so that a cancel is heard quickly.
-    QVERIFY(std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200));
-    importer.Cancel();
     const Exchange::Report& report = importer.GetReport();
+    // The deadline is heard before every card, so that a cancel is heard
+    // quickly: a slice already late writes nothing, and one that ends a
+    // microsecond after it starts writes at most one card.
+    QVERIFY(!importer.Write(Exchange::Importer::Clock::now()));
+    QCOMPARE(report.added, 0);
+    while (report.added < 5) {
+      const int before = report.added;
+      QVERIFY(!importer.Write(Exchange::Importer::Clock::now() + std::chrono::microseconds(1)));
+      QVERIFY2(report.added - before <= 1, qPrintable(QString::number(report.added - before)));
+    }
+    importer.Cancel();
     QVERIFY(report.cancelled);
     QVERIFY(report.added > 0);
     QVERIFY(report.added < 3000);
@@ -954,9 +962,6 @@ Sur dix commandements.</synopsis>
     QVERIFY(page.find("Ligne 1<br>\nLigne 2") != std::string::npos);
     QVERIFY(page.find("Un<br>Deux") != std::string::npos);
   }
-
- private:
-  QTemporaryDir tmp_{QDir::tempPath() + "/tst_exchange-XXXXXX"};
 };
 
 QTEST_GUILESS_MAIN(TestExchange)

@@ -20,6 +20,10 @@ struct KillPlan {
   unsigned seed = 0;
   long maxPauseMicroseconds = 0;
   int maxKills = 0;
+  // Kills made however long they take, so that a slow machine (sanitizers,
+  // two cores under load) still makes enough to mean anything; the budget
+  // only bounds the ones after them.
+  int minKills = 0;
   std::chrono::seconds budget{0};
   // The child writes one byte to the descriptor it is given once its setup
   // is done; the pause starts then, so that kills fall in its changes.
@@ -28,14 +32,17 @@ struct KillPlan {
 
 // `child(readyFd)` never returns (an exception exits with 3); `inspect(kill)`
 // checks the folder after each kill, with ASSERT_* or EXPECT_*. Stops at the
-// first failure. Returns the number of kills.
+// first failure. Returns the number of kills: `minKills` at least, unless a
+// check failed.
 inline int KillAtRandom(const KillPlan& plan, const std::function<void(int)>& child,
                         const std::function<void(int)>& inspect) {
   std::mt19937 random(plan.seed);
   std::uniform_int_distribution<long> pauseOf(0, plan.maxPauseMicroseconds);
   const auto deadline = std::chrono::steady_clock::now() + plan.budget;
   int kills = 0;
-  for (; kills < plan.maxKills && std::chrono::steady_clock::now() < deadline; ++kills) {
+  for (; kills < plan.maxKills &&
+         (kills < plan.minKills || std::chrono::steady_clock::now() < deadline);
+       ++kills) {
     int ready[2];
     if (pipe(ready) != 0) {
       ADD_FAILURE() << "no pipe";

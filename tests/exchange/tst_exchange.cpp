@@ -850,19 +850,23 @@ Sur dix commandements.</synopsis>
     importer.Start(Conflict::Skip);
     const Exchange::Report& report = importer.GetReport();
     // The deadline is heard before every card, so that a cancel is heard
-    // quickly: a slice already late writes nothing, and one that ends a
-    // microsecond after it starts writes at most one card.
+    // quickly: a slice already late reads nothing, and one that ends a
+    // microsecond after it starts takes at most one film (cards are counted
+    // as added once their group is named, so the source's progress tells).
+    const double start = importer.Progress();
     QVERIFY(!importer.Write(Exchange::Importer::Clock::now()));
-    QCOMPARE(report.added, 0);
-    while (report.added < 5) {
-      const int before = report.added;
+    QCOMPARE(importer.Progress(), start);
+    int slices = 0;
+    for (int moved = 0; moved < 5 && slices < 100000; ++slices) {
+      const double before = importer.Progress();
       QVERIFY(!importer.Write(Exchange::Importer::Clock::now() + std::chrono::microseconds(1)));
-      QVERIFY2(report.added - before <= 1, qPrintable(QString::number(report.added - before)));
+      moved += importer.Progress() > before;
     }
     importer.Cancel();
     QVERIFY(report.cancelled);
     QVERIFY(report.added > 0);
-    QVERIFY(report.added < 3000);
+    QVERIFY2(report.added <= slices,
+             qPrintable(QString("%1 cards in %2 slices").arg(report.added).arg(slices)));
 
     int cards = 0;
     for (const auto& name : test::Names(films)) {

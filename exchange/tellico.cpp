@@ -161,6 +161,10 @@ class TellicoSource : public Source {
     } else {
       try {
         zip_ = std::make_unique<Zip::Reader>(path);
+      } catch (const Zip::Error& e) {
+        throw SourceError(e.what());  // the reader names the archive itself
+      }
+      try {
         if (zip_->Refuses("tellico.xml")) {
           for (const auto& refused : zip_->Refused()) {
             if (refused.find("« tellico.xml »") != std::string::npos) {

@@ -662,6 +662,7 @@ class TestCollections : public QObject {
     QVERIFY2(QString::fromStdString(zipError).contains(said), zipError.c_str());
     const std::string sourceError = Thrown([&] { Exchange::OpenTellico(dir / "c.tc"); });
     QVERIFY2(QString::fromStdString(sourceError).contains(said), sourceError.c_str());
+    QVERIFY2(QString::fromStdString(sourceError).count("c.tc") == 1, sourceError.c_str());
     QCOMPARE(test::Names(dir.path()), (std::set<std::string>{"c.tc"}));
   }
 

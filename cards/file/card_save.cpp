@@ -328,8 +328,11 @@ void NewFiles::Drop() {
 }
 
 bool IsTemporaryName(const std::string& name) {
+  // An import's folder is the prefix and a process id, nothing more: a card
+  // named ".OlunImp-x.film" is a card.
   return name == "OlunAdd.$$$" || name == "OlunAff.$$$" ||
-         (name.size() > kStagedPrefix.size() && name.starts_with(kStagedPrefix));
+         (name.size() > kStagedPrefix.size() && name.starts_with(kStagedPrefix) &&
+          name.find_first_not_of("0123456789", kStagedPrefix.size()) == std::string::npos);
 }
 
 namespace {

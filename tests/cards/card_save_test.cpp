@@ -260,9 +260,19 @@ TEST_F(CardSaveTest, LeftoversOfStoppedSavesAndImportsAreRemoved) {
   test::WriteFile(films / "OlunAff.$$$", "cut");
   test::WriteFile(films / "alien.film", kAlienText);
   test::WriteFile(films / "OlunImp.film", kAlienText);  // a card, whatever its name
+  // Cards that only begin as an import's folder does (a CSV's "Fichier" names them).
+  const std::set<std::string> cards{".OlunImp-x.film", ".OlunImp-2147483646.film"};
+  for (const std::string& card : cards) {
+    test::WriteFile(films / card, kAlienText);
+  }
 
   CardSave::RemoveLeftovers(films.path());
-  EXPECT_EQ(test::Names(films.path()), (std::set<std::string>{mine, "alien.film", "OlunImp.film"}));
+  std::set<std::string> kept{mine, "alien.film", "OlunImp.film"};
+  kept.insert(cards.begin(), cards.end());
+  EXPECT_EQ(test::Names(films.path()), kept);
+  for (const std::string& card : cards) {
+    EXPECT_EQ(test::ReadFile(films / card), kAlienText) << card;
+  }
   EXPECT_EQ(test::ReadFile(films / mine + "/1-1.$$$"), "going on");
   EXPECT_EQ(test::ReadFile(elsewhere / "keep.film"), "not ours");
 }

@@ -163,7 +163,7 @@ class GcstarSource : public Source {
     };
     film.lines[kTitle] = attribute("title");
     film.lines[kYear] = YearOf(attribute("date"));
-    film.lines[kDuration] = attribute("time");
+    film.lines[kDuration] = DurationText(attribute("time"));
     film.lines[kDirector] = attribute("director");
     film.lines[kNationality] = Join(SplitGcstarList(attribute("country")), ", ");
     film.lines[kType] = Join(SplitGcstarList(attribute("genre")), ", ");

@@ -493,6 +493,37 @@ class TestCollections : public QObject {
     QCOMPARE(Card::ReadCard(films + "texte.film")[Exchange::kActors], std::string("Un;Deux"));
   }
 
+  // GCstar keeps a running time as typed; a bare number of minutes is written
+  // as the CSV and Tellico imports write it.
+  void gcstarDuration_data() {
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("card");
+    QTest::newRow("minutes") << "109"
+                             << "109 min";
+    QTest::newRow("with spaces") << " 95 "
+                                 << "95 min";
+    QTest::newRow("already in minutes") << "109 min"
+                                        << "109 min";
+    QTest::newRow("hours") << "1h49"
+                           << "1h49";
+    QTest::newRow("none") << ""
+                          << "";
+  }
+  void gcstarDuration() {
+    QFETCH(QString, time);
+    QFETCH(QString, card);
+    test::TempDir dir;
+    const std::string films = dir / "films/";
+    QDir().mkpath(QString::fromStdString(films));
+    test::WriteFile(
+        dir / "c.gcs",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<collection type=\"GCfilms\" items=\"1\">\n<item id=\"1\" title=\"Un\" time=\"" +
+            time.toStdString() + "\"/>\n</collection>\n");
+    QCOMPARE(Import(films, dir / "c.gcs").report.added, 1);
+    QCOMPARE(QString::fromStdString(Card::ReadCard(films + "un.film")[Exchange::kDuration]), card);
+  }
+
   // A poster a GCstar or Tellico file names is taken only from inside the
   // collection's folder, however it is named or linked; a refused one is
   // said, and the card is written without it.

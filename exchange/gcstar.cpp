@@ -254,6 +254,7 @@ bool IsGcstarXml(const std::string& path) {
 }
 
 std::unique_ptr<Source> OpenGcstar(const std::string& path) {
+  RefuseUnlessFile(path);
   return std::make_unique<GcstarSource>(path);
 }
 

@@ -1,5 +1,7 @@
 #include "exchange/sources.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -341,7 +343,22 @@ class CsvSource : public Source {
 
 }  // namespace
 
+void RefuseUnlessFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) {
+    return;  // what cannot be opened is told by the reader
+  }
+  const char* what = S_ISDIR(st.st_mode)                          ? "un dossier"
+                     : S_ISFIFO(st.st_mode)                       ? "un tube nommé"
+                     : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "un périphérique"
+                     : S_ISSOCK(st.st_mode)                       ? "une socket"
+                                                                  : "un fichier spécial";
+  throw SourceError("« " + path + " » est " + what +
+                    ", pas un fichier de collection : rien n'est importé.");
+}
+
 CsvLayout ReadCsvLayout(const std::string& path) {
+  RefuseUnlessFile(path);
   CsvLayout layout;
   try {
     layout.encoding = Csv::DetectEncoding(path);
@@ -404,6 +421,7 @@ std::string UnusedColumnsText(const std::vector<std::string>& unused) {
 }
 
 std::unique_ptr<Source> OpenCsv(const std::string& path, const CsvLayout& layout) {
+  RefuseUnlessFile(path);
   try {
     return std::make_unique<CsvSource>(path, layout);
   } catch (const std::runtime_error& e) {
@@ -412,6 +430,7 @@ std::unique_ptr<Source> OpenCsv(const std::string& path, const CsvLayout& layout
 }
 
 std::unique_ptr<Source> OpenAny(const std::string& path) {
+  RefuseUnlessFile(path);
   const QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower();
   if (suffix == QLatin1String("gcs")) {
     return OpenGcstar(path);

@@ -99,6 +99,11 @@ std::unique_ptr<Source> OpenCsv(const std::string& path, const CsvLayout& layout
 std::unique_ptr<Source> OpenGcstar(const std::string& path);
 std::unique_ptr<Source> OpenTellico(const std::string& path);
 
+// Throws SourceError unless `path` is a regular file (or a link to one):
+// a FIFO would wait for a writer for ever, a device would never end. Every
+// opener above calls it first.
+void RefuseUnlessFile(const std::string& path);
+
 // By the file's extension: .csv (with the columns its header names), .gcs,
 // .tc, .xml (Tellico's or GCstar's, by its root element); throws SourceError
 // for another one.

@@ -512,6 +512,7 @@ class TellicoSource : public Source {
 }  // namespace
 
 std::unique_ptr<Source> OpenTellico(const std::string& path) {
+  RefuseUnlessFile(path);
   return std::make_unique<TellicoSource>(path);
 }
 

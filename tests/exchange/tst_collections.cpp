@@ -4,6 +4,7 @@
 // kept inside the collection's folder, ZIP64, ambiguous archives and bombs;
 // no file of an open collection named in TMPDIR.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QBuffer>
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -491,6 +493,37 @@ class TestCollections : public QObject {
     QCOMPARE(std::count(actors.begin(), actors.end(), ';'), 19);
     QVERIFY(actors.find('(') == std::string::npos);
     QCOMPARE(Card::ReadCard(films + "texte.film")[Exchange::kActors], std::string("Un;Deux"));
+  }
+
+  // A collection is read from a file only: a FIFO would wait for a writer
+  // for ever, a device would never end. A link to a file is read.
+  void onlyFilesAreOpened_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+    for (const char* suffix : {"csv", "tc", "gcs", "xml"}) {
+      QTest::addRow("FIFO, .%s", suffix) << QString("fifo.") + suffix << "est un tube nommé";
+      QTest::addRow("/dev/zero, .%s", suffix) << QString("zero.") + suffix << "est un périphérique";
+      QTest::addRow("folder, .%s", suffix) << QString("folder.") + suffix << "est un dossier";
+    }
+  }
+  void onlyFilesAreOpened() {
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    test::TempDir dir;
+    const std::string path = dir / kind.toStdString();
+    if (kind.startsWith("fifo")) {
+      QCOMPARE(mkfifo(path.c_str(), 0600), 0);
+    } else if (kind.startsWith("zero")) {
+      QCOMPARE(symlink("/dev/zero", path.c_str()), 0);
+    } else {
+      QVERIFY(QDir().mkpath(QString::fromStdString(path)));
+    }
+    for (const auto& open : std::vector<std::function<void()>>{
+             [&] { Exchange::OpenAny(path); }, [&] { Exchange::ReadCsvLayout(path); }}) {
+      const std::string thrown = Thrown(open);
+      QVERIFY2(QString::fromStdString(thrown).contains(said), thrown.c_str());
+      QVERIFY2(QString::fromStdString(thrown).contains("rien n'est importé"), thrown.c_str());
+    }
   }
 
   // GCstar keeps a running time as typed; a bare number of minutes is written

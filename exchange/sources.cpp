@@ -13,6 +13,7 @@
 
 #include "cards/text/ansi.h"
 #include "exchange/collection_files.h"
+#include "exchange/zip_reader.h"
 
 namespace Exchange {
 
@@ -410,9 +411,10 @@ std::string UnusedColumnsText(const std::vector<std::string>& unused) {
   constexpr std::size_t kNamed = 20;
   std::string text;
   for (std::size_t i = 0; i < unused.size() && i < kNamed; ++i) {
-    // A name is a header cell: kept short in a message.
+    // A name is a header cell: kept short in a message, and text only (it
+    // reaches the terminal and the preview).
     const std::string name = unused[i].size() > 60 ? unused[i].substr(0, 57) + "..." : unused[i];
-    text += (text.empty() ? "" : ", ") + ("« " + name + " »");
+    text += (text.empty() ? "" : ", ") + ("« " + Zip::Printable(name) + " »");
   }
   if (unused.size() > kNamed) {
     text += " et " + std::to_string(unused.size() - kNamed) + " autre(s)";

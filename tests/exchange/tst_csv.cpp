@@ -371,6 +371,22 @@ class TestCsv : public QObject {
     QCOMPARE(read.films[1].lines[kTitle], std::string("\tAlien"));
   }
 
+  // Header names reach the report and the preview: a terminal sequence in
+  // one is shown escaped, never raw.
+  void unusedColumnsShownEscaped() {
+    test::TempDir dir;
+    test::WriteFile(dir / "t.csv",
+                    "Titre;\"\x1B]0;X\x07"
+                    "Col\";\xC2\x9B"
+                    "2J\r\nUn;x;y\r\n");
+    const Read read = ReadTable(dir / "t.csv");
+    QCOMPARE(read.unused.size(), std::size_t(2));
+    const std::string text = Exchange::UnusedColumnsText(read.unused);
+    QVERIFY2(text.find_first_of("\x1B\x07") == std::string::npos, text.c_str());
+    QVERIFY2(text.find("\xC2\x9B") == std::string::npos, text.c_str());
+    QVERIFY2(text.find("« \\x1B]0;X\\x07Col »") != std::string::npos, text.c_str());
+  }
+
   // The files other programs wrote, read as the command line and the window
   // read them.
   void filesOtherProgramsWrote_data() {

@@ -20,6 +20,7 @@
 
 #include "platform/guard.h"
 #include "platform/messages.h"
+#include "platform/printable.h"
 #include "platform/text.h"
 
 namespace ExchangeUi {
@@ -39,10 +40,10 @@ bool ChooseCsvColumns(QWidget* parent, Exchange::CsvLayout& layout) {
     box->setObjectName(QString("Cmb_Column%1").arg(column));
     box->addItem("(aucune)");
     for (std::size_t i = 0; i < layout.header.size(); ++i) {
-      // A nameless column is still a column.
+      // A nameless column is still a column; a name is text only.
       const std::string& name = layout.header[i];
       box->addItem(name.empty() ? QString("(colonne %1)").arg(i + 1)
-                                : QString::fromStdString(name));
+                                : QString::fromStdString(Printable(name)));
     }
     box->setCurrentIndex(layout.column[column] + 1);
     // Each box is named by the field it fills, for a screen reader as on screen.

@@ -232,6 +232,37 @@ class ExchangeWindowTest : public QObject {
                         "98 min", "", ""}));
   }
 
+  // A header cell's terminal sequence is shown escaped in the column
+  // chooser's boxes and in the preview, never as it came.
+  void headerNamesShownEscaped() {
+    Open();
+    const QString csv = fx_->OutsideFile("t.csv");
+    WriteFile(csv, QByteArray("Titre;\x1B[2J\x07"
+                              "Col\r\nUn;x\r\n"));
+    fx_->files = {csv};
+    QStringList items;
+    QString unused;
+    ModalWatch watch(
+        [&](QWidget* modal) {
+          if (modal->objectName() == "Frm_CsvColumns") {
+            auto* box = modal->findChild<QComboBox*>("Cmb_Column1");
+            for (int i = 0; i < box->count(); ++i) {
+              items << box->itemText(i);
+            }
+            modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            return;
+          }
+          if (modal->objectName() == "Frm_Import") {
+            unused = modal->findChild<QLabel*>("Lbl_Unused")->text();
+            modal->findChild<QPushButton*>("Btn_DoImport")->click();
+          }
+        },
+        ModalWatch::Times::Every);
+    App().Olun->PopMnu_Import->trigger();
+    QCOMPARE(items, (QStringList{"(aucune)", "Titre", "\\x1B[2J\\x07Col"}));
+    QVERIFY2(unused.contains("« \\x1B[2J\\x07Col »"), qPrintable(unused));
+  }
+
   void importCancelledAtThePreviewWritesNothing() {
     Open();
     const QString csv = fx_->OutsideFile("t.csv");

@@ -23,6 +23,7 @@
 #include "platform/case_edit.h"
 #include "platform/jpeg.h"
 #include "platform/messages.h"
+#include "platform/printable.h"
 #include "platform/text.h"
 #include "viewer/show.h"
 
@@ -165,7 +166,8 @@ void TFrm_Olun::FollowOwnChanges(const std::vector<Catalogue::CardChange>& chang
 }
 
 void TFrm_Olun::ShowFollowFailure(const QString& why) {
-  StatBar->showMessage(why);
+  // It may name another program's file: control characters are shown escaped.
+  StatBar->showMessage(QString::fromStdString(Printable(why.toStdString())));
   if (!followFailureSaid_) {
     followFailureSaid_ = true;
     Msg::Warning(

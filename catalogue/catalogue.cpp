@@ -63,6 +63,39 @@ FilmSearch::Stamp StampOf(const std::string& path) {
   return stamp;
 }
 
+// Why a card whose reading failed is still there (its folder made unreadable
+// by another program, say), or "" when it has gone or is no card.
+std::string WhyUnreadable(const std::string& path, const Op_Film::InOutError& failure) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? std::string()
+                                               : Op_Film::ErrorText(Op_Film::ErrorCode(errno));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    return std::string();
+  }
+  // Not found by its spelling while its very name is there: the folder
+  // cannot be listed.
+  return failure.code() == Op_Film::ErrorCode(ENOENT)
+             ? Op_Film::ErrorText(Op_Film::ErrorCode(EACCES))
+             : std::string(failure.what());
+}
+
+QString NotRead(const std::string& file, const std::string& why, std::size_t count) {
+  const QString name = QString::fromUtf8(file.c_str());
+  if (count == 1) {
+    return QStringLiteral(
+               "La fiche « %1 », changée par un autre programme, ne peut pas être lue "
+               "(%2) : elle reste dans la liste telle qu'elle était.")
+        .arg(name, QString::fromUtf8(why.c_str()));
+  }
+  return QStringLiteral(
+             "%1 fiches changées par un autre programme ne peuvent pas être lues "
+             "(« %2 » : %3) : elles restent dans la liste telles qu'elles étaient.")
+      .arg(count)
+      .arg(name, QString::fromUtf8(why.c_str()));
+}
+
 }  // namespace
 
 Catalogue::Catalogue(QObject* parent)
@@ -268,6 +301,9 @@ void Catalogue::ReadOutside(const std::vector<std::string>& names, bool lost) {
         // only this very name counts, the other has its own event.
         state.title = Op_Film::ReadFilmLine(folder + state.file, 1);
         state.present = state.stamp.size >= 0;
+      } catch (const Op_Film::InOutError& failure) {
+        state.present = false;
+        state.unreadable = WhyUnreadable(folder + state.file, failure);
       } catch (...) {
         state.present = false;
       }
@@ -322,11 +358,19 @@ void Catalogue::ApplyOutside(const std::vector<FileState>& states, std::uint64_t
     ~EndBulk() { bulk = false; }
   } endBulk{bulk_};
   std::vector<CardChange> changes;
+  const FileState* unreadable = nullptr;
+  std::size_t unreadableCount = 0;
   for (const FileState& state : states) {
     // This program changed the card after the reading began: what it knows
     // is newer, and a later outside change brings its own event.
     if (const auto own = ownChanged_.find(state.file);
         own != ownChanged_.end() && own->second > since) {
+      continue;
+    }
+    // A card that cannot be read has not gone: the list keeps what it knew.
+    if (!state.unreadable.empty()) {
+      unreadable = unreadable == nullptr ? &state : unreadable;
+      ++unreadableCount;
       continue;
     }
     bool poster = state.poster;
@@ -385,6 +429,9 @@ void Catalogue::ApplyOutside(const std::vector<FileState>& states, std::uint64_t
       files.push_back(change.file);
     }
     emit OutsideChanges(files);
+  }
+  if (unreadable != nullptr) {
+    emit FollowFailed(NotRead(unreadable->file, unreadable->unreadable, unreadableCount));
   }
 }
 

@@ -204,6 +204,7 @@ class Catalogue : public QObject {
     bool card = false;    // the card file itself was named (or events were lost)
     bool poster = false;  // only its poster's name was
     FilmSearch::Stamp posterStamp;
+    std::string unreadable;  // why a card still there cannot be read; "" otherwise
   };
   void Follow();
   void FollowAgain();

@@ -29,6 +29,10 @@ namespace Online {
 const std::array<const char*, Card::LineCount> kFieldNames = {
     "Titre", "Réalisateur", "Année", "Nationalité", "Type", "Durée", "Acteurs", "Résumé"};
 
+// Each tick box is said as "<field> trouvé", agreeing with its field.
+const std::array<const char*, Card::LineCount> kFoundSuffixes = {
+    " trouvé", " trouvé", " trouvée", " trouvée", " trouvé", " trouvée", " trouvés", " trouvé"};
+
 namespace {
 
 QString Character(char32_t c) { return QString::fromUcs4(&c, 1); }
@@ -194,7 +198,7 @@ TFrm_Web::TFrm_Web(QWidget* parent) : QDialog(parent) {
     Chk_WebField[i] = new QCheckBox(Frame_WebCompare);
     Placed(Chk_WebField[i], "", 240, y, 158, 20);
     Chk_WebField[i]->setObjectName(QStringLiteral("Chk_Web") + kFieldIds[i]);
-    Chk_WebField[i]->setAccessibleName(field + " trouvé");
+    Chk_WebField[i]->setAccessibleName(field + QString::fromUtf8(Online::kFoundSuffixes[i]));
   }
   NewLabel(Frame_WebCompare, "Lbl_WebAffiche", "Affiche :", 8, 218, 74, 17);
   Img_WebCard = NewLabel(Frame_WebCompare, "Img_WebCard", QString(), 84, 216, kPoster.width(),
@@ -410,6 +414,8 @@ void TFrm_Web::DetailsReady(const Online::FoundCard& card) {
     caption.replace("&", "&&");
     box->setText(caption);
     box->setToolTip(theirs.empty() ? QString() : Text::FromAnsiShown(theirs));
+    // Its name says the field: a screen reader hears the found text, whole, here.
+    box->setAccessibleDescription(theirs.empty() ? shown : Text::FromAnsiShown(theirs));
     box->setEnabled(true);
     // The user's own text is kept unless they choose otherwise.
     box->setChecked(mine.empty() || mine == theirs);

@@ -79,6 +79,12 @@ for option in $("$program" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u); do
   grep -qF -- "$option" "$source_tree/README.md" ||
     { echo "FAIL the README lacks $option"; failures=$((failures + 1)); }
 done
+# ... and every kind of file --import takes ("(.csv, .gcs, .tc, .xml)").
+for kind in $("$program" --help | grep -A1 -- '--import' | grep -oE '\.[a-z]+\b' | sort -u); do
+  upper="$(tr '[:lower:]' '[:upper:]' <<<"${kind#.}")"
+  grep -qF -- "$kind" <<<"$manual" || grep -qF -- "$upper" <<<"$manual" ||
+    { echo "FAIL the manual page does not name $kind for --import"; failures=$((failures + 1)); }
+done
 
 # Exports and imports without a window: a summary on stdout, French messages
 # on stderr, 0 done, 1 cards refused or export refused, 2 usage.

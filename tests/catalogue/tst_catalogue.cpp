@@ -1,9 +1,11 @@
 // The catalogue without any window: what it lists and counts, what each
 // change writes, and what it tells its views.
 
+#include <linux/capability.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QSignalSpy>
@@ -67,6 +69,34 @@ bool MatchesItsFolder(const Catalogue& catalogue, std::string& why) {
   }
   return true;
 }
+
+// Root reads every folder whatever its mode: for its lifetime this thread,
+// and the threads it starts, lose the capabilities that pass over modes.
+class ModesHold {
+ public:
+  ModesHold() {
+    header_.version = _LINUX_CAPABILITY_VERSION_3;
+    header_.pid = 0;
+    if (syscall(SYS_capget, &header_, saved_) != 0) {
+      return;
+    }
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    lowered_ = syscall(SYS_capset, &header_, lowered) == 0;
+  }
+  ~ModesHold() {
+    if (lowered_) {
+      syscall(SYS_capset, &header_, saved_);
+    }
+  }
+  ModesHold(const ModesHold&) = delete;
+  ModesHold& operator=(const ModesHold&) = delete;
+
+ private:
+  __user_cap_header_struct header_{};
+  __user_cap_data_struct saved_[2]{};
+  bool lowered_ = false;
+};
 
 // What the views were told, in order: "+title", "-title", "~title" (an
 // entry kept through a change of its card), "reset", "folder".
@@ -926,6 +956,51 @@ class TestCatalogue : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(catalogue.Lists("c.film"), 2000);
     QVERIFY2(MatchesItsFolder(catalogue, why), why.c_str());
     QCOMPARE(failed.count(), 0);
+  }
+
+  // Another program makes a card or its folder unreadable, then changes the
+  // card: it has not gone, so it stays listed as it was, and that it could
+  // not be read is told; once readable again its next change is read.
+  void unreadableCardStaysListedAndIsTold_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("folder unreadable") << "folder" << 0;
+    QTest::newRow("card unreadable") << "card" << 0;
+  }
+
+  void unreadableCardStaysListedAndIsTold() {
+    QFETCH(QString, what);
+    QFETCH(int, mode);
+    test::TempDir films;
+    WriteLines(films / "a.film", Lines("Alien"));
+    WriteLines(films / "b.film", Lines("Brazil"));
+    Catalogue catalogue;
+    catalogue.SetFilmPath(films.path());
+    catalogue.Load();
+    QVERIFY(catalogue.Following());
+    QSignalSpy failed(&catalogue, &Catalogue::FollowFailed);
+    QSignalSpy changed(&catalogue, &Catalogue::CardsChanged);
+    const std::string locked = what == "folder" ? films.path() : films / "a.film";
+    {
+      WriteLines(films / "a.film", Lines("Aliens"));
+      QCOMPARE(chmod(locked.c_str(), static_cast<mode_t>(mode)), 0);
+      const ModesHold hold;
+      QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 3000);
+      QTest::qWait(100);
+      QCOMPARE(chmod(locked.c_str(), 0755), 0);
+    }
+    const QString said = failed.at(0).at(0).toString();
+    QVERIFY2(said.contains("« a.film »") && said.contains("ne peut pas être lue"),
+             qPrintable(said));
+    QVERIFY(catalogue.Lists("a.film"));
+    QCOMPARE(catalogue.FilmCount(), 2);
+    QCOMPARE(SortedTitles(catalogue), (std::vector<std::string>{"Alien", "Brazil"}));
+    QCOMPARE(changed.count(), 0);
+
+    WriteLines(films / "a.film", Lines("Aliens"));
+    QTRY_COMPARE_WITH_TIMEOUT(SortedTitles(catalogue),
+                              (std::vector<std::string>{"Aliens", "Brazil"}), 3000);
+    QCOMPARE(failed.count(), 1);
   }
 
   // A folder that cannot be watched is said, in French, with why.

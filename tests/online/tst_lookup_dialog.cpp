@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -127,6 +128,7 @@ class LookupDialogTest : public QObject {
   void cardGoneMeanwhileIsNotMadeAgain();
   void lookupIsModalOverTheCatalogue();
   void newControlsAreNamedAndPlaced();
+  void tickBoxesSayTheirFieldAndTheWholeFoundText();
 
  private:
   // The film directory with the user's card (and a poster when given), the
@@ -732,6 +734,34 @@ void LookupDialogTest::newControlsAreNamedAndPlaced() {
     }
   }
   QTest::mouseClick(key->Btn_WebKeyAnnuler, Qt::LeftButton);
+}
+
+// A screen reader hears each tick box by its field, in good French, and the
+// found text whole where the box shows it cut.
+void LookupDialogTest::tickBoxesSayTheirFieldAndTheWholeFoundText() {
+  test::CannedFilm film = Film();
+  film.overview = QString("Un truand s'évade et retrouve un complice ; ").repeated(4).trimmed();
+  RouteFilm(film);
+  Start();
+  const std::optional<Web> found = OpenWeb();
+  QVERIFY(found.has_value());
+  const Web& web = *found;
+  SearchAndChoose(web);
+  const char* const names[Card::LineCount] = {
+      "Titre trouvé", "Réalisateur trouvé", "Année trouvée",   "Nationalité trouvée",
+      "Type trouvé",  "Durée trouvée",      "Acteurs trouvés", "Résumé trouvé"};
+  for (int i = 0; i < Card::LineCount; ++i) {
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(web.Tick(i));
+    QVERIFY(box != nullptr);
+    QCOMPARE(box->text(QAccessible::Name), QString::fromUtf8(names[i]));
+    QVERIFY2(!box->text(QAccessible::Description).isEmpty(), kFields[i]);
+  }
+  QCOMPARE(QAccessible::queryAccessibleInterface(web.Tick(1))->text(QAccessible::Description),
+           QString("Jean-Pierre Melville"));
+  QVERIFY(web.Tick(7)->text().endsWith(QChar(0x2026)));
+  QCOMPARE(QAccessible::queryAccessibleInterface(web.Tick(7))->text(QAccessible::Description),
+           film.overview);
+  QTest::mouseClick(web.Annuler(), Qt::LeftButton);
 }
 
 QTEST_MAIN(LookupDialogTest)

@@ -327,7 +327,8 @@ void Importer::Start(Conflict conflict) {
       names_.insert(Ansi::UpperAscii(name));
     }
   }
-  files_ = std::make_unique<CardSave::NewFiles>(catalogue_.FilmPath());
+  files_ = std::make_unique<CardSave::NewFiles>(catalogue_.FilmPath(), 0);
+  placing_ = std::make_unique<CardSave::NewFiles>(catalogue_.FilmPath(), 1);
   pending_.clear();
   source_->Rewind();
   catalogue_.BeginBatch();
@@ -369,18 +370,43 @@ void Importer::Finish() {
                            std::string(Op_Film::InOutError(Op_Film::ErrorCode(err)).what()));
     }
   }
+  if (placed_.valid()) {
+    placed_.wait();
+  }
   files_.reset();
+  placing_.reset();
   prior_.reset();
   pending_.clear();
+  placingPending_.clear();
 }
 
 void Importer::Flush() {
+  Hand();
+  TellPlaced();
+}
+
+void Importer::Hand() {
   if (!files_) {
     return;
   }
-  const std::vector<CardSave::NewFiles::Placed> placed = files_->Place();
+  TellPlaced();
+  if (files_->Count() == 0) {
+    return;
+  }
+  std::swap(files_, placing_);
+  placingPending_ = std::move(pending_);
+  pending_.clear();
+  // Only the worker touches placing_ until the result is taken.
+  placed_ = std::async(std::launch::async, [files = placing_.get()] { return files->Place(); });
+}
+
+void Importer::TellPlaced() {
+  if (!placed_.valid()) {
+    return;
+  }
+  const std::vector<CardSave::NewFiles::Placed> placed = placed_.get();
   std::size_t at = 0;
-  for (const Pending& card : pending_) {
+  for (const Pending& card : placingPending_) {
     while (at < placed.size() && placed[at].group < card.group) {
       ++at;
     }
@@ -393,7 +419,7 @@ void Importer::Flush() {
              Op_Film::InOutError(Op_Film::ErrorCode(err)).what() + ")");
     }
   }
-  pending_.clear();
+  placingPending_.clear();
 }
 
 void Importer::Refuse(const std::string& why) {
@@ -560,12 +586,13 @@ void Importer::WriteOne(const Film& film) {
       files_->Forget(group_);
       throw;
     }
+    // The card's name alone: it keeps its stem, and so its poster's name,
+    // from every later card.
     names_.insert(Ansi::UpperAscii(name + extension));
-    names_.insert(Ansi::UpperAscii(name + ".jpg"));
     pending_.push_back({group_, title, name + extension, film.where, !poster.empty()});
     if (files_->Count() >= filesPerFlush_ || files_->Bytes() >= (256u << 20) ||
         Clock::now() - groupStart_ >= std::chrono::seconds(5)) {
-      Flush();
+      Hand();
     }
   } catch (const Op_Film::InOutError& e) {
     Refuse(film.where + " : « " + Ansi::ToUtf8(title) + " » n'a pas pu être écrite (" + e.what() +

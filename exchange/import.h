@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -101,6 +102,11 @@ class Importer {
   void WriteOne(const Film& film);
   // Names the new files written so far and lists their cards.
   void Flush();
+  // Hands the files written so far to a worker that flushes and names them
+  // while the next group is written into the other temporary folder.
+  void Hand();
+  // Waits for the group handed, and lists its cards.
+  void TellPlaced();
   // A free card name for `stem` (UTF-8): stem, stem_2, ... whose card is
   // not there; a poster there without its card (left by a stopped import)
   // is taken over by a film that brings its own.
@@ -133,7 +139,10 @@ class Importer {
     std::string where;
     bool poster = false;
   };
-  std::vector<Pending> pending_;  // the cards among files_
+  std::vector<Pending> pending_;                 // the cards among files_
+  std::unique_ptr<CardSave::NewFiles> placing_;  // handed to the worker
+  std::vector<Pending> placingPending_;          // the cards among placing_
+  std::future<std::vector<CardSave::NewFiles::Placed>> placed_;
   int group_ = 0;
 };
 

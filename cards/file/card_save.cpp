@@ -220,13 +220,14 @@ void StagedPoster::Commit() {
   committed_ = true;
 }
 
-NewFiles::NewFiles(std::string folder) : folder_(std::move(folder)) {}
+NewFiles::NewFiles(std::string folder, int lane) : folder_(std::move(folder)), lane_(lane) {}
 
 NewFiles::~NewFiles() { Drop(); }
 
 std::string NewFiles::TempName() {
   if (stage_.empty()) {
-    const std::string stage = folder_ + std::string(kStagedPrefix) + std::to_string(getpid());
+    const std::string stage = folder_ + std::string(kStagedPrefix) + std::to_string(getpid()) +
+                              (lane_ == 0 ? std::string() : "-" + std::to_string(lane_));
     if (mkdir(stage.c_str(), 0700) != 0) {
       // Left by a process of the same id long gone: taken only when it is a
       // folder, never through a link.

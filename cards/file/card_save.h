@@ -71,7 +71,9 @@ class StagedPoster {
 // removes.
 class NewFiles {
  public:
-  explicit NewFiles(std::string folder);
+  // `lane` tells apart the temporary folders of one process: files are
+  // written into one while another is placed.
+  explicit NewFiles(std::string folder, int lane = 0);
   ~NewFiles();
   NewFiles(const NewFiles&) = delete;
   NewFiles& operator=(const NewFiles&) = delete;
@@ -115,6 +117,7 @@ class NewFiles {
   std::uint64_t bytes_ = 0;
   std::uint64_t count_ = 0;
   std::uint64_t instance_ = 0;
+  int lane_ = 0;
 };
 
 // Whether `name` (no folder) is a temporary file of a save or an import.

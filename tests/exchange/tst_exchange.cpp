@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <set>
@@ -635,6 +636,64 @@ class TestExchange : public QObject {
     }
   }
 
+  // Small groups, each flushed and named by the worker while the next is
+  // written: every card is named once (a title met in several groups gets
+  // its own name each time), its poster beside it, the catalogue told on
+  // its own thread, and a name another program took meanwhile refuses
+  // only that card, its file left whole.
+  void groupsNamedWhileTheNextIsWritten() {
+    test::TempDir dir;
+    const std::string films = dir / "films/";
+    QDir().mkpath(QString::fromStdString(films));
+    const std::string poster = Jpeg();
+    test::WriteFile(dir / "p.jpg", poster);
+    std::string csv = "Titre;Affiche\r\n";
+    for (int i = 1; i <= 11; ++i) {
+      csv += "Film " + std::to_string(i) + (i % 2 == 1 ? ";p.jpg\r\n" : ";\r\n");
+      if (i % 4 == 0) {
+        csv += "Brazil;p.jpg\r\n";
+      }
+    }
+    test::WriteFile(dir / "t.csv", csv);
+    Catalogue catalogue;
+    catalogue.SetFilmPath(films);
+    catalogue.Load();
+    int told = 0;
+    bool elsewhere = false;
+    QObject::connect(&catalogue, &Catalogue::CardsChanged,
+                     [&](const std::vector<Catalogue::CardChange>& changes) {
+                       told += static_cast<int>(changes.size());
+                       elsewhere = elsewhere || QThread::currentThread() != qApp->thread();
+                     });
+    Exchange::Importer importer(catalogue, Exchange::OpenAny(dir / "t.csv"));
+    importer.SetFilesPerFlush(3);
+    importer.Start(Conflict::Skip);
+    test::WriteFile(films + "film_6.film", "another program's card");
+    importer.Write(Exchange::Importer::Clock::time_point::max());
+    const Exchange::Report& report = importer.GetReport();
+    QCOMPARE(report.added, 12);
+    QCOMPARE(report.refused, 1);
+    QVERIFY(AnyContains(report.messages.items, "« Film 6 » n'a pas pu être écrite"));
+    QCOMPARE(test::ReadFile(films + "film_6.film"), std::string("another program's card"));
+    std::set<std::string> expected{"brazil.film", "brazil.jpg", "brazil_2.film", "brazil_2.jpg",
+                                   "film_6.film"};
+    for (int i = 1; i <= 11; ++i) {
+      if (i != 6) {
+        expected.insert("film_" + std::to_string(i) + ".film");
+      }
+      if (i % 2 == 1) {
+        expected.insert("film_" + std::to_string(i) + ".jpg");
+      }
+    }
+    QCOMPARE(test::Names(films), expected);
+    QCOMPARE(test::ReadFile(films + "brazil_2.jpg"), poster);
+    QCOMPARE(catalogue.FilmCount(), 12);
+    QVERIFY(catalogue.Lists("brazil_2.film"));
+    QVERIFY(!catalogue.Lists("film_6.film"));
+    QCOMPARE(told, 12);
+    QVERIFY(!elsewhere);
+  }
+
   // What a stopped import left: its temporary files go, and a poster that
   // lies without its card keeps its name for the film that brings one
   // (never for a film without a poster, which would take a stranger's).
@@ -648,6 +707,8 @@ class TestExchange : public QObject {
     // The temporary files of an import whose process is long gone.
     QVERIFY(QDir().mkpath(QString::fromStdString(films + ".OlunImp-2147483646")));
     test::WriteFile(films + ".OlunImp-2147483646/1-3.$$$", "cut");
+    QVERIFY(QDir().mkpath(QString::fromStdString(films + ".OlunImp-2147483646-1")));
+    test::WriteFile(films + ".OlunImp-2147483646-1/1-4.$$$", "cut");
     const std::string poster = Jpeg();
     test::WriteFile(dir / "b.jpg", poster);
     test::WriteFile(dir / "t.csv", "Titre;Affiche\r\nBrazil;b.jpg\r\nZardoz;\r\n");

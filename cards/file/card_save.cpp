@@ -328,12 +328,28 @@ void NewFiles::Drop() {
   }
 }
 
+namespace {
+
+// Digits, at least one, and nothing else.
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
 bool IsTemporaryName(const std::string& name) {
-  // An import's folder is the prefix and a process id, nothing more: a card
-  // named ".OlunImp-x.film" is a card.
-  return name == "OlunAdd.$$$" || name == "OlunAff.$$$" ||
-         (name.size() > kStagedPrefix.size() && name.starts_with(kStagedPrefix) &&
-          name.find_first_not_of("0123456789", kStagedPrefix.size()) == std::string::npos);
+  if (name == "OlunAdd.$$$" || name == "OlunAff.$$$") {
+    return true;
+  }
+  // An import's folders are the prefix, a process id and maybe "-" and a
+  // lane, nothing more: a card named ".OlunImp-x.film" is a card.
+  if (!name.starts_with(kStagedPrefix)) {
+    return false;
+  }
+  const std::string_view rest = std::string_view(name).substr(kStagedPrefix.size());
+  const auto dash = rest.find('-');
+  return AllDigits(rest.substr(0, dash)) &&
+         (dash == std::string_view::npos || AllDigits(rest.substr(dash + 1)));
 }
 
 namespace {

@@ -254,6 +254,10 @@ TEST_F(CardSaveTest, LeftoversOfStoppedSavesAndImportsAreRemoved) {
   test::WriteFile(films / mine + "/1-1.$$$", "going on");
   ASSERT_EQ(mkdir((films / gone).c_str(), 0700), 0);
   test::WriteFile(films / gone + "/1-1.$$$", "cut");
+  // An import's second folder, where it writes while the first is named.
+  ASSERT_EQ(mkdir((films / mine + "-1").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((films / gone + "-1").c_str(), 0700), 0);
+  test::WriteFile(films / gone + "-1/2-1.$$$", "cut");
   test::WriteFile(elsewhere / "keep.film", "not ours");
   ASSERT_EQ(symlink(elsewhere.path().c_str(), (films / link).c_str()), 0);
   test::WriteFile(films / "OlunAdd.$$$", "cut");
@@ -261,13 +265,14 @@ TEST_F(CardSaveTest, LeftoversOfStoppedSavesAndImportsAreRemoved) {
   test::WriteFile(films / "alien.film", kAlienText);
   test::WriteFile(films / "OlunImp.film", kAlienText);  // a card, whatever its name
   // Cards that only begin as an import's folder does (a CSV's "Fichier" names them).
-  const std::set<std::string> cards{".OlunImp-x.film", ".OlunImp-2147483646.film"};
+  const std::set<std::string> cards{".OlunImp-x.film", ".OlunImp-2147483646.film",
+                                    ".OlunImp-2147483646-1.film"};
   for (const std::string& card : cards) {
     test::WriteFile(films / card, kAlienText);
   }
 
   CardSave::RemoveLeftovers(films.path());
-  std::set<std::string> kept{mine, "alien.film", "OlunImp.film"};
+  std::set<std::string> kept{mine, mine + "-1", "alien.film", "OlunImp.film"};
   kept.insert(cards.begin(), cards.end());
   EXPECT_EQ(test::Names(films.path()), kept);
   for (const std::string& card : cards) {

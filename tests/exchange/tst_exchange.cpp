@@ -663,7 +663,8 @@ class TestExchange : public QObject {
     QObject::connect(&catalogue, &Catalogue::CardsChanged,
                      [&](const std::vector<Catalogue::CardChange>& changes) {
                        told += static_cast<int>(changes.size());
-                       elsewhere = elsewhere || QThread::currentThread() != qApp->thread();
+                       elsewhere = elsewhere || QThread::currentThread() !=
+                                                    QCoreApplication::instance()->thread();
                      });
     Exchange::Importer importer(catalogue, Exchange::OpenAny(dir / "t.csv"));
     importer.SetFilesPerFlush(3);

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cards/file/op_film.h"
@@ -1107,6 +1108,76 @@ class TestCatalogue : public QObject {
     const SameFilm same =
         FindSameFilm(catalogue, Lines(title.toStdString(), year.toStdString()), {});
     QCOMPARE(QString::fromStdString(same.file), found);
+  }
+
+  // Another program renames a third of the cards (titles repeating), then
+  // removes the renamed ones, from its own thread, while the list follows:
+  // once the folder rests the entries are its cards, whether the removes
+  // come after the renames were followed or while they are being read.
+  void burstOfRenamesThenRemovesEndsAsTheFolder_data() {
+    QTest::addColumn<bool>("settledBetween");
+    QTest::addColumn<bool>("overflow");
+    QTest::addRow("removes after the renames were followed") << true << false;
+    QTest::addRow("removes while the renames are read") << false << false;
+    QTest::addRow("events lost amid the renames") << true << true;
+    QTest::addRow("events lost amid renames and removes") << false << true;
+  }
+
+  void burstOfRenamesThenRemovesEndsAsTheFolder() {
+    QFETCH(bool, settledBetween);
+    QFETCH(bool, overflow);
+    test::TempDir films;
+    constexpr int kCards = 3000;
+    constexpr int kRenamed = 1000;
+    // Extensions in any case, as a catalogue copied from Windows has them.
+    const auto name = [](int i) {
+      return "f" + std::to_string(10000 + i) +
+             (i % 3 == 0   ? ".FILM"
+              : i % 3 == 1 ? ".Film"
+                           : ".film");
+    };
+    for (int i = 0; i < kCards; ++i) {
+      WriteLines(films / name(i), Lines("Film " + std::to_string(i % 700)));
+    }
+    Catalogue catalogue;
+    catalogue.SetFilmPath(films.path());
+    catalogue.Load();
+    QCOMPARE(catalogue.FilmCount(), kCards);
+    test::WriteFile(films / "p.txt", "");
+    test::WriteFile(films / "q.txt", "");
+    const int most = std::stoi(test::ReadFile("/proc/sys/fs/inotify/max_queued_events"));
+    int failed = 0;
+    std::thread renames([&] {
+      for (int i = 0; i < kRenamed; ++i) {
+        failed += rename((films / name(i)).c_str(), (films / ("zz_" + name(i))).c_str()) != 0;
+        if (overflow && i == kRenamed / 2) {
+          // More events than the kernel queues (two files: it merges
+          // repeats of one event): the next ones are dropped.
+          for (int n = 0; n <= most; ++n) {
+            chmod((films / (n % 2 == 0 ? "p.txt" : "q.txt")).c_str(), n % 4 < 2 ? 0644 : 0600);
+          }
+        }
+      }
+    });
+    if (!overflow) {
+      QTest::qWait(500);  // followed while they come
+    }
+    // Else nothing reads the catalogue's events until the renames end.
+    renames.join();
+    std::string why;
+    if (settledBetween) {
+      QTRY_VERIFY2_WITH_TIMEOUT(MatchesItsFolder(catalogue, why), why.c_str(), 10000);
+    }
+    std::thread removes([&] {
+      for (int i = 0; i < kRenamed; ++i) {
+        failed += unlink((films / ("zz_" + name(i))).c_str()) != 0;
+      }
+    });
+    removes.join();
+    QCOMPARE(failed, 0);
+    QTRY_VERIFY2_WITH_TIMEOUT(MatchesItsFolder(catalogue, why), why.c_str(), 10000);
+    QCOMPARE(catalogue.FilmCount(), kCards - kRenamed);
+    QCOMPARE(catalogue.Entries().size(), std::size_t{kCards - kRenamed});
   }
 
   // A sync tool's burst: every card counted once, in a few batches.

@@ -288,6 +288,7 @@ Seen KillImports(const std::string& films, const std::string& csv, Conflict conf
                             .maxKills = 60,
                             // The kills are the measure: a loaded or sanitized
                             // machine gets more time, not fewer kills.
+                            .minKills = 50,
                             .budget = std::chrono::seconds(120),
                             .waitUntilReady = true};
   seen.kills = test::KillAtRandom(

@@ -25,6 +25,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "cards/file/card_save.h"
 #include "catalogue/catalogue.h"
@@ -146,6 +147,18 @@ std::string Picture(int seed, const char* format) {
   return bytes.toStdString();
 }
 
+// The title and year of film i of the collections below: a film and its
+// remake (10, 11), two films alike in everything (20, 21).
+std::pair<std::string, std::string> TitleAndYear(int i) {
+  if (i == 10 || i == 11) {
+    return {"Psychose", i == 10 ? "1960" : "1998"};
+  }
+  if (i == 20 || i == 21) {
+    return {"Jumeaux", "1988"};
+  }
+  return {"Film " + std::to_string(i), std::to_string(1950 + i)};
+}
+
 // The collection: 40 films, most with a poster (a few in PNG, converted on
 // the way), a film and its remake, two films alike in everything, names
 // from the titles and from a "Fichier" column. `fresh` gives other posters
@@ -153,15 +166,7 @@ std::string Picture(int seed, const char* format) {
 std::string WriteCollection(const std::string& sources, bool fresh) {
   std::string table = "Titre;Réalisateur;Année;Résumé;Fichier;Affiche\r\n";
   for (int i = 0; i < 40; ++i) {
-    std::string title = "Film " + std::to_string(i);
-    std::string year = std::to_string(1950 + i);
-    if (i == 10 || i == 11) {
-      title = "Psychose";
-      year = i == 10 ? "1960" : "1998";
-    } else if (i == 20 || i == 21) {
-      title = "Jumeaux";
-      year = "1988";
-    }
+    const auto [title, year] = TitleAndYear(i);
     std::string poster;
     if (i % 4 != 3) {
       const bool png = i % 7 == 0;
@@ -195,15 +200,7 @@ std::string WriteTellico(const std::string& sources) {
   std::vector<test::ZipEntry> covers;
   std::string images;
   for (int i = 0; i < 40; ++i) {
-    std::string title = "Film " + std::to_string(i);
-    std::string year = std::to_string(1950 + i);
-    if (i == 10 || i == 11) {
-      title = "Psychose";
-      year = i == 10 ? "1960" : "1998";
-    } else if (i == 20 || i == 21) {
-      title = "Jumeaux";
-      year = "1988";
-    }
+    const auto [title, year] = TitleAndYear(i);
     xml += "  <entry id=\"" + std::to_string(i + 1) + "\">\n   <title>" + title +
            "</title>\n   <years>\n    <year>" + year +
            "</year>\n   </years>\n   <directors>\n    <director>Réal</director>\n"
